@@ -9,15 +9,24 @@ function(orvane_add_subdirectories dir)
     endforeach()
 endfunction()
 
-# orvane_add_library(NAME [LIBS lib...])
+# orvane_add_library(NAME [LIBS lib...] [PRIVATE_LIBS lib...])
 # A static library of every .cpp/.h in the current source folder; the folder
-# is its public include directory.
+# is its public include directory. A folder without sources yet still gives
+# a target, so the libraries above it can link it.
 function(orvane_add_library name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources MATCHES "\\.cpp")
+        set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+        file(WRITE ${empty} "// no sources yet\n")
+        list(APPEND sources ${empty})
+    endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets ${ARG_LIBS})
+    if(ARG_PRIVATE_LIBS)
+        target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
+    endif()
 endfunction()
 
 # orvane_add_test(NAME SOURCES src... [LIBS lib...])
