@@ -1,0 +1,7 @@
+#include "viewcalendar.h"
+
+namespace Orvane {
+
+ViewCalendar::~ViewCalendar() = default;
+
+} // namespace Orvane
