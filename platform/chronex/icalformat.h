@@ -1,0 +1,53 @@
+#pragma once
+
+#include "calendar.h"
+#include "calformat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Chronex {
+
+// The iCalendar text format (RFC 5545), read and written through libical.
+//
+// Reading maps TZIDs to Qt zones (IANA ids, also behind a path prefix, and
+// Windows names); properties and components this layer does not interpret
+// are kept on the incidence (or calendar) and written back unchanged.
+// Storage marks (X-VOLATILE-... properties) are never written and are
+// dropped when reading.
+//
+// A text that is not iCalendar fails with errorString() naming the line or
+// the component at fault. Within a readable file, a broken component (for
+// example an event whose start cannot be read) is reported the same way:
+// the call fails, the components that could be read are still delivered and
+// warnings() lists every problem.
+class ICalFormat : public CalFormat
+{
+public:
+    ICalFormat() = default;
+
+    // Adds the incidences of a VCALENDAR text to calendar (replacing none:
+    // an incidence whose uid and recurrence id the calendar already holds is
+    // skipped with a warning). Calendar-level X- properties become the
+    // calendar's custom properties.
+    bool fromString(Calendar *calendar, const QString &text);
+    // The incidences of a text (a VCALENDAR, or bare components).
+    Incidence::List fromStringToIncidences(const QString &text);
+    // The first incidence of a text; null on failure.
+    Incidence::Ptr readIncidence(const QString &text);
+
+    // The whole calendar as a VCALENDAR with the VTIMEZONEs its incidences use.
+    QString toString(const Calendar *calendar);
+    // A VCALENDAR with the given incidences.
+    QString toString(const Incidence::List &incidences);
+    // One incidence as a VCALENDAR.
+    QString toICalString(const Incidence::Ptr &incidence);
+
+    QStringList warnings() const { return mWarnings; }
+
+private:
+    QStringList mWarnings;
+};
+
+} // namespace Chronex

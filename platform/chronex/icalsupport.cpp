@@ -1,0 +1,248 @@
+#include "icalsupport_p.h"
+
+namespace Chronex {
+namespace IcalSupport {
+
+void ensureInitialized()
+{
+    static const bool done = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QTimeZone zoneOf(const QDateTime &dt)
+{
+    switch (dt.timeSpec()) {
+    case Qt::TimeZone:
+        return dt.timeZone();
+    case Qt::UTC:
+        return QTimeZone::utc();
+    case Qt::OffsetFromUTC:
+        return QTimeZone(dt.offsetFromUtc());
+    case Qt::LocalTime:
+        break;
+    }
+    return QTimeZone::systemTimeZone();
+}
+
+QDateTime toSpecOf(const QDateTime &dt, const QDateTime &like)
+{
+    switch (like.timeSpec()) {
+    case Qt::TimeZone:
+        return dt.toTimeZone(like.timeZone());
+    case Qt::UTC:
+        return dt.toUTC();
+    case Qt::OffsetFromUTC:
+        return dt.toOffsetFromUtc(like.offsetFromUtc());
+    case Qt::LocalTime:
+        break;
+    }
+    return dt.toLocalTime();
+}
+
+QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time)
+{
+    switch (like.timeSpec()) {
+    case Qt::TimeZone:
+        return QDateTime(date, time, like.timeZone());
+    case Qt::UTC:
+        return QDateTime(date, time, Qt::UTC);
+    case Qt::OffsetFromUTC:
+        return QDateTime(date, time, Qt::OffsetFromUTC, like.offsetFromUtc());
+    case Qt::LocalTime:
+        break;
+    }
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+icaltimetype wallClock(const QDateTime &dt, bool isDate)
+{
+    icaltimetype t = icaltime_null_time();
+    const QDate d = dt.date();
+    t.year = d.year();
+    t.month = d.month();
+    t.day = d.day();
+    if (isDate) {
+        t.is_date = 1;
+    } else {
+        const QTime tm = dt.time();
+        t.hour = tm.hour();
+        t.minute = tm.minute();
+        t.second = tm.second();
+    }
+    return t;
+}
+
+QDate toDate(const icaltimetype &t)
+{
+    return QDate(t.year, t.month, t.day);
+}
+
+QTime toTime(const icaltimetype &t)
+{
+    if (t.is_date)
+        return QTime(0, 0);
+    // libical allows a leap second (60); Qt does not.
+    return QTime(t.hour, t.minute, qMin(t.second, 59));
+}
+
+namespace {
+template<std::size_t N>
+void fillShorts(short (&target)[N], const QList<int> &values)
+{
+    std::size_t i = 0;
+    for (int v : values) {
+        if (i + 1 >= N)
+            break;
+        target[i++] = short(v);
+    }
+    target[i] = ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+template<std::size_t N>
+QList<int> readShorts(const short (&source)[N])
+{
+    QList<int> values;
+    for (std::size_t i = 0; i < N && source[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        values.append(source[i]);
+    return values;
+}
+
+icalrecurrencetype_frequency toIcal(RecurrenceRule::Frequency f)
+{
+    switch (f) {
+    case RecurrenceRule::Secondly:
+        return ICAL_SECONDLY_RECURRENCE;
+    case RecurrenceRule::Minutely:
+        return ICAL_MINUTELY_RECURRENCE;
+    case RecurrenceRule::Hourly:
+        return ICAL_HOURLY_RECURRENCE;
+    case RecurrenceRule::Daily:
+        return ICAL_DAILY_RECURRENCE;
+    case RecurrenceRule::Weekly:
+        return ICAL_WEEKLY_RECURRENCE;
+    case RecurrenceRule::Monthly:
+        return ICAL_MONTHLY_RECURRENCE;
+    case RecurrenceRule::Yearly:
+        return ICAL_YEARLY_RECURRENCE;
+    case RecurrenceRule::None:
+        break;
+    }
+    return ICAL_NO_RECURRENCE;
+}
+
+RecurrenceRule::Frequency fromIcal(icalrecurrencetype_frequency f)
+{
+    switch (f) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return RecurrenceRule::Secondly;
+    case ICAL_MINUTELY_RECURRENCE:
+        return RecurrenceRule::Minutely;
+    case ICAL_HOURLY_RECURRENCE:
+        return RecurrenceRule::Hourly;
+    case ICAL_DAILY_RECURRENCE:
+        return RecurrenceRule::Daily;
+    case ICAL_WEEKLY_RECURRENCE:
+        return RecurrenceRule::Weekly;
+    case ICAL_MONTHLY_RECURRENCE:
+        return RecurrenceRule::Monthly;
+    case ICAL_YEARLY_RECURRENCE:
+        return RecurrenceRule::Yearly;
+    case ICAL_NO_RECURRENCE:
+        break;
+    }
+    return RecurrenceRule::None;
+}
+
+// Our weekdays are 1 Monday ... 7 Sunday; libical's 1 Sunday ... 7 Saturday.
+int toIcalWeekday(int day)
+{
+    return day % 7 + 1;
+}
+
+int fromIcalWeekday(int day)
+{
+    return day == ICAL_SUNDAY_WEEKDAY ? 7 : day - 1;
+}
+} // namespace
+
+icalrecurrencetype toIcal(const RecurrenceRule &rule, const QDateTime &untilWall, bool untilIsDate)
+{
+    icalrecurrencetype r;
+    icalrecurrencetype_clear(&r);
+    r.freq = toIcal(rule.frequency());
+    r.interval = short(qBound(1, rule.interval(), 32767));
+    r.count = rule.count();
+    r.week_start = icalrecurrencetype_weekday(toIcalWeekday(qBound(1, rule.weekStart(), 7)));
+    if (untilWall.isValid()) {
+        r.until = wallClock(untilWall, untilIsDate);
+    } else if (rule.until().isValid()) {
+        if (rule.untilIsDate()) {
+            r.until = wallClock(rule.until(), true);
+        } else {
+            r.until = wallClock(rule.until().toUTC(), false);
+            r.until.zone = icaltimezone_get_utc_timezone();
+        }
+    }
+    QList<int> days;
+    for (const RecurrenceRule::WDayPos &wd : rule.byDays()) {
+        const int dow = toIcalWeekday(qBound(1, wd.day, 7));
+        // libical encodes the position and the weekday in one number.
+        days.append(wd.pos < 0 ? -(-wd.pos * 8 + dow) : wd.pos * 8 + dow);
+    }
+    fillShorts(r.by_day, days);
+    fillShorts(r.by_second, rule.bySeconds());
+    fillShorts(r.by_minute, rule.byMinutes());
+    fillShorts(r.by_hour, rule.byHours());
+    fillShorts(r.by_month_day, rule.byMonthDays());
+    fillShorts(r.by_year_day, rule.byYearDays());
+    fillShorts(r.by_week_no, rule.byWeekNumbers());
+    fillShorts(r.by_month, rule.byMonths());
+    fillShorts(r.by_set_pos, rule.bySetPos());
+    return r;
+}
+
+RecurrenceRule fromIcal(const icalrecurrencetype &recur)
+{
+    RecurrenceRule rule(fromIcal(recur.freq), recur.interval);
+    if (recur.count > 0)
+        rule.setCount(recur.count);
+    if (!icaltime_is_null_time(recur.until)) {
+        if (recur.until.is_date) {
+            rule.setUntilDate(toDate(recur.until));
+        } else {
+            // A floating UNTIL is read as UTC; callers fix it up when they
+            // know the start's zone.
+            rule.setUntil(QDateTime(toDate(recur.until), toTime(recur.until), Qt::UTC));
+        }
+    }
+    if (recur.week_start != ICAL_NO_WEEKDAY)
+        rule.setWeekStart(fromIcalWeekday(recur.week_start));
+    QList<RecurrenceRule::WDayPos> days;
+    for (int v : readShorts(recur.by_day)) {
+        RecurrenceRule::WDayPos wd;
+        wd.day = fromIcalWeekday(icalrecurrencetype_day_day_of_week(short(v)));
+        wd.pos = icalrecurrencetype_day_position(short(v));
+        days.append(wd);
+    }
+    rule.setByDays(days);
+    rule.setBySeconds(readShorts(recur.by_second));
+    rule.setByMinutes(readShorts(recur.by_minute));
+    rule.setByHours(readShorts(recur.by_hour));
+    rule.setByMonthDays(readShorts(recur.by_month_day));
+    rule.setByYearDays(readShorts(recur.by_year_day));
+    rule.setByWeekNumbers(readShorts(recur.by_week_no));
+    rule.setByMonths(readShorts(recur.by_month));
+    rule.setBySetPos(readShorts(recur.by_set_pos));
+    return rule;
+}
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace IcalSupport
+} // namespace Chronex

@@ -1,0 +1,60 @@
+#pragma once
+
+// Private to this folder: the only place besides the .cpp files that sees
+// libical. Never include it from a public header.
+
+#include "recurrencerule.h"
+
+#include <libical/ical.h>
+
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+#include <memory>
+
+namespace Chronex {
+namespace IcalSupport {
+
+struct ComponentDeleter {
+    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+struct PropertyDeleter {
+    void operator()(icalproperty *p) const { icalproperty_free(p); }
+};
+struct IteratorDeleter {
+    void operator()(icalrecur_iterator *i) const { icalrecur_iterator_free(i); }
+};
+struct MallocDeleter {
+    void operator()(char *s) const { icalmemory_free_buffer(s); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentDeleter>;
+using PropertyPtr = std::unique_ptr<icalproperty, PropertyDeleter>;
+using IteratorPtr = std::unique_ptr<icalrecur_iterator, IteratorDeleter>;
+using OwnedString = std::unique_ptr<char, MallocDeleter>;
+
+// Makes libical report errors instead of aborting; call before any use.
+void ensureInitialized();
+
+// The zone a date-time's wall clock is read in.
+QTimeZone zoneOf(const QDateTime &dt);
+// dt seen on the wall clock of like's time spec / zone.
+QDateTime toSpecOf(const QDateTime &dt, const QDateTime &like);
+// A date-time with like's time spec / zone.
+QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time);
+
+// A floating libical time with dt's wall-clock fields (a date when isDate).
+icaltimetype wallClock(const QDateTime &dt, bool isDate);
+QDate toDate(const icaltimetype &t);
+QTime toTime(const icaltimetype &t);
+
+// Rule conversion. untilWall, when valid, replaces the rule's UNTIL by that
+// wall-clock value (the iterator compares floating times).
+icalrecurrencetype toIcal(const RecurrenceRule &rule, const QDateTime &untilWall = QDateTime(),
+                          bool untilIsDate = false);
+RecurrenceRule fromIcal(const icalrecurrencetype &recur);
+
+QString fromUtf8(const char *text);
+
+} // namespace IcalSupport
+} // namespace Chronex
