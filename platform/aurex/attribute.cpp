@@ -1,0 +1,7 @@
+#include "attribute.h"
+
+namespace Aurex {
+
+Attribute::~Attribute() = default;
+
+} // namespace Aurex

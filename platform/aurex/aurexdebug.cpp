@@ -1,0 +1,3 @@
+#include "aurexdebug.h"
+
+Q_LOGGING_CATEGORY(aurexLog, "orvane.aurex", QtInfoMsg)

@@ -1,0 +1,50 @@
+#include "collectioncolorattribute.h"
+
+namespace Aurex {
+
+CollectionColorAttribute::CollectionColorAttribute(const QColor &color)
+    : m_color(color)
+{
+}
+
+QColor CollectionColorAttribute::color() const
+{
+    return m_color;
+}
+
+void CollectionColorAttribute::setColor(const QColor &color)
+{
+    m_color = color;
+}
+
+QByteArray CollectionColorAttribute::typeName()
+{
+    return QByteArrayLiteral("color");
+}
+
+QByteArray CollectionColorAttribute::type() const
+{
+    return typeName();
+}
+
+CollectionColorAttribute *CollectionColorAttribute::clone() const
+{
+    return new CollectionColorAttribute(*this);
+}
+
+QByteArray CollectionColorAttribute::serialized() const
+{
+    if (!m_color.isValid())
+        return {};
+    return m_color.name(m_color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toLatin1();
+}
+
+void CollectionColorAttribute::deserialize(const QByteArray &data)
+{
+    // Anything but a colour name leaves the colour invalid, so a damaged
+    // settings value never turns into black.
+    const QColor c = QColor::fromString(QLatin1StringView(data.trimmed()));
+    m_color = c.isValid() ? c : QColor();
+}
+
+} // namespace Aurex
