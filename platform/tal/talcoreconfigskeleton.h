@@ -55,9 +55,9 @@ public:
     public:
         struct Choice {
             QString name;
-            QString label;
-            QString toolTip;
-            QString whatsThis;
+            QString label = {};
+            QString toolTip = {};
+            QString whatsThis = {};
         };
         ItemEnum(const QString &group, const QString &key, qint32 &reference, const QList<Choice> &choices,
                  qint32 defaultValue = 0);
@@ -149,6 +149,16 @@ Q_SIGNALS:
     void configChanged();
 
 protected:
+    // Makes an item of the current group (keyed by name unless a key is
+    // given) and registers it under name.
+    template<typename Item, typename T>
+    Item *addTypedItem(const QString &name, T &reference, const T &defaultValue, const QString &key)
+    {
+        auto *item = new Item(mCurrentGroup, key.isEmpty() ? name : key, reference, defaultValue);
+        addItem(item, name);
+        return item;
+    }
+
     virtual void usrSetDefaults();
     virtual void usrRead();
     // False stops save() before the file is synced.

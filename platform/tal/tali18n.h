@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <type_traits>
+
 #include "tallocalizedstring.h"
 
 // Message look-up in a translation domain, with optional context and

@@ -3,9 +3,10 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSet>
 
+#include "talconfiggroup.h"
 #include "talmodal.h"
+#include "talsharedconfig.h"
 
 namespace {
 TalMessageBox::Handler &handler()
@@ -14,10 +15,11 @@ TalMessageBox::Handler &handler()
     return h;
 }
 
-QSet<QString> &suppressed()
+// Don't-show-again answers live in the application's own settings file, so
+// they hold across runs.
+TalConfigGroup notificationGroup()
 {
-    static QSet<QString> names;
-    return names;
+    return TalConfigGroup(TalSharedConfig::openConfig(), QStringLiteral("Notification Messages"));
 }
 
 TalMessageBox::ButtonCode run(const TalMessageBox::Request &request)
@@ -125,19 +127,23 @@ ButtonCode questionTwoActionsCancel(QWidget *parent, const QString &text, const 
 
 bool shouldBeShown(const QString &dontShowAgainName)
 {
-    return dontShowAgainName.isEmpty() || !suppressed().contains(dontShowAgainName);
+    return dontShowAgainName.isEmpty() || notificationGroup().readEntry(dontShowAgainName, true);
 }
 
 void saveDontShowAgain(const QString &dontShowAgainName)
 {
     if (!dontShowAgainName.isEmpty()) {
-        suppressed().insert(dontShowAgainName);
+        TalConfigGroup group = notificationGroup();
+        group.writeEntry(dontShowAgainName, false);
+        group.sync();
     }
 }
 
 void enableAllMessages()
 {
-    suppressed().clear();
+    TalConfigGroup group = notificationGroup();
+    group.deleteGroup();
+    group.sync();
 }
 
 } // namespace TalMessageBox

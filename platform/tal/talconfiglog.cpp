@@ -1,0 +1,3 @@
+#include "talconfiglog.h"
+
+Q_LOGGING_CATEGORY(talConfigLog, "tal.config", QtInfoMsg)
