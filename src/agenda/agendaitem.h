@@ -18,6 +18,10 @@ class QPainter;
 
 namespace Orvane {
 
+namespace AgendaItemPainting {
+struct Colors;
+}
+
 class AgendaItem;
 class EventView;
 
@@ -161,9 +165,7 @@ protected:
 
 private:
     // Painting (the colour, layout and icon rules are in agendaitempainting.h).
-    QColor categoryColor() const;
-    QColor frameColor(const QColor &resourceColor, const QColor &categoryColor) const;
-    QColor backgroundColor(const QColor &resourceColor, const QColor &categoryColor) const;
+    AgendaItemPainting::Colors colors() const;
     void drawRoundedRect(QPainter *p, QRect rect, bool selected, const QColor &bgColor, const QColor &frameColor,
                          bool frame, bool roundTop, bool roundBottom);
     void paintIcons(QPainter *p, int &x, int y, int ft);

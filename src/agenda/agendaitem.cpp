@@ -1,0 +1,1048 @@
+#include "agendaitem.h"
+
+#include "agendaitempainting.h"
+#include "multiviewcalendar.h"
+
+#include "eventview.h"
+#include "orvane_debug.h"
+#include "prefs.h"
+#include "viewhelpers.h"
+
+#include "incidencechanger.h"
+#include "item.h"
+#include "tagcache.h"
+
+#include "talcalprefs.h"
+
+#include "event.h"
+#include "todo.h"
+
+#include "icaldrag.h"
+#include "incidenceformatter.h"
+#include "saferichtext.h"
+#include "vcaldrag.h"
+
+#include "addressee.h"
+#include "vcarddrag.h"
+
+#include "talclock.h"
+#include "talemailaddress.h"
+#include "tali18n.h"
+#include "talmessagebox.h"
+#include "talwordwrap.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSet>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace Orvane {
+
+using namespace AgendaItemPainting;
+
+namespace {
+
+// Birthday and anniversary marks count only when they read exactly "YES".
+bool markSet(const Chronex::Incidence &incidence, const char *key)
+{
+    return incidence.customProperty("ZADR", key) == QLatin1String("YES");
+}
+
+// The label is drawn and quoted as plain text; a rich summary gives its
+// text without the markup.
+QString plainSummary(const Chronex::Incidence &incidence)
+{
+    return incidence.summaryIsRich() ? Ferrin::SafeRichText::toPlainText(incidence.summary()) : incidence.summary();
+}
+
+// The status pictures are made on the first paint and kept until the
+// application goes; they are freed before it does, while pixmaps can still
+// be released.
+QPixmap *sStatusPictures = nullptr;
+constexpr Icon sStatusKinds[] = {Icon::Reminder, Icon::Recurring, Icon::ReadOnly, Icon::Reply,
+                                 Icon::Attending, Icon::Tentative, Icon::Organizer};
+constexpr int sStatusCount = int(std::size(sStatusKinds));
+
+void freeStatusPictures()
+{
+    delete[] sStatusPictures;
+    sStatusPictures = nullptr;
+}
+
+const QPixmap &statusPicture(Icon kind)
+{
+    if (!sStatusPictures) {
+        sStatusPictures = new QPixmap[sStatusCount];
+        for (int i = 0; i < sStatusCount; ++i) {
+            sStatusPictures[i] = smallThemedIcon(statusIconName(sStatusKinds[i]));
+        }
+        qAddPostRoutine(freeStatusPictures);
+    }
+    const auto *found = std::find(std::begin(sStatusKinds), std::end(sStatusKinds), kind);
+    return sStatusPictures[found - std::begin(sStatusKinds)];
+}
+
+bool isStatusIcon(Icon kind)
+{
+    return std::find(std::begin(sStatusKinds), std::end(sStatusKinds), kind) != std::end(sStatusKinds);
+}
+
+// Follows one kind of link from start; a link to a part already visited
+// ends the walk, so a damaged chain cannot loop.
+template<typename Next>
+void walk(AgendaItem *start, Next next, const std::function<void(AgendaItem *)> &visit)
+{
+    QSet<AgendaItem *> seen;
+    for (AgendaItem *part = start; part && !seen.contains(part); part = next(part)) {
+        seen.insert(part);
+        visit(part);
+    }
+}
+
+} // namespace
+
+AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar, const Chronex::Incidence::Ptr &incidence,
+                       int itemPos, int itemCount, const QDateTime &occurrence, bool isSelected, QWidget *parent)
+    : QWidget(parent)
+    , mEventView(eventView)
+    , mCalendar(calendar)
+    , mOccurrenceDateTime(occurrence)
+    , mValid(!incidence.isNull())
+    , mSelected(isSelected)
+    , mItemPos(itemPos)
+    , mItemCount(itemCount)
+{
+    if (!mValid) {
+        return;
+    }
+
+    mIncidence = incidence->clone();
+
+    if (markSet(*mIncidence, "BIRTHDAY") || markSet(*mIncidence, "ANNIVERSARY")) {
+        const int years = occurrence.toLocalTime().date().year() - mIncidence->dtStart().date().year();
+        if (years > 0) {
+            mIncidence->setReadOnly(false);
+            mIncidence->setSummary(tali18ndp("liborvane6", "%2 (1 year)", "%2 (%1 years)", years, mIncidence->summary()),
+                                   mIncidence->summaryIsRich());
+            mIncidence->setReadOnly(true);
+        }
+    }
+
+    setLabelText(plainSummary(*mIncidence));
+
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QBrush(Qt::transparent));
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
+    }
+    setPalette(pal);
+    setMouseTracking(true);
+
+    mResourceColor = QColor();
+    updateIcons();
+    setAcceptDrops(true);
+}
+
+AgendaItem::~AgendaItem() = default;
+
+// --- cells -------------------------------------------------------------------
+
+int AgendaItem::cellXLeft() const
+{
+    return mCellXLeft;
+}
+
+int AgendaItem::cellXRight() const
+{
+    return mCellXRight;
+}
+
+int AgendaItem::cellYTop() const
+{
+    return mCellYTop;
+}
+
+int AgendaItem::cellYBottom() const
+{
+    return mCellYBottom;
+}
+
+int AgendaItem::cellHeight() const
+{
+    return mCellYBottom - mCellYTop + 1;
+}
+
+int AgendaItem::cellWidth() const
+{
+    return mCellXRight - mCellXLeft + 1;
+}
+
+void AgendaItem::setCellXY(int X, int YTop, int YBottom)
+{
+    mCellXLeft = X;
+    mCellYTop = YTop;
+    mCellYBottom = YBottom;
+}
+
+void AgendaItem::setCellY(int YTop, int YBottom)
+{
+    mCellYTop = YTop;
+    mCellYBottom = YBottom;
+}
+
+void AgendaItem::setCellX(int XLeft, int XRight)
+{
+    mCellXLeft = XLeft;
+    mCellXRight = XRight;
+}
+
+void AgendaItem::setCellXRight(int XRight)
+{
+    mCellXRight = XRight;
+}
+
+void AgendaItem::moveRelative(int dx, int dy)
+{
+    mCellXLeft += dx;
+    mCellXRight += dx;
+    mCellYTop += dy;
+    mCellYBottom += dy;
+}
+
+void AgendaItem::expandTop(int dy, bool allowOverLimit)
+{
+    int newTop = mCellYTop + dy;
+    if (!allowOverLimit) {
+        newTop = std::min(newTop, mCellYBottom);
+    }
+    mCellYTop = newTop;
+}
+
+void AgendaItem::expandBottom(int dy)
+{
+    mCellYBottom = std::max(mCellYBottom + dy, mCellYTop);
+}
+
+void AgendaItem::expandLeft(int dx)
+{
+    mCellXLeft = std::min(mCellXLeft + dx, mCellXRight);
+}
+
+void AgendaItem::expandRight(int dx)
+{
+    mCellXRight = std::max(mCellXRight + dx, mCellXLeft);
+}
+
+bool AgendaItem::overlaps(Brisco::CellItem *o) const
+{
+    const auto *other = dynamic_cast<const AgendaItem *>(o);
+    if (!other) {
+        return false;
+    }
+    return !(other->mCellXRight < mCellXLeft || mCellXRight < other->mCellXLeft || other->mCellYBottom < mCellYTop
+             || mCellYBottom < other->mCellYTop);
+}
+
+QString AgendaItem::label() const
+{
+    return mLabelText;
+}
+
+// --- chain of day parts --------------------------------------------------
+
+bool AgendaItem::isMultiItem() const
+{
+    return mMultiItemInfo != nullptr;
+}
+
+AgendaItem::QPtr AgendaItem::firstMultiItem() const
+{
+    return mMultiItemInfo ? mMultiItemInfo->mFirstMultiItem : QPtr();
+}
+
+AgendaItem::QPtr AgendaItem::prevMultiItem() const
+{
+    return mMultiItemInfo ? mMultiItemInfo->mPrevMultiItem : QPtr();
+}
+
+AgendaItem::QPtr AgendaItem::nextMultiItem() const
+{
+    return mMultiItemInfo ? mMultiItemInfo->mNextMultiItem : QPtr();
+}
+
+AgendaItem::QPtr AgendaItem::lastMultiItem() const
+{
+    return mMultiItemInfo ? mMultiItemInfo->mLastMultiItem : QPtr();
+}
+
+void AgendaItem::setMultiItem(const QPtr &first, const QPtr &prev, const QPtr &next, const QPtr &last)
+{
+    if (!mMultiItemInfo) {
+        mMultiItemInfo = std::make_unique<MultiItemInfo>();
+    }
+    mMultiItemInfo->mFirstMultiItem = first;
+    mMultiItemInfo->mPrevMultiItem = prev;
+    mMultiItemInfo->mNextMultiItem = next;
+    mMultiItemInfo->mLastMultiItem = last;
+}
+
+MultiItemInfo *AgendaItem::moveInfo() const
+{
+    return mStartMoveInfo.get();
+}
+
+AgendaItem::QPtr AgendaItem::prependMoveItem(const QPtr &part)
+{
+    if (!part) {
+        return nullptr;
+    }
+    const QPtr first = firstMultiItem() ? firstMultiItem() : QPtr(this);
+    const QPtr last = lastMultiItem() ? lastMultiItem() : QPtr(this);
+
+    part->setMultiItem(nullptr, nullptr, first, last);
+    first->setMultiItem(part, part, first->nextMultiItem(), first->lastMultiItem());
+    walk(
+        first->nextMultiItem(), [](AgendaItem *p) { return p->nextMultiItem().data(); },
+        [&part](AgendaItem *p) { p->setMultiItem(part, p->prevMultiItem(), p->nextMultiItem(), p->lastMultiItem()); });
+
+    if (mStartMoveInfo && !part->mStartMoveInfo) {
+        part->mStartMoveInfo = std::make_unique<MultiItemInfo>(*mStartMoveInfo);
+        part->mStartMoveInfo->mPrevMultiItem = nullptr;
+        part->mStartMoveInfo->mNextMultiItem = first;
+    }
+    if (first->mStartMoveInfo) {
+        first->mStartMoveInfo->mPrevMultiItem = part;
+    }
+    return part;
+}
+
+AgendaItem::QPtr AgendaItem::appendMoveItem(const QPtr &part)
+{
+    if (!part) {
+        return nullptr;
+    }
+    const QPtr first = firstMultiItem() ? firstMultiItem() : QPtr(this);
+    const QPtr last = lastMultiItem() ? lastMultiItem() : QPtr(this);
+
+    part->setMultiItem(first, last, nullptr, nullptr);
+    walk(
+        first, [](AgendaItem *p) { return p->nextMultiItem().data(); },
+        [&part](AgendaItem *p) { p->setMultiItem(p->firstMultiItem(), p->prevMultiItem(), p->nextMultiItem(), part); });
+    last->setMultiItem(last->firstMultiItem(), last->prevMultiItem(), part, part);
+
+    if (mStartMoveInfo && !part->mStartMoveInfo) {
+        part->mStartMoveInfo = std::make_unique<MultiItemInfo>(*mStartMoveInfo);
+        part->mStartMoveInfo->mPrevMultiItem = last;
+        part->mStartMoveInfo->mNextMultiItem = nullptr;
+    }
+    if (last->mStartMoveInfo) {
+        last->mStartMoveInfo->mNextMultiItem = part;
+    }
+    return part;
+}
+
+AgendaItem::QPtr AgendaItem::removeMoveItem(const QPtr &part)
+{
+    if (!isMultiItem()) {
+        return part;
+    }
+    QPtr first = firstMultiItem() ? firstMultiItem() : QPtr(this);
+    QPtr last = lastMultiItem() ? lastMultiItem() : QPtr(this);
+    if (first == part) {
+        first = first->nextMultiItem();
+        if (first) {
+            first->setMultiItem(nullptr, nullptr, first->nextMultiItem(), first->lastMultiItem());
+        }
+    }
+    if (last == part) {
+        last = last->prevMultiItem();
+        if (last) {
+            last->setMultiItem(last->firstMultiItem(), last->prevMultiItem(), nullptr, nullptr);
+        }
+    }
+    if (first == last) {
+        mMultiItemInfo.reset();
+        return part;
+    }
+
+    walk(
+        first, [](AgendaItem *p) { return p->nextMultiItem().data(); },
+        [&](AgendaItem *p) {
+            QPtr next = p->nextMultiItem();
+            QPtr prev = p->prevMultiItem();
+            if (part && next == part) {
+                next = part->nextMultiItem();
+            }
+            if (part && prev == part) {
+                prev = part->prevMultiItem();
+            }
+            if (prev == part) {
+                prev = nullptr;
+            }
+            if (next == part) {
+                next = nullptr;
+            }
+            p->setMultiItem(p == first ? QPtr() : first, prev, next, p == last ? QPtr() : last);
+        });
+    return part;
+}
+
+bool AgendaItem::dissociateFromMultiItem()
+{
+    if (!isMultiItem()) {
+        return false;
+    }
+    const QPtr self(this);
+    const QPtr prev = prevMultiItem();
+    const QPtr next = nextMultiItem();
+    // The parts left behind keep one consistent chain: its first part has a
+    // null first link and its last part a null last link, as everywhere else.
+    const QPtr newFirst = (firstMultiItem() && firstMultiItem() != self) ? firstMultiItem() : next;
+    const QPtr newLast = (lastMultiItem() && lastMultiItem() != self) ? lastMultiItem() : prev;
+    mMultiItemInfo.reset();
+
+    walk(
+        newFirst, [](AgendaItem *p) { return p->nextMultiItem().data(); },
+        [&](AgendaItem *p) {
+            QPtr pPrev = p->prevMultiItem();
+            QPtr pNext = p->nextMultiItem();
+            if (pPrev == self) {
+                pPrev = prev;
+            }
+            if (pNext == self) {
+                pNext = next;
+            }
+            p->setMultiItem(p == newFirst ? QPtr() : newFirst, pPrev, pNext, p == newLast ? QPtr() : newLast);
+        });
+    return true;
+}
+
+void AgendaItem::startMove()
+{
+    AgendaItem *first = firstMultiItem() ? firstMultiItem().data() : this;
+    walk(
+        first, [](AgendaItem *p) { return p->nextMultiItem().data(); },
+        [](AgendaItem *p) {
+            auto info = std::make_unique<MultiItemInfo>();
+            info->mStartCellXLeft = p->mCellXLeft;
+            info->mStartCellXRight = p->mCellXRight;
+            info->mStartCellYTop = p->mCellYTop;
+            info->mStartCellYBottom = p->mCellYBottom;
+            if (p->mMultiItemInfo) {
+                info->mFirstMultiItem = p->mMultiItemInfo->mFirstMultiItem;
+                info->mPrevMultiItem = p->mMultiItemInfo->mPrevMultiItem;
+                info->mNextMultiItem = p->mMultiItemInfo->mNextMultiItem;
+                info->mLastMultiItem = p->mMultiItemInfo->mLastMultiItem;
+            }
+            p->mStartMoveInfo = std::move(info);
+        });
+}
+
+void AgendaItem::resetMove()
+{
+    if (!mStartMoveInfo) {
+        return;
+    }
+    AgendaItem *first = mStartMoveInfo->mFirstMultiItem ? mStartMoveInfo->mFirstMultiItem.data() : this;
+    const auto savedPrev = [](AgendaItem *p) {
+        return p->mStartMoveInfo ? p->mStartMoveInfo->mPrevMultiItem.data() : nullptr;
+    };
+    const auto savedNext = [](AgendaItem *p) {
+        return p->mStartMoveInfo ? p->mStartMoveInfo->mNextMultiItem.data() : nullptr;
+    };
+    const auto announceRemoval = [this](AgendaItem *p) {
+        Q_EMIT removeAgendaItem(QPtr(p));
+    };
+
+    walk(
+        first, [](AgendaItem *p) { return p->nextMultiItem().data(); },
+        [&](AgendaItem *part) {
+            if (const std::unique_ptr<MultiItemInfo> saved = std::move(part->mStartMoveInfo)) {
+                part->setCellXY(saved->mStartCellXLeft, saved->mStartCellYTop, saved->mStartCellYBottom);
+                part->setCellXRight(saved->mStartCellXRight);
+                const bool wasLinked = saved->mFirstMultiItem || saved->mPrevMultiItem || saved->mNextMultiItem
+                    || saved->mLastMultiItem;
+                // A part that lost its chain record during the move (it was
+                // taken out of a chain that then had one part left) gets it back.
+                if (part->mMultiItemInfo || wasLinked) {
+                    part->setMultiItem(saved->mFirstMultiItem, saved->mPrevMultiItem, saved->mNextMultiItem,
+                                       saved->mLastMultiItem);
+                    if (!saved->mFirstMultiItem) {
+                        // Parts put in front of the first part during the move.
+                        walk(saved->mPrevMultiItem.data(), savedPrev, announceRemoval);
+                        part->mMultiItemInfo->mFirstMultiItem = nullptr;
+                        part->mMultiItemInfo->mPrevMultiItem = nullptr;
+                    }
+                    if (!saved->mLastMultiItem) {
+                        walk(saved->mNextMultiItem.data(), savedNext, announceRemoval);
+                        part->mMultiItemInfo->mNextMultiItem = nullptr;
+                        part->mMultiItemInfo->mLastMultiItem = nullptr;
+                    }
+                    if (!saved->mFirstMultiItem && !saved->mLastMultiItem) {
+                        part->mMultiItemInfo.reset();
+                    }
+                }
+            }
+            Q_EMIT showAgendaItem(QPtr(part));
+        });
+}
+
+void AgendaItem::endMove()
+{
+    AgendaItem *first = firstMultiItem() ? firstMultiItem().data() : this;
+    const auto announceRemoval = [this](AgendaItem *p) {
+        Q_EMIT removeAgendaItem(QPtr(p));
+    };
+    const auto savedPrev = [](AgendaItem *p) {
+        return p->mStartMoveInfo ? p->mStartMoveInfo->mPrevMultiItem.data() : nullptr;
+    };
+    const auto savedNext = [](AgendaItem *p) {
+        return p->mStartMoveInfo ? p->mStartMoveInfo->mNextMultiItem.data() : nullptr;
+    };
+
+    QSet<AgendaItem *> seen;
+    for (AgendaItem *part = first; part && part->mStartMoveInfo && !seen.contains(part); part = part->nextMultiItem()) {
+        seen.insert(part);
+        const bool isFirst = !part->firstMultiItem() || part->firstMultiItem() == part;
+        const bool isLast = !part->lastMultiItem() || part->lastMultiItem() == part;
+        if (isFirst) {
+            // Parts that fell off the front during the move.
+            walk(part->mStartMoveInfo->mPrevMultiItem.data(), savedPrev, announceRemoval);
+        }
+        if (isLast) {
+            walk(part->mStartMoveInfo->mNextMultiItem.data(), savedNext, announceRemoval);
+        }
+        part->mStartMoveInfo.reset();
+    }
+}
+
+// --- incidence and state -------------------------------------------------
+
+Chronex::Incidence::Ptr AgendaItem::incidence() const
+{
+    return mIncidence;
+}
+
+bool AgendaItem::setIncidence(const Chronex::Incidence::Ptr &incidence)
+{
+    mValid = false;
+    if (incidence) {
+        mValid = true;
+        mIncidence = incidence;
+        setLabelText(plainSummary(*mIncidence));
+        updateIcons();
+    }
+    return mValid;
+}
+
+QDateTime AgendaItem::occurrenceDateTime() const
+{
+    return mOccurrenceDateTime;
+}
+
+void AgendaItem::setOccurrenceDateTime(const QDateTime &occurrence)
+{
+    mOccurrenceDateTime = occurrence;
+}
+
+QDate AgendaItem::occurrenceDate() const
+{
+    return mOccurrenceDateTime.toLocalTime().date();
+}
+
+bool AgendaItem::isValid() const
+{
+    return mValid;
+}
+
+bool AgendaItem::isSelected() const
+{
+    return mSelected;
+}
+
+QColor AgendaItem::resourceColor() const
+{
+    return mResourceColor;
+}
+
+void AgendaItem::setResourceColor(const QColor &color)
+{
+    mResourceColor = color;
+}
+
+void AgendaItem::setLabelText(const QString &text)
+{
+    mLabelText = text;
+}
+
+int AgendaItem::itemPos() const
+{
+    return mItemPos;
+}
+
+int AgendaItem::itemCount() const
+{
+    return mItemCount;
+}
+
+const QList<AgendaItem::QPtr> &AgendaItem::conflictItems() const
+{
+    return mConflictItems;
+}
+
+void AgendaItem::setConflictItems(const QList<QPtr> &items)
+{
+    mConflictItems = items;
+    for (const QPtr &item : items) {
+        if (item) {
+            item->addConflictItem(this);
+        }
+    }
+}
+
+void AgendaItem::addConflictItem(const QPtr &item)
+{
+    if (!mConflictItems.contains(item)) {
+        mConflictItems.append(item);
+    }
+}
+
+bool AgendaItem::hasAlarm() const
+{
+    return mIconAlarm;
+}
+
+bool AgendaItem::isRecurring() const
+{
+    return mIconRecur;
+}
+
+bool AgendaItem::isReadOnly() const
+{
+    return mIconReadonly;
+}
+
+bool AgendaItem::needsReply() const
+{
+    return mIconReply;
+}
+
+bool AgendaItem::isAttending() const
+{
+    return mIconGroup;
+}
+
+bool AgendaItem::isTentative() const
+{
+    return mIconGroupTent;
+}
+
+bool AgendaItem::isOrganizer() const
+{
+    return mIconOrganizer;
+}
+
+bool AgendaItem::isSpecialEvent() const
+{
+    return mSpecialEvent;
+}
+
+void AgendaItem::updateIcons()
+{
+    if (!mValid) {
+        return;
+    }
+    mIconReadonly = mIncidence->isReadOnly();
+    mIconRecur = mIncidence->recurs() || mIncidence->hasRecurrenceId();
+    mIconAlarm = mIncidence->hasEnabledAlarms();
+
+    if (mIncidence->attendeeCount() > 1) {
+        const QSharedPointer<Brisco::TalCalPrefs> me = mEventView ? mEventView->talCalPreferences() : nullptr;
+        mIconReply = mIconGroup = mIconGroupTent = mIconOrganizer = false;
+        if (me && me->thatIsMe(mIncidence->organizer().email())) {
+            mIconOrganizer = true;
+        } else {
+            const QStringList myAddresses = me ? me->allEmails() : QStringList();
+            const Chronex::Attendee attendee =
+                myAddresses.isEmpty() ? Chronex::Attendee() : mIncidence->attendeeByMails(myAddresses);
+            if (attendee.isNull()) {
+                mIconGroup = true;
+            } else if (attendee.status() == Chronex::Attendee::NeedsAction && attendee.RSVP()) {
+                mIconReply = true;
+            } else if (attendee.status() == Chronex::Attendee::Tentative) {
+                mIconGroupTent = true;
+            } else {
+                mIconGroup = true;
+            }
+        }
+    }
+    update();
+}
+
+void AgendaItem::select(bool selected)
+{
+    if (mSelected != selected) {
+        mSelected = selected;
+        update();
+    }
+}
+
+// --- tool tips, filters, drops ---------------------------------------------
+
+bool AgendaItem::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const QSharedPointer<Prefs> prefs = mEventView ? mEventView->preferences() : nullptr;
+        if (!prefs || !prefs->enableToolTips()) {
+            return true;
+        }
+        if (mValid) {
+            const auto *helpEvent = static_cast<QHelpEvent *>(event);
+            const QString source = mCalendar ? mCalendar->displayName(mIncidence) : QString();
+            QToolTip::showText(helpEvent->globalPos(),
+                               Ferrin::IncidenceFormatter::toolTipStr(source, mIncidence, occurrenceDate(), true), this);
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool AgendaItem::eventFilter(QObject *watched, QEvent *event)
+{
+    // Whatever the item watches keeps all its events: swallowing paint
+    // events here would leave the watched widget unpainted.
+    return QWidget::eventFilter(watched, event);
+}
+
+void AgendaItem::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *md = event->mimeData();
+    if (!mValid || !md || Ferrin::ICalDrag::canDecode(md) || Ferrin::VCalDrag::canDecode(md)) {
+        event->ignore();
+        return;
+    }
+    if (Pellum::VCardDrag::canDecode(md) || md->hasText()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void AgendaItem::dropEvent(QDropEvent *event)
+{
+    if (!mValid) {
+        return;
+    }
+    const QMimeData *md = event->mimeData();
+    if (!md) {
+        return;
+    }
+    const QString text = md->text();
+    if (md->hasText() && text.startsWith(QLatin1String("file:"))) {
+        addAttachment(text);
+        return;
+    }
+    Pellum::Addressee::List contacts;
+    if (Pellum::VCardDrag::fromMimeData(md, contacts)) {
+        QStringList attendees;
+        for (const Pellum::Addressee &contact : std::as_const(contacts)) {
+            const QString address = contact.fullEmail();
+            attendees.append(address.isEmpty() ? contact.realName() : address);
+        }
+        addAttendees(attendees);
+    }
+}
+
+void AgendaItem::addAttendee(const QString &newAttendee)
+{
+    addAttendees({newAttendee});
+}
+
+void AgendaItem::addAttendees(const QStringList &newAttendees)
+{
+    if (!mValid) {
+        return;
+    }
+    struct Added {
+        QString name;
+        QString email;
+    };
+    QList<Added> added;
+    for (const QString &text : newAttendees) {
+        Added a;
+        TalEmailAddress::extractEmailAddressAndName(text, a.email, a.name);
+        if (!a.name.isEmpty() || !a.email.isEmpty()) {
+            added.append(a);
+        }
+    }
+    if (added.isEmpty()) {
+        return;
+    }
+    const bool stored = writeThrough([&added](Chronex::Incidence &incidence) {
+        for (const Added &a : std::as_const(added)) {
+            incidence.addAttendee(Chronex::Attendee(a.name, a.email, false, Chronex::Attendee::None,
+                                                    Chronex::Attendee::ReqParticipant, QString()),
+                                  true);
+        }
+    });
+    if (!stored) {
+        return;
+    }
+    for (const Added &a : std::as_const(added)) {
+        TalMessageBox::information(this,
+                                   tali18nd("liborvane6", "Attendee \"%1\" added to the calendar item \"%2\"",
+                                            TalEmailAddress::normalizedAddress(a.name, a.email), mLabelText),
+                                   tali18ndc("liborvane6", "@title:window", "Attendee added"),
+                                   QStringLiteral("AttendeeDroppedAdded"));
+    }
+}
+
+void AgendaItem::addAttachment(const QString &uri)
+{
+    writeThrough([&uri](Chronex::Incidence &incidence) {
+        incidence.addAttachment(Chronex::Attachment(uri, QString()));
+    });
+}
+
+// A drop changes the stored incidence, not only what this item shows: the
+// item's copy is replaced at the next refill, and a change kept only there
+// would be lost while the user was told it was made.
+bool AgendaItem::writeThrough(const std::function<void(Chronex::Incidence &)> &change)
+{
+    Aurex::IncidenceChanger *changer = mEventView ? mEventView->changer() : nullptr;
+    if (!changer) {
+        qCWarning(calendarViewLog) << "No incidence changer: the drop on" << mLabelText << "is not stored";
+        return false;
+    }
+    const auto multi = mCalendar.dynamicCast<MultiViewCalendar>();
+    Aurex::Item item = multi ? multi->item(mIncidence) : Aurex::Item();
+    const Chronex::Incidence::Ptr stored = item.isValid() ? item.payload() : Chronex::Incidence::Ptr();
+    if (!stored) {
+        qCWarning(calendarViewLog) << "No stored item for" << mLabelText << ": the drop is not stored";
+        return false;
+    }
+    const Chronex::Incidence::Ptr changed = stored->clone();
+    change(*changed);
+    item.setPayload(changed);
+    if (changer->modifyIncidence(item, stored, this) == -1) {
+        qCWarning(calendarViewLog) << "The change of" << mLabelText << "was refused";
+        return false;
+    }
+    change(*mIncidence);
+    update();
+    return true;
+}
+
+// --- painting ----------------------------------------------------------------
+
+Colors AgendaItem::colors() const
+{
+    const QSharedPointer<Prefs> prefs = mEventView->preferences();
+    const QStringList categories = mIncidence->categories();
+    const QColor tagColor = categories.isEmpty() ? QColor() : Aurex::TagCache::instance()->tagColor(categories.first());
+    TodoState todo;
+    if (const auto t = mIncidence.dynamicCast<Chronex::Todo>()) {
+        todo.isTodo = true;
+        todo.useCategoryColors = prefs->todosUseCategoryColors();
+        todo.overdue = t->isOverdue();
+        todo.completed = t->isCompleted();
+        todo.due = t->dtDue().toLocalTime().date();
+        todo.occurrence = occurrenceDate();
+        todo.today = TalClock::today();
+        todo.overdueColor = prefs->todoOverdueColor();
+        todo.dueTodayColor = prefs->todoDueTodayColor();
+    }
+    return itemColors(prefs->agendaViewColors(), tagColor, mResourceColor,
+                      Brisco::TalCalPrefs::instance()->unsetCategoryColor(), mSelected, todo);
+}
+
+void AgendaItem::drawRoundedRect(QPainter *p, QRect rect, bool selected, const QColor &bgColor, const QColor &frameColor,
+                                 bool frame, bool roundTop, bool roundBottom)
+{
+    if (!mValid) {
+        return;
+    }
+    const QPainterPath path = roundedBoxPath(rect, roundTop, roundBottom);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(QPen(QBrush(frameColor), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->setBrush(bgColor);
+    p->drawPath(path);
+    if (!frame) {
+        QColor overlay = bgColor.darker(250);
+        overlay.setAlpha(bandOverlayAlpha(selected));
+        p->setBrush(QBrush(overlay, Qt::SolidPattern));
+        p->drawPath(path);
+    }
+    p->restore();
+}
+
+static IconState specialEventState(const Chronex::Incidence &incidence, bool specialEvent)
+{
+    IconState state;
+    state.anniversary = markSet(incidence, "ANNIVERSARY");
+    state.birthday = markSet(incidence, "BIRTHDAY");
+    state.specialEvent = specialEvent;
+    return state;
+}
+
+static void drawIconRow(QPainter *p, int &x, int y, int ft, const QList<IconEntry> &entries)
+{
+    for (const IconEntry &entry : entries) {
+        const QPixmap pixmap = isStatusIcon(entry.kind) ? statusPicture(entry.kind) : smallThemedIcon(entry.name);
+        if (!pixmap.isNull()) {
+            p->drawPixmap(x, y, pixmap);
+        }
+        x += pixmap.width() + ft;
+    }
+}
+
+void AgendaItem::paintEventIcon(QPainter *p, int &x, int y, int ft)
+{
+    IconState state = specialEventState(*mIncidence, mSpecialEvent);
+    const QList<IconEntry> entries = eventIcons(state);
+    mSpecialEvent = state.specialEvent;
+    drawIconRow(p, x, y, ft, entries);
+}
+
+void AgendaItem::paintIcons(QPainter *p, int &x, int y, int ft)
+{
+    const QSharedPointer<Prefs> prefs = mEventView ? mEventView->preferences() : nullptr;
+    if (!prefs || !prefs->enableAgendaItemIcons()) {
+        return;
+    }
+    IconState state = specialEventState(*mIncidence, mSpecialEvent);
+    if (prefs->agendaViewIcons().contains(CalendarIcon) && mCalendar) {
+        state.calendarIcon = mCalendar->iconForIncidence(mIncidence);
+    }
+    state.isTodo = mIncidence->type() == Chronex::Incidence::TypeTodo;
+    if (state.isTodo) {
+        state.todoIcon = mIncidence->iconName(mOccurrenceDateTime.toLocalTime());
+    }
+    state.recurring = mIconRecur;
+    state.alarm = mIconAlarm;
+    state.readOnly = mIconReadonly;
+    state.reply = mIconReply;
+    state.attending = mIconGroup;
+    state.tentative = mIconGroupTent;
+    state.organizer = mIconOrganizer;
+    const QList<IconEntry> entries = icons(true, prefs->agendaViewIcons(), state);
+    mSpecialEvent = state.specialEvent;
+    drawIconRow(p, x, y, ft, entries);
+}
+
+void AgendaItem::paintEvent(QPaintEvent *event)
+{
+    if (!mValid || !mEventView) {
+        return;
+    }
+
+    // A partly exposed item is painted whole in its visible part, so that
+    // texts laid out over the visible width never come out half drawn.
+    const QRect visRect = visibleRegion().boundingRect();
+    if (event->rect().isValid() && visRect.isValid() && !event->rect().contains(visRect)) {
+        update(visRect);
+        return;
+    }
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSharedPointer<Prefs> prefs = mEventView->preferences();
+    const int W = width();
+    const int H = height();
+
+    const Colors c = colors();
+    const QColor &frame = c.frame;
+    const QColor &fill = c.fill;
+    const QColor &textColor = c.text;
+
+    p.setPen(textColor);
+    p.setFont(prefs->agendaViewFont());
+    const QFontMetrics fm = p.fontMetrics();
+    const int L = fm.boundingRect(mLabelText).height();
+
+    const bool roundTop = !prevMultiItem();
+    const bool roundBottom = !nextMultiItem();
+    drawRoundedRect(&p, QRect(0, 0, W, H), mSelected, fill, frame, true, roundTop, roundBottom);
+
+    const ChainRole role = !isMultiItem() ? ChainRole::Single : (firstMultiItem() ? ChainRole::Later : ChainRole::First);
+    TimeTexts times = timeTexts(*mIncidence, role);
+
+    const TalWordWrap label = TalWordWrap::formatText(fm, QRect(0, 0, W - 12, -1), 0, mLabelText, -1);
+    const int T = label.boundingRect().height();
+
+    int Hh = fm.boundingRect(times.timeText).height();
+    for (Icon kind : {Icon::Reminder, Icon::Recurring, Icon::ReadOnly, Icon::Reply, Icon::Attending, Icon::Organizer}) {
+        Hh = std::max(Hh, statusPicture(kind).height());
+    }
+
+    const bool middlePart = firstMultiItem() && nextMultiItem();
+    const Layout layout = chooseLayout(W, H, L, T, Hh, middlePart);
+    if (layout == Layout::Narrow) {
+        int x = narrowIconX(W);
+        paintEventIcon(&p, x, 6, 1);
+        return;
+    }
+
+    const bool allDay = mIncidence->allDay();
+    const int Vl = visRect.isValid() ? visRect.left() : 0;
+    const int Vr = visRect.isValid() ? visRect.right() : W - 1;
+    const int bodyX = allDay ? Vl + 6 : 6;
+    const auto available = [&](int x) {
+        return (allDay ? Vr : W) - x - 6;
+    };
+
+    if (layout == Layout::OneLine || layout == Layout::NoHeadline) {
+        int x = bodyX;
+        paintIcons(&p, x, layout == Layout::OneLine ? halfRounded(H - 16) : 6, 1);
+        const int width = available(x);
+        const QString text = summaryWithTimes(mLabelText, *mIncidence);
+        p.setPen(textColor);
+        if (layout == Layout::OneLine) {
+            TalWordWrap::drawFadeoutText(&p, x, fm.ascent() + (H - L) / 2, width, text);
+        } else {
+            const TalWordWrap ww = TalWordWrap::formatText(fm, QRect(0, 0, width, H - 12), 0, text, -1);
+            ww.drawText(&p, x, 6, Qt::AlignHCenter | TalWordWrap::FadeOut);
+        }
+        return;
+    }
+
+    // With a headline.
+    int y = bodyTop(H, Hh, T);
+    if (allDay) {
+        times = allDayTimeTexts(*mIncidence);
+    }
+    drawRoundedRect(&p, QRect(0, 0, W, Hh + 6), mSelected, frame, frame, false, roundTop, false);
+
+    int x = bodyX;
+    paintIcons(&p, x, 3, 1);
+    const int width = available(x);
+    const int limit = allDay ? Vr - Vl - 12 : W - 12;
+    const Headline head =
+        headline(x, width, limit, times, fm.horizontalAdvance(times.timeText), fm.horizontalAdvance(times.shortText));
+    p.setBackground(QBrush(frame));
+    p.setPen(c.frameText);
+    TalWordWrap::drawFadeoutText(&p, head.x, (fm.ascent() + Hh + 6) / 2 - 2, width, head.text);
+
+    const Body body = bodyText(mLabelText, *mIncidence, prefs->enableAgendaItemDesc(), prefs->enableAgendaItemLocation());
+    const TalWordWrap ww = TalWordWrap::formatText(fm, QRect(0, 0, limit, H - y - 6), 0, body.text, -1);
+    p.setBackground(QBrush(fill));
+    p.setPen(textColor);
+    if (body.extended) {
+        y = extendedBodyTop(Hh);
+    }
+    const QString wrapped = ww.wrappedString();
+    if (wrapped.left(wrapped.length() - 1).contains(QLatin1Char('\n'))) {
+        ww.drawText(&p, bodyX, y, Qt::AlignLeft | TalWordWrap::FadeOut);
+    } else {
+        ww.drawText(&p, bodyX + (limit - ww.boundingRect().width() - 12) / 2, y, Qt::AlignHCenter | TalWordWrap::FadeOut);
+    }
+}
+
+} // namespace Orvane

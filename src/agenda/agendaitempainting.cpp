@@ -1,0 +1,319 @@
+#include "agendaitempainting.h"
+
+#include "event.h"
+#include "saferichtext.h"
+#include "tali18n.h"
+#include "viewhelpers.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace Orvane::AgendaItemPainting {
+
+namespace {
+
+bool framesWithCategory(int mode)
+{
+    return mode == ResourceInsideCategoryOutside || mode == CategoryOnly;
+}
+
+bool fillsWithResource(int mode)
+{
+    return mode == ResourceInsideCategoryOutside || mode == ResourceOnly;
+}
+
+QString shortTime(const QDateTime &dateTime)
+{
+    return QLocale().toString(dateTime.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+// Texts that come from other calendars are shown as plain text: rich text
+// loses its markup, plain text stays exactly as written.
+QString plainText(const QString &text, bool isRich)
+{
+    return isRich ? Ferrin::SafeRichText::toPlainText(text) : text;
+}
+
+} // namespace
+
+QColor categoryColor(int mode, const QColor &firstTagColor, const QColor &resourceColor, const QColor &unsetCategoryColor)
+{
+    if (firstTagColor.isValid()) {
+        return firstTagColor;
+    }
+    if (mode != CategoryOnly && resourceColor.isValid()) {
+        return resourceColor;
+    }
+    return unsetCategoryColor;
+}
+
+QColor frameColor(int mode, const QColor &resourceColor, const QColor &categoryColor)
+{
+    return framesWithCategory(mode) ? categoryColor : resourceColor;
+}
+
+QColor backgroundColor(int mode, const QColor &resourceColor, const QColor &categoryColor, const TodoState &todo)
+{
+    if (todo.isTodo && !todo.useCategoryColors) {
+        if (todo.today >= todo.occurrence && todo.overdue) {
+            return todo.overdueColor;
+        }
+        if (todo.due == todo.today && todo.today == todo.occurrence && !todo.completed) {
+            return todo.dueTodayColor;
+        }
+    }
+    return fillsWithResource(mode) ? resourceColor : categoryColor;
+}
+
+Colors itemColors(int mode, const QColor &firstTagColor, const QColor &resourceColor, const QColor &unsetCategoryColor,
+                  bool selected, const TodoState &todo)
+{
+    Colors colors;
+    colors.category = categoryColor(mode, firstTagColor, resourceColor, unsetCategoryColor);
+    colors.resource = resourceColor.isValid() ? resourceColor : colors.category;
+    colors.frame = frameColor(mode, colors.resource, colors.category);
+    colors.background = backgroundColor(mode, colors.resource, colors.category, todo);
+    colors.fill = selected ? colors.background.lighter(110) : colors.background;
+    colors.text = textColorForBackground(colors.fill);
+    colors.frameText = textColorForBackground(colors.frame);
+    return colors;
+}
+
+QPainterPath roundedBoxPath(const QRect &rect, bool roundTop, bool roundBottom)
+{
+    // Edges at x + width and y + height: the box ends one pixel inside the
+    // rectangle's right and bottom pixel rows.
+    const QRectF r(rect.left() + 2, rect.top() + 2, rect.width() - 4, rect.height() - 4);
+    const qreal left = r.left();
+    const qreal top = r.top();
+    const qreal right = r.left() + r.width();
+    const qreal bottom = r.top() + r.height();
+    QPainterPath path;
+    if (!roundTop && !roundBottom) {
+        path.addRect(r);
+    } else if (roundTop && roundBottom) {
+        path.addRoundedRect(r, 2, 2, Qt::AbsoluteSize);
+    } else if (roundTop) {
+        path.moveTo(right, bottom);
+        path.lineTo(left, bottom);
+        path.lineTo(left, top + 2);
+        path.quadTo(left, top, left + 2, top);
+        path.lineTo(right - 2, top);
+        path.quadTo(right, top, right, top + 2);
+        path.closeSubpath();
+    } else {
+        path.moveTo(right, top);
+        path.lineTo(right, bottom - 2);
+        path.quadTo(right, bottom, right - 2, bottom);
+        path.lineTo(left + 2, bottom);
+        path.quadTo(left, bottom, left, bottom - 2);
+        path.lineTo(left, top);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+int bandOverlayAlpha(bool selected)
+{
+    return selected ? 40 : 60;
+}
+
+Layout chooseLayout(int width, int height, int labelHeight, int wrappedLabelHeight, int headlineHeight,
+                    bool middleChainPart)
+{
+    if (width <= 15) {
+        return Layout::Narrow;
+    }
+    if (2 * labelHeight > height - 12) {
+        return Layout::OneLine;
+    }
+    if ((wrappedLabelHeight >= height - headlineHeight - 4 && height - 12 <= 5 * labelHeight) || middleChainPart) {
+        return Layout::NoHeadline;
+    }
+    return Layout::Headline;
+}
+
+int halfRounded(int value)
+{
+    return int(std::lround(value / 2.0));
+}
+
+int narrowIconX(int width)
+{
+    return halfRounded(width - 16);
+}
+
+TimeTexts timeTexts(const Chronex::Incidence &incidence, ChainRole role)
+{
+    TimeTexts texts;
+    switch (role) {
+    case ChainRole::Later:
+        texts.shortText = shortTime(incidence.dateTime(Chronex::Incidence::RoleEnd));
+        texts.timeText = tali18nd("liborvane6", "- %1", texts.shortText);
+        break;
+    case ChainRole::First:
+        texts.shortText = shortTime(incidence.dtStart());
+        texts.timeText = texts.shortText;
+        break;
+    case ChainRole::Single:
+        texts.shortText = shortTime(incidence.dateTime(Chronex::Incidence::RoleDisplayStart));
+        if (incidence.type() == Chronex::Incidence::TypeEvent) {
+            texts.timeText = tali18nd("liborvane6", "%1 - %2", texts.shortText,
+                                      shortTime(incidence.dateTime(Chronex::Incidence::RoleEnd)));
+        } else {
+            texts.timeText = texts.shortText;
+        }
+        break;
+    }
+    return texts;
+}
+
+TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence)
+{
+    TimeTexts texts;
+    const auto *event = dynamic_cast<const Chronex::Event *>(&incidence);
+    if (event && event->isMultiDay(QTimeZone::systemTimeZone())) {
+        const QLocale locale;
+        texts.timeText = tali18nd("liborvane6", "%1 - %2", locale.toString(event->dtStart().date(), QLocale::LongFormat),
+                                  locale.toString(event->dtEnd().date(), QLocale::LongFormat));
+        texts.shortText = texts.timeText;
+    }
+    return texts;
+}
+
+QString summaryWithTimes(const QString &label, const Chronex::Incidence &incidence)
+{
+    return tali18nd("liborvane6", "%1: %2 - %3", label,
+                    shortTime(incidence.dateTime(Chronex::Incidence::RoleDisplayStart)),
+                    shortTime(incidence.dateTime(Chronex::Incidence::RoleDisplayEnd)));
+}
+
+Headline headline(int x, int availableWidth, int limit, const TimeTexts &times, int timeTextWidth, int shortTextWidth)
+{
+    Headline result;
+    result.x = x;
+    if (timeTextWidth <= availableWidth) {
+        result.text = times.timeText;
+        result.x += (availableWidth - timeTextWidth) / 2;
+    } else {
+        result.text = times.shortText;
+        if (shortTextWidth < limit) {
+            result.x += (availableWidth - shortTextWidth) / 2;
+        }
+    }
+    return result;
+}
+
+int bodyTop(int height, int headlineHeight, int wrappedHeight)
+{
+    int y = headlineHeight + 2;
+    if (wrappedHeight < height - headlineHeight - 4) {
+        y += (height - wrappedHeight - headlineHeight - 8) / 2;
+    }
+    return y;
+}
+
+int extendedBodyTop(int headlineHeight)
+{
+    return int(headlineHeight * 1.5);
+}
+
+Body bodyText(const QString &label, const Chronex::Incidence &incidence, bool showDescription, bool showLocation)
+{
+    Body body;
+    body.text = label;
+    const QString description = incidence.description();
+    if (showDescription && !description.trimmed().isEmpty()) {
+        const QString syncNote = tali18nd("liborvane6", "Google Calendar Settings");
+        const QString holidayNote = tali18nd("liborvane6", "Public Holiday");
+        if (!description.contains(syncNote, Qt::CaseInsensitive) && !description.contains(holidayNote, Qt::CaseInsensitive)) {
+            body.text = tali18nd("liborvane6", "%1: %2", body.text, plainText(description, incidence.descriptionIsRich()));
+            body.extended = true;
+        }
+    }
+    const QString location = incidence.location();
+    if (showLocation && !location.trimmed().isEmpty()) {
+        body.text = tali18nd("liborvane6", "%1 (%2)", body.text, plainText(location, incidence.locationIsRich()));
+        body.extended = true;
+    }
+    return body;
+}
+
+QList<IconEntry> eventIcons(IconState &state)
+{
+    if (state.anniversary) {
+        state.specialEvent = true;
+        return {{Icon::Anniversary, QStringLiteral("view-calendar-wedding-anniversary")}};
+    }
+    if (state.birthday) {
+        state.specialEvent = true;
+    }
+    return {};
+}
+
+QList<IconEntry> icons(bool enabled, const ItemIconSet &set, IconState &state)
+{
+    if (!enabled) {
+        return {};
+    }
+    QList<IconEntry> result = eventIcons(state);
+    const auto add = [&](Icon kind, const QString &name) {
+        result.append({kind, name});
+    };
+    if (set.contains(CalendarIcon) && !state.calendarIcon.isEmpty() && state.calendarIcon != QLatin1String("office-calendar")
+        && state.calendarIcon != QLatin1String("view-calendar")) {
+        add(Icon::Calendar, state.calendarIcon);
+    }
+    const bool special = state.specialEvent;
+    if (state.isTodo && set.contains(TodoIcon) && !special) {
+        add(Icon::Todo, state.todoIcon);
+    }
+    const struct {
+        ItemIcon setKind;
+        bool shown;
+        Icon kind;
+    } statusIcons[] = {
+        {RecurringIcon, state.recurring && !special, Icon::Recurring},
+        {ReminderIcon, state.alarm && !special, Icon::Reminder},
+        {ReadOnlyIcon, state.readOnly && !special, Icon::ReadOnly},
+        {ReplyIcon, state.reply, Icon::Reply},
+        {AttendingIcon, state.attending, Icon::Attending},
+        {TentativeIcon, state.tentative, Icon::Tentative},
+        {OrganizerIcon, state.organizer, Icon::Organizer},
+    };
+    for (const auto &status : statusIcons) {
+        if (status.shown && set.contains(status.setKind)) {
+            add(status.kind, statusIconName(status.kind));
+        }
+    }
+    return result;
+}
+
+QString statusIconName(Icon kind)
+{
+    switch (kind) {
+    case Icon::Reminder:
+        return QStringLiteral("task-reminder");
+    case Icon::Recurring:
+        return QStringLiteral("appointment-recurring");
+    case Icon::ReadOnly:
+        return QStringLiteral("object-locked");
+    case Icon::Reply:
+        return QStringLiteral("mail-reply-sender");
+    case Icon::Attending:
+        return QStringLiteral("meeting-attending");
+    case Icon::Tentative:
+        return QStringLiteral("meeting-attending-tentative");
+    case Icon::Organizer:
+        return QStringLiteral("meeting-organizer");
+    case Icon::Anniversary:
+    case Icon::Calendar:
+    case Icon::Todo:
+        break;
+    }
+    return QString();
+}
+
+} // namespace Orvane::AgendaItemPainting

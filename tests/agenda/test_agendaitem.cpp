@@ -1,0 +1,582 @@
+#include "agendaitem.h"
+#include "multiviewcalendar.h"
+
+#include "eventview.h"
+#include "prefs.h"
+
+#include "talcalprefs.h"
+
+#include "event.h"
+
+#include "testmain.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QToolTip>
+
+using namespace Orvane;
+
+namespace {
+
+// The smallest concrete view: items read only its preferences.
+class StubView : public EventView
+{
+public:
+    Aurex::Item::List selectedIncidences() const override { return {}; }
+    Chronex::DateList selectedIncidenceDates() const override { return {}; }
+    int currentDateCount() const override { return 0; }
+    void showDates(const QDate &, const QDate &, const QDate &) override {}
+    void showIncidences(const Aurex::Item::List &, const QDate &) override {}
+    void updateView() override {}
+};
+
+Chronex::Event::Ptr makeEvent(const QString &summary = QStringLiteral("Meeting"))
+{
+    auto event = Chronex::Event::Ptr::create();
+    event->setSummary(summary);
+    event->setDtStart(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
+    event->setDtEnd(QDateTime(QDate(2024, 5, 6), QTime(11, 0)));
+    return event;
+}
+
+// "A(-,-,B,C)": the first, prev, next and last links by object name; "A()"
+// for an item without a chain record.
+QString describeLinks(const QList<AgendaItem *> &items)
+{
+    const auto name = [](const AgendaItem::QPtr &p) {
+        return p ? p->objectName() : QStringLiteral("-");
+    };
+    QStringList parts;
+    for (AgendaItem *item : items) {
+        if (!item->isMultiItem()) {
+            parts.append(item->objectName() + QStringLiteral("()"));
+            continue;
+        }
+        parts.append(QStringLiteral("%1(%2,%3,%4,%5)")
+                         .arg(item->objectName(), name(item->firstMultiItem()), name(item->prevMultiItem()),
+                              name(item->nextMultiItem()), name(item->lastMultiItem())));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList names(const QSignalSpy &spy)
+{
+    QStringList result;
+    for (const QList<QVariant> &args : spy) {
+        const auto item = args.at(0).value<AgendaItem::QPtr>();
+        result.append(item ? item->objectName() : QStringLiteral("-"));
+    }
+    return result;
+}
+
+// Counts its paint events; the item's event filter must let them through.
+class PaintCounter : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+} // namespace
+
+class TestAgendaItem : public QObject
+{
+    Q_OBJECT
+private:
+    StubView *mView = nullptr;
+    QWidget *mGrid = nullptr;
+    MultiViewCalendar::Ptr mCalendar;
+
+    AgendaItem *makeItem(const QString &name, const Chronex::Incidence::Ptr &incidence = makeEvent(),
+                         const QDateTime &occurrence = QDateTime(QDate(2024, 5, 6), QTime(10, 0)))
+    {
+        auto *item = new AgendaItem(mView, mCalendar, incidence, 1, 1, occurrence, false, mGrid);
+        item->setObjectName(name);
+        return item;
+    }
+
+    // A chain of n parts named A, B, C..., linked as the grid links them.
+    QList<AgendaItem *> makeChain(int n)
+    {
+        QList<AgendaItem *> parts;
+        for (int i = 0; i < n; ++i) {
+            parts.append(makeItem(QString(QChar(u'A' + i))));
+            parts.last()->setCellXY(i, 0, 95);
+            parts.last()->setCellXRight(i);
+        }
+        if (n < 2) {
+            return parts;
+        }
+        for (int i = 0; i < n; ++i) {
+            parts[i]->setMultiItem(i == 0 ? nullptr : parts.first(), i == 0 ? nullptr : parts[i - 1],
+                                   i == n - 1 ? nullptr : parts[i + 1], i == n - 1 ? nullptr : parts.last());
+        }
+        return parts;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        mView = new StubView;
+        mGrid = new QWidget;
+        mCalendar = MultiViewCalendar::Ptr::create(mView);
+    }
+
+    void cleanup()
+    {
+        delete mGrid;
+        delete mView;
+        mCalendar.reset();
+    }
+
+    void copiesTheIncidence()
+    {
+        const Chronex::Event::Ptr event = makeEvent();
+        AgendaItem *item = makeItem(QStringLiteral("A"), event);
+        QVERIFY(item->isValid());
+        QVERIFY(item->incidence() != event);
+        item->incidence()->setSummary(QStringLiteral("changed"));
+        QCOMPARE(event->summary(), QStringLiteral("Meeting"));
+        QCOMPARE(item->label(), QStringLiteral("Meeting"));
+
+        AgendaItem *invalid = makeItem(QStringLiteral("X"), Chronex::Incidence::Ptr());
+        QVERIFY(!invalid->isValid());
+        QVERIFY(!invalid->acceptDrops());
+
+        // setIncidence shows the object itself.
+        const Chronex::Event::Ptr exception = makeEvent(QStringLiteral("Moved"));
+        QVERIFY(item->setIncidence(exception));
+        QCOMPARE(item->incidence(), exception);
+        QCOMPARE(item->label(), QStringLiteral("Moved"));
+        QVERIFY(!item->setIncidence(nullptr));
+        QVERIFY(!item->isValid());
+    }
+
+    void richSummaryLabel()
+    {
+        const Chronex::Event::Ptr event = makeEvent();
+        event->setSummary(QStringLiteral("<b>Team</b> &amp; guests"), true);
+        QCOMPARE(makeItem(QStringLiteral("A"), event)->label(), QStringLiteral("Team & guests"));
+        // Plain text that looks like markup is left alone.
+        QCOMPARE(makeItem(QStringLiteral("B"), makeEvent(QStringLiteral("a <b> c")))->label(), QStringLiteral("a <b> c"));
+    }
+
+    void overlaps_data()
+    {
+        QTest::addColumn<QRect>("a"); // columns as x, rows as y
+        QTest::addColumn<QRect>("b");
+        QTest::addColumn<bool>("overlap");
+        QTest::newRow("sharing row 7") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(0, 7), QPoint(0, 9)) << true;
+        QTest::newRow("one row apart") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(0, 8), QPoint(0, 9)) << false;
+        QTest::newRow("other column") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(1, 4), QPoint(1, 7)) << false;
+        QTest::newRow("spanning columns") << QRect(QPoint(0, 0), QPoint(3, 0)) << QRect(QPoint(2, 0), QPoint(2, 0)) << true;
+        QTest::newRow("inside") << QRect(QPoint(1, 1), QPoint(1, 9)) << QRect(QPoint(1, 3), QPoint(1, 4)) << true;
+    }
+
+    void overlaps()
+    {
+        QFETCH(QRect, a);
+        QFETCH(QRect, b);
+        QFETCH(bool, overlap);
+        AgendaItem *itemA = makeItem(QStringLiteral("A"));
+        AgendaItem *itemB = makeItem(QStringLiteral("B"));
+        itemA->setCellX(a.left(), a.right());
+        itemA->setCellY(a.top(), a.bottom());
+        itemB->setCellX(b.left(), b.right());
+        itemB->setCellY(b.top(), b.bottom());
+        QCOMPARE(itemA->overlaps(itemB), overlap);
+        QCOMPARE(itemB->overlaps(itemA), overlap);
+        QVERIFY(!itemA->overlaps(nullptr));
+    }
+
+    void expand_data()
+    {
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("overLimit");
+        QTest::addColumn<QRect>("cells"); // from columns 2..3, rows 4..7
+
+        QTest::newRow("top stops at the bottom") << "top" << 5 << false << QRect(QPoint(2, 7), QPoint(3, 7));
+        QTest::newRow("top over the limit") << "top" << 5 << true << QRect(QPoint(2, 9), QPoint(3, 7));
+        QTest::newRow("top up") << "top" << -4 << false << QRect(QPoint(2, 0), QPoint(3, 7));
+        QTest::newRow("bottom stops at the top") << "bottom" << -6 << false << QRect(QPoint(2, 4), QPoint(3, 4));
+        QTest::newRow("bottom down") << "bottom" << 2 << false << QRect(QPoint(2, 4), QPoint(3, 9));
+        QTest::newRow("left stops at the right") << "left" << 3 << false << QRect(QPoint(3, 4), QPoint(3, 7));
+        QTest::newRow("right stops at the left") << "right" << -3 << false << QRect(QPoint(2, 4), QPoint(2, 7));
+        QTest::newRow("move") << "move" << 1 << false << QRect(QPoint(3, 5), QPoint(4, 8));
+    }
+
+    void expand()
+    {
+        QFETCH(QString, edge);
+        QFETCH(int, delta);
+        QFETCH(bool, overLimit);
+        QFETCH(QRect, cells);
+        AgendaItem *item = makeItem(QStringLiteral("A"));
+        item->setCellX(2, 3);
+        item->setCellY(4, 7);
+        if (edge == QLatin1String("top")) {
+            item->expandTop(delta, overLimit);
+        } else if (edge == QLatin1String("bottom")) {
+            item->expandBottom(delta);
+        } else if (edge == QLatin1String("left")) {
+            item->expandLeft(delta);
+        } else if (edge == QLatin1String("right")) {
+            item->expandRight(delta);
+        } else {
+            item->moveRelative(delta, delta);
+        }
+        QCOMPARE(QRect(QPoint(item->cellXLeft(), item->cellYTop()), QPoint(item->cellXRight(), item->cellYBottom())), cells);
+        QCOMPARE(item->cellWidth(), cells.right() - cells.left() + 1);
+        QCOMPARE(item->cellHeight(), cells.bottom() - cells.top() + 1);
+    }
+
+    void conflicts()
+    {
+        AgendaItem *a = makeItem(QStringLiteral("A"));
+        AgendaItem *b = makeItem(QStringLiteral("B"));
+        AgendaItem *c = makeItem(QStringLiteral("C"));
+        a->setConflictItems({b, c});
+        QCOMPARE(a->conflictItems(), (QList<AgendaItem::QPtr>{b, c}));
+        QCOMPARE(b->conflictItems(), (QList<AgendaItem::QPtr>{a}));
+        QCOMPARE(c->conflictItems(), (QList<AgendaItem::QPtr>{a}));
+        b->addConflictItem(a);
+        b->addConflictItem(c);
+        QCOMPARE(b->conflictItems(), (QList<AgendaItem::QPtr>{a, c}));
+    }
+
+    void chainLinks_data()
+    {
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("links"); // of A, B, C (as many as there are) and P
+        QTest::addColumn<bool>("result");
+
+        QTest::newRow("two parts as built") << 2 << "" << "A(-,-,B,B) B(A,A,-,-)" << true;
+        QTest::newRow("three parts as built") << 3 << "" << "A(-,-,B,C) B(A,A,C,C) C(A,B,-,-) " << true;
+
+        QTest::newRow("prepend to two") << 2 << "A prepend" << "A(P,P,B,B) B(P,A,-,-) P(-,-,A,B)" << true;
+        QTest::newRow("prepend to one") << 1 << "A prepend" << "A(P,P,-,-) P(-,-,A,A)" << true;
+        QTest::newRow("append to three") << 3 << "B append" << "A(-,-,B,P) B(A,A,C,P) C(A,B,P,P) P(A,C,-,-)" << true;
+        QTest::newRow("append to one") << 1 << "A append" << "A(-,-,P,P) P(A,A,-,-)" << true;
+
+        QTest::newRow("remove the first of three") << 3 << "B remove A" << "A(-,-,B,C) B(-,-,C,C) C(B,B,-,-)" << true;
+        QTest::newRow("remove the last of three") << 3 << "A remove C" << "A(-,-,B,B) B(A,A,-,-) C(A,B,-,-)" << true;
+        QTest::newRow("remove the middle of three") << 3 << "A remove B" << "A(-,-,C,C) B(A,A,C,C) C(A,A,-,-)" << true;
+        QTest::newRow("remove from two ends the chain") << 2 << "A remove B" << "A() B(A,A,-,-)" << true;
+        QTest::newRow("remove from a single item") << 1 << "A remove A" << "A()" << true;
+
+        QTest::newRow("dissociate the middle") << 3 << "B dissociate" << "A(-,-,C,C) B() C(A,A,-,-)" << true;
+        QTest::newRow("dissociate the first") << 3 << "A dissociate" << "A() B(-,-,C,C) C(B,B,-,-)" << true;
+        QTest::newRow("dissociate the last") << 3 << "C dissociate" << "A(-,-,B,B) B(A,A,-,-) C()" << true;
+        QTest::newRow("dissociate one of two") << 2 << "A dissociate" << "A() B(-,-,-,-)" << true;
+        QTest::newRow("dissociate a single item") << 1 << "A dissociate" << "A()" << false;
+    }
+
+    void chainLinks()
+    {
+        QFETCH(int, parts);
+        QFETCH(QString, operation);
+        QFETCH(QString, links);
+        QFETCH(bool, result);
+
+        QList<AgendaItem *> items = makeChain(parts);
+        const auto byName = [&items](const QString &name) {
+            return *std::find_if(items.begin(), items.end(), [&](AgendaItem *i) {
+                return i->objectName() == name;
+            });
+        };
+        const QStringList words = operation.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool answer = true;
+        if (!words.isEmpty()) {
+            AgendaItem *target = byName(words.at(0));
+            const QString op = words.at(1);
+            if (op == QLatin1String("prepend") || op == QLatin1String("append")) {
+                AgendaItem *p = makeItem(QStringLiteral("P"));
+                const AgendaItem::QPtr returned = op == QLatin1String("prepend") ? target->prependMoveItem(p)
+                                                                                 : target->appendMoveItem(p);
+                QCOMPARE(returned.data(), p);
+                items.append(p);
+            } else if (op == QLatin1String("remove")) {
+                AgendaItem *part = byName(words.at(2));
+                QCOMPARE(target->removeMoveItem(part).data(), part);
+            } else {
+                answer = target->dissociateFromMultiItem();
+            }
+        }
+        QCOMPARE(describeLinks(items).trimmed(), links.trimmed());
+        QCOMPARE(answer, result);
+        QVERIFY(!items.first()->prependMoveItem(nullptr));
+        QVERIFY(!items.first()->appendMoveItem(nullptr));
+    }
+
+    void moveGivenUpAfterAppend()
+    {
+        // Three parts moved so that one more day is covered, then given up.
+        QList<AgendaItem *> parts = makeChain(3);
+        AgendaItem *b = parts[1];
+        QSignalSpy removed(b, &AgendaItem::removeAgendaItem);
+        QSignalSpy shown(b, &AgendaItem::showAgendaItem);
+
+        b->startMove();
+        for (AgendaItem *part : parts) {
+            QVERIFY(part->moveInfo());
+            part->moveRelative(1, 3);
+        }
+        AgendaItem *p = makeItem(QStringLiteral("P"));
+        p->setCellXY(3, 0, 2);
+        b->appendMoveItem(p);
+        QVERIFY(p->moveInfo());
+
+        b->resetMove();
+        QCOMPARE(names(removed), QStringList{QStringLiteral("P")});
+        QCOMPARE(names(shown), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(describeLinks(parts), QStringLiteral("A(-,-,B,C) B(A,A,C,C) C(A,B,-,-)"));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(parts[i]->cellXLeft(), i);
+            QCOMPARE(parts[i]->cellXRight(), i);
+            QCOMPARE(parts[i]->cellYTop(), 0);
+            QCOMPARE(parts[i]->cellYBottom(), 95);
+            QVERIFY(!parts[i]->moveInfo());
+        }
+    }
+
+    void moveFinishedAfterTheFirstFellOff()
+    {
+        QList<AgendaItem *> parts = makeChain(3);
+        AgendaItem *b = parts[1];
+        QSignalSpy removed(b, &AgendaItem::removeAgendaItem);
+        b->startMove();
+        b->removeMoveItem(parts[0]);
+        b->endMove();
+        QCOMPARE(names(removed), QStringList{QStringLiteral("A")});
+        QVERIFY(!b->moveInfo());
+        QVERIFY(!parts[2]->moveInfo());
+        QCOMPARE(describeLinks({b, parts[2]}), QStringLiteral("B(-,-,C,C) C(B,B,-,-)"));
+    }
+
+    void moveFinishedUnchanged()
+    {
+        AgendaItem *single = makeItem(QStringLiteral("S"));
+        QSignalSpy removed(single, &AgendaItem::removeAgendaItem);
+        single->startMove();
+        QVERIFY(single->moveInfo());
+        single->endMove();
+        QVERIFY(!single->moveInfo());
+        QCOMPARE(removed.count(), 0);
+        // Without a saved state, giving up does nothing.
+        QSignalSpy shown(single, &AgendaItem::showAgendaItem);
+        single->resetMove();
+        QCOMPARE(shown.count(), 0);
+    }
+
+    void singleItemGivenUpAfterAppend()
+    {
+        AgendaItem *single = makeItem(QStringLiteral("S"));
+        single->setCellXY(0, 92, 95);
+        QSignalSpy removed(single, &AgendaItem::removeAgendaItem);
+        QSignalSpy shown(single, &AgendaItem::showAgendaItem);
+        single->startMove();
+        single->moveRelative(0, 2);
+        AgendaItem *p = makeItem(QStringLiteral("P"));
+        single->appendMoveItem(p);
+        single->resetMove();
+        QCOMPARE(names(removed), QStringList{QStringLiteral("P")});
+        QCOMPARE(names(shown), QStringList{QStringLiteral("S")});
+        QVERIFY(!single->isMultiItem());
+        QCOMPARE(single->cellYTop(), 92);
+    }
+
+    void firstPartRestoredAfterItLeftTheChain()
+    {
+        // The first of two parts moved past midnight leaves the chain (which
+        // then has one part left); giving the move up brings both back.
+        QList<AgendaItem *> parts = makeChain(2);
+        AgendaItem *a = parts[0];
+        QSignalSpy shown(a, &AgendaItem::showAgendaItem);
+        a->startMove();
+        a->removeMoveItem(a);
+        QVERIFY(!a->isMultiItem());
+        a->resetMove();
+        QCOMPARE(describeLinks(parts), QStringLiteral("A(-,-,B,B) B(A,A,-,-)"));
+        QCOMPARE(names(shown), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    }
+
+    void birthdays_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("readOnly");
+
+        QTest::newRow("34 years") << QByteArray("BIRTHDAY") << "YES" << QDate(1990, 5, 1) << QDate(2024, 5, 1)
+                                  << "Anna (34 years)" << true;
+        QTest::newRow("1 year") << QByteArray("BIRTHDAY") << "YES" << QDate(1990, 5, 1) << QDate(1991, 5, 1)
+                                << "Anna (1 year)" << true;
+        QTest::newRow("first year") << QByteArray("BIRTHDAY") << "YES" << QDate(1990, 5, 1) << QDate(1990, 5, 1)
+                                    << "Anna" << false;
+        QTest::newRow("lower case mark") << QByteArray("BIRTHDAY") << "yes" << QDate(1990, 5, 1) << QDate(2024, 5, 1)
+                                         << "Anna" << false;
+        QTest::newRow("mark with a blank") << QByteArray("BIRTHDAY") << "YES " << QDate(1990, 5, 1)
+                                           << QDate(2024, 5, 1) << "Anna" << false;
+        QTest::newRow("anniversary") << QByteArray("ANNIVERSARY") << "YES" << QDate(2014, 6, 1) << QDate(2024, 6, 1)
+                                     << "Anna (10 years)" << true;
+    }
+
+    void birthdays()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QString, value);
+        QFETCH(QDate, start);
+        QFETCH(QDate, shown);
+        QFETCH(QString, label);
+        QFETCH(bool, readOnly);
+
+        auto event = Chronex::Event::Ptr::create();
+        event->setSummary(QStringLiteral("Anna"));
+        event->setAllDay(true);
+        event->setDtStart(QDateTime(start, QTime(0, 0)));
+        event->setDtEnd(QDateTime(start, QTime(0, 0)));
+        event->recurrence()->setYearly(1);
+        event->setCustomProperty("ZADR", key, value);
+
+        AgendaItem *item = makeItem(QStringLiteral("A"), event, QDateTime(shown, QTime(0, 0)));
+        QCOMPARE(item->label(), label);
+        QCOMPARE(item->incidence()->summary(), label);
+        QCOMPARE(item->incidence()->isReadOnly(), readOnly);
+        QCOMPARE(event->summary(), QStringLiteral("Anna"));
+    }
+
+    void invitationFlags_data()
+    {
+        QTest::addColumn<int>("others");      // attendees besides the user
+        QTest::addColumn<QString>("organizer");
+        QTest::addColumn<int>("myStatus");    // -1: the user is not invited
+        QTest::addColumn<bool>("rsvp");
+        QTest::addColumn<QString>("flags");   // reply, attending, tentative, organizer
+
+        using A = Chronex::Attendee;
+        QTest::newRow("one attendee") << 0 << "boss@example.org" << int(A::NeedsAction) << true << "----";
+        QTest::newRow("organised by the user") << 1 << "Me <ME@example.org>" << int(A::Accepted) << false << "---O";
+        QTest::newRow("reply wanted") << 1 << "boss@example.org" << int(A::NeedsAction) << true << "R---";
+        QTest::newRow("no reply wanted") << 1 << "boss@example.org" << int(A::NeedsAction) << false << "-A--";
+        QTest::newRow("tentative") << 1 << "boss@example.org" << int(A::Tentative) << true << "--T-";
+        QTest::newRow("accepted") << 1 << "boss@example.org" << int(A::Accepted) << false << "-A--";
+        QTest::newRow("declined") << 1 << "boss@example.org" << int(A::Declined) << false << "-A--";
+        QTest::newRow("not invited") << 2 << "boss@example.org" << -1 << false << "-A--";
+        QTest::newRow("second address") << 1 << "boss@example.org" << int(A::Tentative) << false << "--T-";
+    }
+
+    void invitationFlags()
+    {
+        QFETCH(int, others);
+        QFETCH(QString, organizer);
+        QFETCH(int, myStatus);
+        QFETCH(bool, rsvp);
+        QFETCH(QString, flags);
+
+        auto me = QSharedPointer<Brisco::TalCalPrefs>::create();
+        me->setEmail(QStringLiteral("me@example.org"));
+        me->setAdditionalEmails({QStringLiteral("me@work.example.org")});
+        mView->setTalCalPreferences(me);
+
+        const Chronex::Event::Ptr event = makeEvent();
+        event->setOrganizer(organizer);
+        const QString myAddress = QLatin1String(QTest::currentDataTag()) == QLatin1String("second address")
+            ? QStringLiteral("Me@Work.example.org")
+            : QStringLiteral("me@example.org");
+        if (myStatus >= 0) {
+            event->addAttendee(Chronex::Attendee(QStringLiteral("Me"), myAddress, rsvp,
+                                                 Chronex::Attendee::PartStat(myStatus)));
+        }
+        for (int i = 0; i < others; ++i) {
+            event->addAttendee(Chronex::Attendee(QString(), QStringLiteral("guest%1@example.org").arg(i)));
+        }
+
+        const AgendaItem *item = makeItem(QStringLiteral("A"), event);
+        const QString actual = QString(item->needsReply() ? u'R' : u'-') + QChar(item->isAttending() ? u'A' : u'-')
+            + QChar(item->isTentative() ? u'T' : u'-') + QChar(item->isOrganizer() ? u'O' : u'-');
+        QCOMPARE(actual, flags);
+    }
+
+    void statusFlags()
+    {
+        const Chronex::Event::Ptr event = makeEvent();
+        AgendaItem *plain = makeItem(QStringLiteral("A"), event);
+        QVERIFY(!plain->hasAlarm() && !plain->isRecurring() && !plain->isReadOnly());
+
+        event->recurrence()->setDaily(1);
+        event->newAlarm()->setEnabled(true);
+        event->setReadOnly(true);
+        AgendaItem *flagged = makeItem(QStringLiteral("B"), event);
+        QVERIFY(flagged->hasAlarm());
+        QVERIFY(flagged->isRecurring());
+        QVERIFY(flagged->isReadOnly());
+
+        // An exception counts as recurring.
+        const Chronex::Event::Ptr exception = makeEvent();
+        exception->setRecurrenceId(exception->dtStart());
+        QVERIFY(makeItem(QStringLiteral("C"), exception)->isRecurring());
+    }
+
+    void selection()
+    {
+        AgendaItem *item = makeItem(QStringLiteral("A"));
+        QVERIFY(!item->isSelected());
+        item->select();
+        QVERIFY(item->isSelected());
+        item->select(false);
+        QVERIFY(!item->isSelected());
+    }
+
+    void toolTipsOff()
+    {
+        mView->preferences()->setEnableToolTips(false);
+        AgendaItem *item = makeItem(QStringLiteral("A"));
+        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QVERIFY(QCoreApplication::sendEvent(item, &help));
+        QVERIFY(!QToolTip::isVisible());
+    }
+
+    void eventFilterKeepsPaintEvents()
+    {
+        AgendaItem *item = makeItem(QStringLiteral("A"));
+        PaintCounter watched;
+        watched.resize(20, 20);
+        watched.installEventFilter(item);
+        QPaintEvent paint(QRect(0, 0, 20, 20));
+        QCoreApplication::sendEvent(&watched, &paint);
+        QCOMPARE(watched.paints, 1);
+    }
+
+    void smokeRender()
+    {
+        mView->preferences()->setAgendaViewColors(3);
+        mView->preferences()->setEnableAgendaItemIcons(true);
+        mView->preferences()->setEnableAgendaItemDesc(true);
+        const Chronex::Event::Ptr event = makeEvent(QStringLiteral("Planning with a rather long title"));
+        event->setDescription(QStringLiteral("Agenda: budgets, plans"));
+        event->setLocation(QStringLiteral("Room 1"));
+        event->recurrence()->setDaily(1);
+
+        for (const QSize size : {QSize(120, 80), QSize(120, 24), QSize(12, 80), QSize(60, 40)}) {
+            AgendaItem *item = makeItem(QStringLiteral("A"), event);
+            item->setResourceColor(QColor(0, 100, 0));
+            item->resize(size);
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            item->render(&image);
+            // The box's fill, left of where any text or icon starts.
+            QCOMPARE(image.pixelColor(3, size.height() / 2), QColor(0, 100, 0));
+        }
+    }
+};
+
+ORVANE_TEST_MAIN(TestAgendaItem, "Europe/Berlin", "en_US")
+
+#include "test_agendaitem.moc"
