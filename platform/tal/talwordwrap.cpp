@@ -1,0 +1,244 @@
+#include "talwordwrap.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+bool isLineSeparator(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+QStringView withoutTrailingBlanks(QStringView s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1).isSpace()) {
+        --end;
+    }
+    return s.first(end);
+}
+
+// Breaks one text into lines of at most width pixels.
+class Breaker
+{
+public:
+    Breaker(const QFontMetrics &fm, int width, int maxLines, const QString &text)
+        : mFm(fm)
+        , mWidth(width)
+        , mMaxLines(maxLines)
+        , mText(text)
+    {
+    }
+
+    QStringList run()
+    {
+        qsizetype start = 0;
+        while (!mDone) {
+            qsizetype end = start;
+            while (end < mText.size() && !isLineSeparator(mText.at(end))) {
+                ++end;
+            }
+            const bool last = end >= mText.size();
+            breakParagraph(start, end, last);
+            if (last) {
+                break;
+            }
+            start = end + 1;
+        }
+        return mLines;
+    }
+
+private:
+    bool fits(qsizetype from, qsizetype to) const
+    {
+        return mFm.horizontalAdvance(withoutTrailingBlanks(QStringView(mText).mid(from, to - from)).toString()) <= mWidth;
+    }
+
+    // The line [from, to) is complete; moreFollows: text comes after it.
+    void emitLine(qsizetype from, qsizetype to, bool moreFollows)
+    {
+        if (mDone) {
+            return;
+        }
+        if (moreFollows && mMaxLines > 0 && mLines.size() == mMaxLines - 1) {
+            // The last line that fits takes the rest, for fading out.
+            QString rest = mText.mid(from);
+            for (QChar &c : rest) {
+                if (isLineSeparator(c) || c == QLatin1Char('\r')) {
+                    c = QLatin1Char(' ');
+                }
+            }
+            mLines.append(withoutTrailingBlanks(rest).toString());
+            mDone = true;
+            return;
+        }
+        // A '\r' before the '\n' is a blank and goes with the others.
+        mLines.append(withoutTrailingBlanks(QStringView(mText).mid(from, to - from)).toString());
+    }
+
+    void breakParagraph(qsizetype start, qsizetype end, bool lastParagraph)
+    {
+        const QString paragraph = mText.mid(start, end - start);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
+        qsizetype lineStart = start;
+        qsizetype lastFit = start;
+        for (qsizetype next = finder.toNextBoundary(); next != -1 && !mDone; next = finder.toNextBoundary()) {
+            const qsizetype segmentEnd = start + next;
+            if (segmentEnd == lineStart) {
+                continue;
+            }
+            if (fits(lineStart, segmentEnd)) {
+                lastFit = segmentEnd;
+                continue;
+            }
+            if (lastFit > lineStart) {
+                emitLine(lineStart, lastFit, true);
+                lineStart = lastFit;
+                if (fits(lineStart, segmentEnd)) {
+                    lastFit = segmentEnd;
+                    continue;
+                }
+            }
+            lineStart = breakWord(lineStart, segmentEnd);
+            lastFit = segmentEnd;
+        }
+        emitLine(lineStart, end, !lastParagraph);
+    }
+
+    // [from, to) is wider than a line: emits lines of it, split between
+    // characters, and returns where the rest (which fits) begins.
+    qsizetype breakWord(qsizetype from, qsizetype to)
+    {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, mText);
+        graphemes.setPosition(from);
+        qsizetype lineStart = from;
+        qsizetype lastFit = from;
+        for (qsizetype next = graphemes.toNextBoundary(); next != -1 && next <= to && !mDone;
+             next = graphemes.toNextBoundary()) {
+            if (lastFit == lineStart || fits(lineStart, next)) {
+                lastFit = next;
+                continue;
+            }
+            emitLine(lineStart, lastFit, true);
+            lineStart = lastFit;
+            lastFit = next;
+        }
+        return lineStart;
+    }
+
+    const QFontMetrics &mFm;
+    const int mWidth;
+    const int mMaxLines;
+    const QString &mText;
+    QStringList mLines;
+    bool mDone = false;
+};
+
+} // namespace
+
+TalWordWrap TalWordWrap::formatText(const QFontMetrics &fm, const QRect &rect, int flags, const QString &text, int len)
+{
+    Q_UNUSED(flags)
+    TalWordWrap wrap;
+    wrap.mWrapWidth = rect.width();
+    wrap.mAscent = fm.ascent();
+    wrap.mLineSpacing = fm.lineSpacing();
+
+    const QString source = (len < 0 || len >= text.size()) ? text : text.left(len);
+    int maxLines = 0;
+    if (rect.height() >= 0) {
+        maxLines = rect.height() < fm.height() ? 1 : 1 + (rect.height() - fm.height()) / std::max(1, fm.lineSpacing());
+    }
+    const QStringList lines = source.isEmpty() ? QStringList() : Breaker(fm, rect.width(), maxLines, source).run();
+
+    int widest = 0;
+    for (const QString &line : lines) {
+        const int width = fm.horizontalAdvance(line);
+        wrap.mLines.append(Line{line, width});
+        widest = std::max(widest, width);
+    }
+    if (rect.width() > 0) {
+        widest = std::min(widest, rect.width());
+    }
+    const int height = lines.isEmpty() ? 0 : int(lines.size() - 1) * fm.lineSpacing() + fm.height();
+    wrap.mBoundingRect = QRect(rect.x(), rect.y(), widest, height);
+    return wrap;
+}
+
+QRect TalWordWrap::boundingRect() const
+{
+    return mBoundingRect;
+}
+
+QString TalWordWrap::wrappedString() const
+{
+    QStringList lines;
+    lines.reserve(mLines.size());
+    for (const Line &line : mLines) {
+        lines.append(line.text);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TalWordWrap::drawText(QPainter *painter, int x, int y, int flags) const
+{
+    const int boxWidth = mBoundingRect.width();
+    const int limit = std::max(0, mWrapWidth);
+    int baseline = y + mAscent;
+    for (const Line &line : mLines) {
+        const int width = std::min(line.width, boxWidth);
+        int offset = 0;
+        if (flags & Qt::AlignHCenter) {
+            offset = (boxWidth - width) / 2;
+        } else if (flags & Qt::AlignRight) {
+            offset = boxWidth - width;
+        }
+        if ((flags & FadeOut) && line.width > limit) {
+            drawFadeoutText(painter, x + offset, baseline, limit, line.text);
+        } else {
+            painter->drawText(x + offset, baseline, line.text);
+        }
+        baseline += mLineSpacing;
+    }
+}
+
+void TalWordWrap::drawFadeoutText(QPainter *painter, int x, int y, int maxWidth, const QString &text)
+{
+    const QFontMetrics fm = painter->fontMetrics();
+    const int textWidth = fm.horizontalAdvance(text);
+    if (textWidth <= maxWidth) {
+        painter->drawText(x, y, text);
+        return;
+    }
+    if (maxWidth <= 0) {
+        return;
+    }
+
+    // Right-to-left text begins at the right edge and fades on the left.
+    const bool rightToLeft = text.isRightToLeft();
+    const int fade = std::clamp(fm.averageCharWidth() * 3, 1, std::max(1, maxWidth / 2));
+    QPen pen = painter->pen();
+    QColor solid = pen.color();
+    QColor clear = solid;
+    clear.setAlpha(0);
+    QLinearGradient gradient;
+    if (rightToLeft) {
+        gradient = QLinearGradient(x + fade, 0, x, 0);
+    } else {
+        gradient = QLinearGradient(x + maxWidth - fade, 0, x + maxWidth, 0);
+    }
+    gradient.setColorAt(0, solid);
+    gradient.setColorAt(1, clear);
+    pen.setBrush(gradient);
+
+    painter->save();
+    painter->setPen(pen);
+    painter->setClipRect(QRect(x, y - fm.ascent(), maxWidth, fm.height()), Qt::IntersectClip);
+    painter->drawText(rightToLeft ? x + maxWidth - textWidth : x, y, text);
+    painter->restore();
+}
