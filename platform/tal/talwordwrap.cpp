@@ -32,6 +32,7 @@ public:
         , mWidth(width)
         , mMaxLines(maxLines)
         , mText(text)
+        , mRestLength(std::max<qsizetype>(64, 4 * qsizetype(std::max(0, width)) / std::max(1, fm.averageCharWidth())))
     {
     }
 
@@ -66,8 +67,13 @@ private:
             return;
         }
         if (moreFollows && mMaxLines > 0 && mLines.size() == mMaxLines - 1) {
-            // The last line that fits takes the rest, for fading out.
-            QString rest = mText.mid(from);
+            // The last line that fits takes the rest, for fading out. Only
+            // as much as can show is kept: a long description would
+            // otherwise be measured whole at every paint.
+            QString rest = mText.mid(from, mRestLength);
+            if (rest.size() == mRestLength && rest.back().isHighSurrogate()) {
+                rest.chop(1);
+            }
             for (QChar &c : rest) {
                 if (isLineSeparator(c) || c == QLatin1Char('\r')) {
                     c = QLatin1Char(' ');
@@ -114,12 +120,12 @@ private:
     // characters, and returns where the rest (which fits) begins.
     qsizetype breakWord(qsizetype from, qsizetype to)
     {
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, mText);
-        graphemes.setPosition(from);
+        const QString word = mText.mid(from, to - from);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
         qsizetype lineStart = from;
         qsizetype lastFit = from;
-        for (qsizetype next = graphemes.toNextBoundary(); next != -1 && next <= to && !mDone;
-             next = graphemes.toNextBoundary()) {
+        for (qsizetype boundary = graphemes.toNextBoundary(); boundary != -1 && !mDone; boundary = graphemes.toNextBoundary()) {
+            const qsizetype next = from + boundary;
             if (lastFit == lineStart || fits(lineStart, next)) {
                 lastFit = next;
                 continue;
@@ -135,6 +141,8 @@ private:
     const int mWidth;
     const int mMaxLines;
     const QString &mText;
+    // Characters that surely fill a line, also of narrow ones.
+    const qsizetype mRestLength;
     QStringList mLines;
     bool mDone = false;
 };

@@ -63,6 +63,11 @@ private Q_SLOTS:
                 labels.append(new DecorationLabel(element, &header));
             }
         }
+        // The plug-in's own code announces a change; the labels follow.
+        loaded.plugin->configure(nullptr);
+        for (const DecorationLabel *label : std::as_const(labels)) {
+            QCOMPARE(label->text(), QStringLiteral("new"));
+        }
         delete loaded.plugin;
         QCOMPARE(elements.size(), 3);
         for (int i = 0; i < labels.size(); ++i) {

@@ -116,6 +116,23 @@ private Q_SLOTS:
         QCOMPARE(box.width(), width > 0 ? std::min(widest, width) : widest);
     }
 
+    // A huge text in a small box keeps only what can show on its last line.
+    void longRestIsCut()
+    {
+        const QFontMetrics fm(testFont());
+        QString text = QStringLiteral("alpha");
+        for (int i = 0; i < 20000; ++i) {
+            text += QStringLiteral(" beta");
+        }
+        const int width = fm.horizontalAdvance(QStringLiteral("alpha beta"));
+        const TalWordWrap wrap = TalWordWrap::formatText(fm, QRect(0, 0, width, fm.height()), 0, text);
+        const QString shown = wrap.wrappedString();
+        QVERIFY(shown.startsWith(QStringLiteral("alpha beta beta beta")));
+        QVERIFY(shown.size() < 1000);
+        QVERIFY(fm.horizontalAdvance(shown) > 2 * width);
+        QCOMPARE(wrap.boundingRect().size(), QSize(width, fm.height()));
+    }
+
     void fadeoutStaysInsideItsWidth()
     {
         const QFont font = testFont();
