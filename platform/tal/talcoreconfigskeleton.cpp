@@ -143,8 +143,11 @@ TalCoreConfigSkeleton::~TalCoreConfigSkeleton()
 
 void TalCoreConfigSkeleton::setDefaults()
 {
+    // A locked setting keeps the value its lock fixed.
     for (TalConfigSkeletonItem *item : std::as_const(mItems)) {
-        item->setDefault();
+        if (!item->isImmutable()) {
+            item->setDefault();
+        }
     }
     usrSetDefaults();
 }

@@ -98,7 +98,7 @@ public:
     explicit TalCoreConfigSkeleton(TalSharedConfig::Ptr config, QObject *parent = nullptr);
     ~TalCoreConfigSkeleton() override;
 
-    // Every item to its default, then usrSetDefaults().
+    // Every item that is not locked to its default, then usrSetDefaults().
     void setDefaults();
     // Reads the file again, then read().
     void load();

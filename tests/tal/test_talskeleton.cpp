@@ -177,6 +177,9 @@ private Q_SLOTS:
         skeleton.mPlugins = {QStringLiteral("other")};
         QVERIFY(skeleton.save());
         QCOMPARE(readFile(path), QByteArray("[Colors]\nSelectedPlugins[$i]=fixed\n"));
+        skeleton.load();
+        skeleton.setDefaults();
+        QCOMPARE(skeleton.mPlugins, QStringList{QStringLiteral("fixed")});
     }
 
     void loadSeesOutsideChanges()
