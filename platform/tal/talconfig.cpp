@@ -55,8 +55,16 @@ bool TalConfigPrivate::readFile(const QString &path, TalConfigFile *file)
     return true;
 }
 
+void TalConfigPrivate::ensureLoaded() const
+{
+    if (!loaded) {
+        const_cast<TalConfigPrivate *>(this)->load();
+    }
+}
+
 void TalConfigPrivate::load()
 {
+    loaded = true;
     lowerLayers.clear();
     const QStringList paths = layerPaths();
     for (const QString &path : paths) {
@@ -132,6 +140,7 @@ TalConfigPrivate::Group &TalConfigPrivate::ensureGroup(const QStringList &path)
 
 const TalConfigPrivate::Group *TalConfigPrivate::findGroup(const QStringList &path) const
 {
+    ensureLoaded();
     const auto it = groups.constFind(TalConfigFile::pathKey(path));
     return it == groups.cend() ? nullptr : &*it;
 }
@@ -148,6 +157,7 @@ const TalConfigPrivate::Entry *TalConfigPrivate::findEntry(const QStringList &pa
 
 bool TalConfigPrivate::groupImmutable(const QStringList &path) const
 {
+    ensureLoaded();
     if (immutable) {
         return true;
     }
@@ -171,6 +181,7 @@ bool TalConfigPrivate::entryImmutable(const QStringList &path, const QString &ke
 
 bool TalConfigPrivate::groupExists(const QStringList &path) const
 {
+    ensureLoaded();
     for (const QString &key : order) {
         const Group &group = *groups.constFind(key);
         if (!group.entries.isEmpty() && group.path.size() >= path.size() && group.path.mid(0, path.size()) == path) {
@@ -182,6 +193,7 @@ bool TalConfigPrivate::groupExists(const QStringList &path) const
 
 QStringList TalConfigPrivate::childGroups(const QStringList &path) const
 {
+    ensureLoaded();
     QStringList children;
     for (const QString &key : order) {
         const Group &group = *groups.constFind(key);
@@ -198,6 +210,7 @@ QStringList TalConfigPrivate::childGroups(const QStringList &path) const
 
 void TalConfigPrivate::apply(const Op &op)
 {
+    ensureLoaded();
     switch (op.kind) {
     case Op::Write: {
         if (entryImmutable(op.path, op.key)) {
@@ -265,7 +278,6 @@ TalConfig::TalConfig(const QString &fileName, OpenFlags mode)
     d->name = fileName.isEmpty() ? mainConfigName() : fileName;
     d->userPath = TalConfigPrivate::resolvePath(fileName);
     d->flags = mode;
-    d->load();
 }
 
 TalConfig::~TalConfig() = default;
@@ -312,6 +324,7 @@ void TalConfig::deleteGroup(const QString &group, WriteConfigFlags flags)
 
 bool TalConfig::isImmutable() const
 {
+    d->ensureLoaded();
     return d->immutable;
 }
 
@@ -330,6 +343,7 @@ bool TalConfig::sync()
     if (d->journal.isEmpty()) {
         return true;
     }
+    d->ensureLoaded();
     // Merge into what the file holds now, so that changes made by others
     // since it was read (and everything this process does not know) stay.
     TalConfigFile file;

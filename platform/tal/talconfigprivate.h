@@ -37,8 +37,10 @@ public:
     static bool readFile(const QString &path, TalConfigFile *file);
 
     QStringList layerPaths() const;
-    // Reads every layer from disk.
+    // Reads every layer from disk; the files are first read when something
+    // asks for their content, so opening a file costs nothing.
     void load();
+    void ensureLoaded() const;
     void rebuild(const QList<TalConfigFile> &layers);
 
     Group &ensureGroup(const QStringList &path);
@@ -56,6 +58,7 @@ public:
     QString name;
     QString userPath;
     TalConfig::OpenFlags flags;
+    bool loaded = false;
     bool immutable = false;
     QStringList order;
     QHash<QString, Group> groups;

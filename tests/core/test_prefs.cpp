@@ -249,6 +249,15 @@ private Q_SLOTS:
         QCOMPARE(access.get(prefs), libraryWritten ? newValue : libraryDefault);
     }
 
+    void nothingIsReadUntilReadConfig()
+    {
+        writeConfigFile(QStringLiteral("orvanerc"), "[Agenda View]\nHour Size=20\n");
+        Prefs prefs;
+        QCOMPARE(prefs.hourSize(), 10);
+        prefs.readConfig();
+        QCOMPARE(prefs.hourSize(), 20);
+    }
+
     void limitsHoldWhenSet()
     {
         Prefs prefs;

@@ -737,7 +737,6 @@ private Q_SLOTS:
                                     "Timescale Timezones=Asia/Tokyo,America/New_York\n"
                                     "Dual Labels=true\n";
         writeLibraryFile(original);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(":6: not a key=value line")));
         Orvane::BaseConfig config;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(":6: not a key=value line")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"not a colour\".*does not parse")));
