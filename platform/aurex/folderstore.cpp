@@ -365,8 +365,8 @@ public:
                 const int expected = countIncidenceComponents(text);
                 if (!ok) {
                     c->error = format.errorString();
-                    if (format.errorLine() > 0)
-                        c->error = QStringLiteral("%1 (line %2)").arg(c->error).arg(format.errorLine());
+                    if (c->error.isEmpty())
+                        c->error = QStringLiteral("%1 is not a readable calendar").arg(fileName);
                     broken = true;
                 } else if (c->calendar->incidenceCount() < expected) {
                     // Something was skipped (a repeated uid, say); a rewrite would lose it.

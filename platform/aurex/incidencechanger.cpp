@@ -109,16 +109,17 @@ public:
         QMetaObject::invokeMethod(q, [this] { emitResults(); }, Qt::QueuedConnection);
     }
 
+    // The stored item as the model has it by now; for a change that did not
+    // stand, what the caller handed in (no id for a creation).
     Item reportedItem(const ChangeRecord &record) const
     {
-        if (record.result == IncidenceChanger::ResultCodeSuccess && model) {
+        const bool stood = record.result == IncidenceChanger::ResultCodeSuccess;
+        if (stood && model) {
             const Item known = model->item(record.item);
             if (known.isValid())
                 return known;
         }
-        Item item(record.result == IncidenceChanger::ResultCodeSuccess ? record.item : Item::Id(-1));
-        if (record.type == IncidenceChanger::ChangeTypeModify)
-            item.setId(record.item);
+        Item item(!stood && record.type == IncidenceChanger::ChangeTypeCreate ? Item::Id(-1) : record.item);
         item.setPayload(record.incidence);
         return item;
     }

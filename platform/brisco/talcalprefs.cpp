@@ -1,5 +1,10 @@
 #include "talcalprefs.h"
 
+#include "talconfiggroup.h"
+#include "talsharedconfig.h"
+
+#include <QLoggingCategory>
+
 namespace Brisco {
 
 class TalCalPrefsPrivate
@@ -17,6 +22,24 @@ public:
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(briscoLog, "orvane.brisco", QtInfoMsg)
+
+const QString kConfigName = QStringLiteral("briscorc");
+const QString kGroup = QStringLiteral("Personal Settings");
+
+QTime readTime(const TalConfigGroup &group, const QString &key, const QTime &fallback)
+{
+    const QString text = group.readEntry(key, QString());
+    if (text.isEmpty())
+        return fallback;
+    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm"));
+    if (!t.isValid()) {
+        qCWarning(briscoLog) << "Ignoring the time" << text << "of" << key;
+        return fallback;
+    }
+    return t;
+}
 
 // The address part of "Name <address>" or "mailto:address", trimmed.
 QString bareAddress(const QString &text)
@@ -43,8 +66,45 @@ TalCalPrefs::~TalCalPrefs() = default;
 
 TalCalPrefs *TalCalPrefs::instance()
 {
-    static TalCalPrefs prefs;
-    return &prefs;
+    static TalCalPrefs *prefs = [] {
+        auto *p = new TalCalPrefs;
+        p->readConfig();
+        return p;
+    }();
+    return prefs;
+}
+
+void TalCalPrefs::readConfig()
+{
+    const TalSharedConfig::Ptr config = TalSharedConfig::openConfig(kConfigName);
+    const TalConfigGroup group(config, kGroup);
+    const TalCalPrefsPrivate defaults;
+    d->fullName = group.readEntry(QStringLiteral("FullName"), defaults.fullName);
+    d->email = group.readEntry(QStringLiteral("Email"), defaults.email);
+    d->additionalEmails = group.readEntry(QStringLiteral("AdditionalEmails"), defaults.additionalEmails);
+    d->holidayRegions = group.readEntry(QStringLiteral("HolidayRegions"), defaults.holidayRegions);
+    d->holidayCategories = group.readEntry(QStringLiteral("HolidayCategories"), defaults.holidayCategories);
+    d->startTime = readTime(group, QStringLiteral("StartTime"), defaults.startTime);
+    d->defaultDuration = readTime(group, QStringLiteral("DefaultDuration"), defaults.defaultDuration);
+    d->defaultTodoCalendarId = group.readEntry(QStringLiteral("DefaultTodoCalendar"), defaults.defaultTodoCalendarId);
+    const QColor unset = group.readEntry(QStringLiteral("UnsetCategoryColor"), defaults.unsetCategoryColor);
+    d->unsetCategoryColor = unset.isValid() ? unset : defaults.unsetCategoryColor;
+}
+
+bool TalCalPrefs::writeConfig() const
+{
+    const TalSharedConfig::Ptr config = TalSharedConfig::openConfig(kConfigName);
+    TalConfigGroup group(config, kGroup);
+    group.writeEntry(QStringLiteral("FullName"), d->fullName);
+    group.writeEntry(QStringLiteral("Email"), d->email);
+    group.writeEntry(QStringLiteral("AdditionalEmails"), d->additionalEmails);
+    group.writeEntry(QStringLiteral("HolidayRegions"), d->holidayRegions);
+    group.writeEntry(QStringLiteral("HolidayCategories"), d->holidayCategories);
+    group.writeEntry(QStringLiteral("StartTime"), d->startTime.toString(QStringLiteral("HH:mm")));
+    group.writeEntry(QStringLiteral("DefaultDuration"), d->defaultDuration.toString(QStringLiteral("HH:mm")));
+    group.writeEntry(QStringLiteral("DefaultTodoCalendar"), d->defaultTodoCalendarId);
+    group.writeEntry(QStringLiteral("UnsetCategoryColor"), d->unsetCategoryColor);
+    return config->sync();
 }
 
 QString TalCalPrefs::fullName() const

@@ -12,8 +12,9 @@ class TalCalPrefsPrivate;
 
 // Personal calendar preferences: who the user is, which holidays apply, the
 // defaults for new events and to-dos, and the colour of items that have no
-// tag colour. One process-wide object (instance()) and any number of
-// default-constructed ones, such as those a view makes for itself.
+// tag colour. One process-wide object (instance()), read from the settings
+// file "briscorc" when first used, and any number of default-constructed
+// ones, such as those a view makes for itself.
 class TalCalPrefs
 {
 public:
@@ -23,6 +24,12 @@ public:
     TalCalPrefs &operator=(const TalCalPrefs &) = delete;
 
     static TalCalPrefs *instance();
+
+    // The settings of group "Personal Settings" of "briscorc". A stored
+    // value that does not parse leaves the default (with a warning).
+    void readConfig();
+    // Writes them back (atomically); false when the file could not be written.
+    bool writeConfig() const;
 
     QString fullName() const;
     void setFullName(const QString &name);

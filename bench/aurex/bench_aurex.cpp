@@ -1,0 +1,161 @@
+// Storage figures for a calendar file of 10,000 events:
+//   load-10k-vs-raw-parse: opening the store folder over libical parsing the
+//     same file text alone;
+//   write-one-of-10k: one accepted modify through the incidence changer,
+//     stored and reported, over serialising the calendar once.
+
+#include "benchsupport.h"
+
+#include "collectioncalendar.h"
+#include "entitytreemodel.h"
+#include "folderstore.h"
+#include "incidencechanger.h"
+
+#include "calendar.h"
+#include "calformat.h"
+#include "icalformat.h"
+
+#include <libical/ical.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kEvents = 10000;
+
+// A calendar a busy user might have after some years: mostly single timed
+// events, some all-day ones and some weekly series, with categories,
+// locations and descriptions.
+std::unique_ptr<Chronex::Calendar> makeCalendar()
+{
+    auto calendar = std::make_unique<Chronex::Calendar>();
+    calendar->setNonKWordCustomProperty("X-WR-CALNAME", QStringLiteral("Big"));
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime first(QDate(2020, 1, 6), QTime(8, 0), berlin);
+    for (int i = 0; i < kEvents; ++i) {
+        auto e = Chronex::Event::Ptr(new Chronex::Event);
+        e->setUid(QStringLiteral("bench-%1@orvane").arg(i));
+        e->setSummary(QStringLiteral("Meeting %1").arg(i));
+        e->setLocation(QStringLiteral("Room %1").arg(i % 17));
+        e->setDescription(QStringLiteral("Agenda item %1, notes follow.\nSecond line.").arg(i));
+        e->setCategories(QStringList{QStringLiteral("Work"), QStringLiteral("Project %1").arg(i % 5)});
+        const QDateTime start = first.addDays(i / 8).addSecs((i % 8) * 3600);
+        if (i % 10 == 0) {
+            e->setDtStart(QDateTime(start.date(), QTime(0, 0)));
+            e->setDtEnd(QDateTime(start.date(), QTime(0, 0)));
+            e->setAllDay(true);
+        } else {
+            e->setDtStart(start);
+            e->setDtEnd(start.addSecs(45 * 60));
+        }
+        if (i % 50 == 1) {
+            e->recurrence()->setWeekly(1);
+            e->recurrence()->setDuration(20);
+        }
+        calendar->addIncidence(e);
+    }
+    return calendar;
+}
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // With any argument the generated calendar is kept (its path is
+    // printed), for profiling; by default it goes with the temporary folder.
+    QTemporaryDir dir;
+    if (argc > 1)
+        dir.setAutoRemove(false);
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+
+    const auto calendar = makeCalendar();
+    Chronex::ICalFormat format;
+    const QString text = format.toString(calendar.get());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("big.ics"));
+    if (argc > 1)
+        std::printf("calendar file: %s\n", qPrintable(path));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    std::printf("calendar: %d events, %.1f MiB of iCalendar text\n", kEvents, double(text.toUtf8().size()) / (1 << 20));
+
+    // libical alone, on the file as it lies on disk.
+    const qint64 rawParse = OrvaneBench::bestOf(5, [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        icalcomponent *c = icalparser_parse_string(bytes.constData());
+        icalcomponent_free(c);
+    });
+
+    int loadedItems = 0;
+    const qint64 load = OrvaneBench::bestOf(5, [&] {
+        std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path()));
+        loadedItems = store->itemCount(store->collections().value(0).id());
+    });
+    const qint64 loadWithModel = OrvaneBench::bestOf(3, [&] {
+        std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path()));
+        Aurex::EntityTreeModel model(store.get());
+        Aurex::CollectionCalendar calendar(&model, store->collections().value(0));
+        loadedItems = calendar.incidenceCount();
+    });
+    if (loadedItems != kEvents) {
+        std::fprintf(stderr, "loaded %d of %d events\n", loadedItems, kEvents);
+        return 1;
+    }
+
+    const qint64 serialise = OrvaneBench::bestOf(5, [&] {
+        const QString again = format.toString(calendar.get());
+        Q_UNUSED(again)
+    });
+
+    std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path()));
+    Aurex::EntityTreeModel model(store.get());
+    Aurex::IncidenceChanger changer(&model);
+    const Aurex::Collection big = store->collections().value(0);
+    const Aurex::Item target = model.items(big.id()).value(kEvents / 2);
+    int round = 0;
+    bool failed = false;
+    const qint64 writeOne = OrvaneBench::bestOf(7, [&] {
+        Aurex::Item item = model.item(target.id());
+        auto changed = item.payload()->clone();
+        changed->setSummary(QStringLiteral("Renamed %1").arg(++round));
+        item.setPayload(changed);
+        if (changer.modifyIncidence(item) < 0)
+            failed = true;
+        // The reports to the model and the calendars are part of the cost.
+        QCoreApplication::processEvents();
+    });
+    if (failed) {
+        std::fprintf(stderr, "a modify was refused: %s\n", qPrintable(changer.lastErrorString()));
+        return 1;
+    }
+
+    std::printf("libical parse %.1f ms; store open %.1f ms (with model and calendar %.1f ms); "
+                "serialise %.1f ms; one modify stored %.1f ms\n",
+                ms(rawParse), ms(load), ms(loadWithModel), ms(serialise), ms(writeOne));
+    std::printf("note: open with model and calendar over libical parse = %.3f\n", double(loadWithModel) / double(rawParse));
+    OrvaneBench::reportRatio(QStringLiteral("load-10k-vs-raw-parse"), double(load) / double(rawParse), 2.0);
+    OrvaneBench::reportRatio(QStringLiteral("write-one-of-10k"), double(writeOne) / double(serialise), 1.5);
+    return 0;
+}
