@@ -643,6 +643,21 @@ public:
         }
     }
 
+    // Whether the incidence, written as iCalendar, reads back: what cannot
+    // would make its whole file unreadable at the next opening.
+    static bool readsBack(const Chronex::Incidence::Ptr &incidence, QString *errorString)
+    {
+        Chronex::ICalFormat writer;
+        const QString text = writer.toICalString(incidence);
+        Chronex::ICalFormat reader;
+        const Chronex::Incidence::Ptr back = text.isEmpty() ? Chronex::Incidence::Ptr() : reader.readIncidence(text);
+        if (back && reader.errorString().isEmpty())
+            return true;
+        const QString why = text.isEmpty() ? writer.errorString() : reader.errorString();
+        setError(errorString, QStringLiteral("The entry cannot be stored as iCalendar: %1").arg(why));
+        return false;
+    }
+
     static Chronex::Incidence::Ptr storedCopy(const Chronex::Incidence::Ptr &incidence)
     {
         Chronex::Incidence::Ptr copy = incidence->clone();
@@ -873,6 +888,8 @@ Item::Id FolderStore::createItem(const Chronex::Incidence::Ptr &incidence, Colle
         return -1;
     }
     const Chronex::Incidence::Ptr stored = FolderStorePrivate::storedCopy(incidence);
+    if (!FolderStorePrivate::readsBack(stored, errorString))
+        return -1;
     if (!c->calendar->addIncidence(stored)) {
         setError(errorString, QStringLiteral("The calendar \"%1\" cannot hold this entry").arg(c->calendarName));
         return -1;
@@ -911,6 +928,8 @@ bool FolderStore::modifyItem(Item::Id id, const Chronex::Incidence::Ptr &inciden
     }
     const Chronex::Incidence::Ptr before = stored->clone();
     const Chronex::Incidence::Ptr wanted = FolderStorePrivate::storedCopy(incidence);
+    if (!FolderStorePrivate::readsBack(wanted, errorString))
+        return false;
     if (stored->equals(*wanted)) {
         // Nothing to write; report it all the same, so copies that were
         // changed in place are set right.

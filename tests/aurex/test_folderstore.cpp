@@ -234,6 +234,8 @@ private Q_SLOTS:
         QTest::newRow("modify into another kind") << QStringLiteral("modify-kind");
         QTest::newRow("modify the uid") << QStringLiteral("modify-uid");
         QTest::newRow("modify without payload") << QStringLiteral("modify-no-payload");
+        QTest::newRow("create an event without start") << QStringLiteral("create-no-start");
+        QTest::newRow("modify an event to lose its start") << QStringLiteral("modify-no-start");
     }
 
     void refusedWriteChangesNothing()
@@ -294,6 +296,15 @@ private Q_SLOTS:
             answer = f.changer()->modifyIncidence(withPayload(dentist, changed));
         } else if (operation == QLatin1String("modify-no-payload")) {
             answer = f.changer()->modifyIncidence(Item(dentist.id()));
+        } else if (operation == QLatin1String("create-no-start")) {
+            // Written, it would make the whole file unreadable.
+            other->setDtStart(QDateTime());
+            other->setDtEnd(QDateTime());
+            answer = f.changer()->createIncidence(other, home);
+        } else if (operation == QLatin1String("modify-no-start")) {
+            auto changed = dentist.payload()->clone();
+            changed->setDtStart(QDateTime());
+            answer = f.changer()->modifyIncidence(withPayload(dentist, changed));
         } else {
             QFAIL("unknown operation");
         }
