@@ -159,9 +159,10 @@ void EventViewPrivate::onModelDataChanged(const QModelIndex &topLeft, const QMod
     if (!topLeft.isValid() || !bottomRight.isValid()) {
         return;
     }
-    const QAbstractItemModel *indexModel = topLeft.model();
-    const QModelIndex parent = topLeft.parent();
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+    // updateView() runs for every row and may change or drop the model.
+    const QPointer<const QAbstractItemModel> indexModel = topLeft.model();
+    const QPersistentModelIndex parent = topLeft.parent();
+    for (int row = topLeft.row(); row <= bottomRight.row() && indexModel; ++row) {
         const QModelIndex index = row == topLeft.row() ? topLeft : indexModel->index(row, topLeft.column(), parent);
         const auto collection = index.data(Aurex::EntityTreeModel::CollectionRole).value<Aurex::Collection>();
         if (collection.isValid()) {
