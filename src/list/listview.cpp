@@ -178,7 +178,7 @@ void ListView::changeIncidenceDisplay(const Aurex::Item &item, int changeType)
     QDate date;
     if (incidence) {
         if (Brisco::hasTodo(item)) {
-            const QDateTime due = item.payload<Chronex::Todo::Ptr>()->dtDue();
+            const QDateTime due = Aurex::CalendarUtils::todo(item)->dtDue();
             date = due.isValid() ? due.toLocalTime().date() : QDate();
         } else if (incidence->dtStart().isValid()) {
             date = incidence->dtStart().toLocalTime().date();

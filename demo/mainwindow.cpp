@@ -1,0 +1,507 @@
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "calendarcolors.h"
+#include "calendarutils.h"
+#include "entitytreemodel.h"
+#include "event.h"
+#include "eventview.h"
+#include "folderstore.h"
+#include "incidencechanger.h"
+#include "incidencedialog.h"
+#include "prefs.h"
+#include "talcalprefs.h"
+#include "talclock.h"
+#include "talmessagebox.h"
+#include "talmodal.h"
+#include "talsharedconfig.h"
+#include "todo.h"
+
+namespace OrvaneDemo {
+
+namespace {
+
+constexpr int CalendarIndexRole = Qt::UserRole + 1;
+
+QIcon colorSwatch(const QColor &color)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(color.isValid() ? color.darker(130) : QColor(Qt::gray));
+    painter.setBrush(color.isValid() ? color : QColor(Qt::transparent));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 3, 3);
+    return QIcon(pixmap);
+}
+
+QDate mondayOf(const QDate &date)
+{
+    return date.addDays(1 - date.dayOfWeek());
+}
+
+// The user's default length of a new event; an hour when none is set.
+qint64 defaultEventSeconds()
+{
+    const QTime duration = Brisco::TalCalPrefs::instance()->defaultDuration();
+    const qint64 seconds = duration.isValid() ? QTime(0, 0).secsTo(duration) : 0;
+    return seconds > 0 ? seconds : 3600;
+}
+
+QTime defaultStartTime()
+{
+    const QTime start = Brisco::TalCalPrefs::instance()->startTime();
+    return start.isValid() ? start : QTime(9, 0);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Aurex::FolderStore *store, const QDate &date, QWidget *parent)
+    : QMainWindow(parent)
+    , mStore(store)
+{
+    setWindowTitle(QStringLiteral("Orvane Demo"));
+    mModel = new Aurex::EntityTreeModel(store, this);
+    mChanger = new Aurex::IncidenceChanger(mModel, this);
+    mPrefs = QSharedPointer<Orvane::Prefs>::create();
+    // The library never loads settings itself: that is the host's part.
+    mPrefs->readConfig();
+
+    connect(mChanger, &Aurex::IncidenceChanger::createFinished, this,
+            [this](int, const Aurex::Item &item, Aurex::IncidenceChanger::ResultCode result, const QString &error) {
+                if (result == Aurex::IncidenceChanger::ResultCodeSuccess) {
+                    reportChange(item, Aurex::IncidenceChanger::ChangeTypeCreate);
+                } else {
+                    reportFailure(QStringLiteral("The new entry was not stored."), error);
+                }
+            });
+    connect(mChanger, &Aurex::IncidenceChanger::modifyFinished, this,
+            [this](int, const Aurex::Item &item, Aurex::IncidenceChanger::ResultCode result, const QString &error) {
+                if (result == Aurex::IncidenceChanger::ResultCodeSuccess) {
+                    reportChange(item, Aurex::IncidenceChanger::ChangeTypeModify);
+                } else {
+                    reportFailure(QStringLiteral("The change was not stored."), error);
+                }
+            });
+    connect(mChanger, &Aurex::IncidenceChanger::deleteFinished, this,
+            [this](int changeId, const QList<Aurex::Item::Id> &ids, Aurex::IncidenceChanger::ResultCode result,
+                   const QString &error) {
+                const Aurex::Item deleted = mDeleting.take(changeId);
+                if (result != Aurex::IncidenceChanger::ResultCodeSuccess) {
+                    reportFailure(QStringLiteral("The entry was not deleted."), error);
+                    return;
+                }
+                // A series takes its exceptions along: each gets its report.
+                for (const Aurex::Item::Id id : ids) {
+                    Aurex::Item gone = id == deleted.id() ? deleted : Aurex::Item(id);
+                    gone.setStorageCollectionId(deleted.storageCollectionId());
+                    gone.setParentCollection(deleted.parentCollection());
+                    reportChange(gone, Aurex::IncidenceChanger::ChangeTypeDelete);
+                    if (id == mSelected.id()) {
+                        selectionChanged(Aurex::Item());
+                    }
+                }
+            });
+
+    mNavigator = new QCalendarWidget;
+    mNavigator->setFirstDayOfWeek(Qt::Monday);
+    mNavigator->setGridVisible(false);
+    mNavigator->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    mNavigator->setSelectedDate(date.isValid() ? date : TalClock::today());
+    mCalendarList = new QListWidget;
+    mCalendarList->setObjectName(QStringLiteral("calendarList"));
+    mTabWidget = new QTabWidget;
+    mTabWidget->setDocumentMode(true);
+
+    auto *side = new QWidget;
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(6, 6, 6, 6);
+    sideLayout->addWidget(mNavigator);
+    sideLayout->addWidget(new QLabel(QStringLiteral("<b>Calendars</b>")));
+    sideLayout->addWidget(mCalendarList, 1);
+    auto *splitter = new QSplitter;
+    splitter->addWidget(side);
+    splitter->addWidget(mTabWidget);
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+
+    buildCalendars();
+    buildViews();
+    buildActions();
+    readLayouts();
+
+    connect(mNavigator, &QCalendarWidget::selectionChanged, this, &MainWindow::showDatesInViews);
+    connect(mCalendarList, &QListWidget::itemChanged, this, &MainWindow::calendarToggled);
+    showDatesInViews();
+}
+
+MainWindow::~MainWindow()
+{
+    writeLayouts();
+    // The views hold the calendars, and the calendars the model: take them
+    // down in that order.
+    delete takeCentralWidget();
+    mCalendars.clear();
+    delete mChanger;
+    delete mModel;
+}
+
+void MainWindow::buildCalendars()
+{
+    const Aurex::Collection::List collections = mModel->collections();
+    for (const Aurex::Collection &collection : collections) {
+        const auto calendar = Aurex::CollectionCalendar::Ptr::create(mModel, collection);
+        auto *entry = new QListWidgetItem(colorSwatch(Orvane::resourceColor(collection, mPrefs)),
+                                          collection.displayName(), mCalendarList);
+        entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        entry->setCheckState(Qt::Checked);
+        entry->setData(CalendarIndexRole, int(mCalendars.size()));
+        const QString error = mModel->collectionError(collection.id());
+        if (!error.isEmpty()) {
+            entry->setToolTip(QStringLiteral("Read-only: %1").arg(error));
+            entry->setForeground(Qt::darkRed);
+        } else if (!(collection.rights() & Aurex::Collection::CanChangeItem)) {
+            entry->setToolTip(QStringLiteral("Read-only"));
+        }
+        mCalendars.append(calendar);
+    }
+}
+
+void MainWindow::buildViews()
+{
+    const QList<ViewTab> tabs = viewTabs();
+    for (const ViewTab &description : tabs) {
+        Orvane::EventView *view = description.create(mTabWidget);
+        view->setObjectName(description.name);
+        view->setPreferences(mPrefs);
+        view->setModel(mModel);
+        view->setIncidenceChanger(mChanger);
+        for (const auto &calendar : std::as_const(mCalendars)) {
+            view->addCalendar(calendar);
+        }
+        connectView(view);
+        if (description.connectToHost) {
+            description.connectToHost(view, this);
+        }
+        mTabWidget->addTab(view, description.title);
+        mTabs.append({description, view});
+    }
+}
+
+void MainWindow::buildActions()
+{
+    auto *toolBar = addToolBar(QStringLiteral("Main"));
+    toolBar->setObjectName(QStringLiteral("mainToolBar"));
+    toolBar->setMovable(false);
+
+    QAction *today = toolBar->addAction(QStringLiteral("Today"), this, [this] { setDate(TalClock::today()); });
+    QAction *previous = toolBar->addAction(QStringLiteral("Previous Week"), this, [this] { setDate(date().addDays(-7)); });
+    QAction *next = toolBar->addAction(QStringLiteral("Next Week"), this, [this] { setDate(date().addDays(7)); });
+    toolBar->addSeparator();
+    QAction *newEventAction = toolBar->addAction(QStringLiteral("New Event"), this, [this] { newEvent(); });
+    newEventAction->setShortcut(QKeySequence::New);
+    QAction *newTodoAction = toolBar->addAction(QStringLiteral("New To-do"), this, [this] { newTodo(); });
+    mEditAction = toolBar->addAction(QStringLiteral("Edit"), this, [this] { editIncidence(mSelected); });
+    mDeleteAction = toolBar->addAction(QStringLiteral("Delete"), this, [this] { deleteIncidence(mSelected); });
+    mDeleteAction->setShortcut(QKeySequence::Delete);
+    mEditAction->setEnabled(false);
+    mDeleteAction->setEnabled(false);
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(newEventAction);
+    file->addAction(newTodoAction);
+    file->addSeparator();
+    QAction *quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+    QMenu *go = menuBar()->addMenu(QStringLiteral("&Go"));
+    go->addActions({today, previous, next});
+}
+
+void MainWindow::connectView(Orvane::EventView *view)
+{
+    using Orvane::EventView;
+    connect(view, &EventView::incidenceSelected, this, [this](const Aurex::Item &item, QDate) { selectionChanged(item); });
+    connect(view, &EventView::showIncidenceSignal, this, &MainWindow::showIncidence);
+    connect(view, &EventView::editIncidenceSignal, this, &MainWindow::editIncidence);
+    connect(view, &EventView::deleteIncidenceSignal, this, &MainWindow::deleteIncidence);
+    connect(view, qOverload<>(&EventView::newEventSignal), this, [this] { newEvent(); });
+    connect(view, qOverload<const QDate &>(&EventView::newEventSignal), this,
+            [this](const QDate &day) { newEvent(QDateTime(day, defaultStartTime())); });
+    connect(view, qOverload<const QDateTime &>(&EventView::newEventSignal), this,
+            [this](const QDateTime &start) { newEvent(start); });
+    connect(view, qOverload<const QDateTime &, const QDateTime &>(&EventView::newEventSignal), this,
+            [this](const QDateTime &start, const QDateTime &end) { newEvent(start, end); });
+    connect(view, &EventView::newTodoSignal, this, [this](const QDate &due) { newTodo(due); });
+}
+
+void MainWindow::setDate(const QDate &date)
+{
+    if (date.isValid()) {
+        mNavigator->setSelectedDate(date);
+    }
+}
+
+QDate MainWindow::date() const
+{
+    return mNavigator->selectedDate();
+}
+
+bool MainWindow::showView(const QString &name)
+{
+    if (Orvane::EventView *wanted = view(name)) {
+        mTabWidget->setCurrentWidget(wanted);
+        return true;
+    }
+    return false;
+}
+
+Orvane::EventView *MainWindow::view(const QString &name) const
+{
+    for (const Tab &tab : mTabs) {
+        if (tab.description.name == name) {
+            return tab.view;
+        }
+    }
+    return nullptr;
+}
+
+Orvane::EventView *MainWindow::currentView() const
+{
+    return qobject_cast<Orvane::EventView *>(mTabWidget->currentWidget());
+}
+
+void MainWindow::showDatesInViews()
+{
+    const QDate monday = mondayOf(date());
+    const QDate sunday = monday.addDays(6);
+    for (const Tab &tab : std::as_const(mTabs)) {
+        tab.view->setDateRange(QDateTime(monday, QTime(0, 0)), QDateTime(sunday, QTime(23, 59, 59)));
+    }
+    const QLocale locale;
+    statusBar()->showMessage(QStringLiteral("%1 to %2").arg(locale.toString(monday, QLocale::LongFormat),
+                                                          locale.toString(sunday, QLocale::LongFormat)));
+}
+
+void MainWindow::calendarToggled(QListWidgetItem *entry)
+{
+    const Aurex::CollectionCalendar::Ptr calendar = mCalendars.value(entry->data(CalendarIndexRole).toInt());
+    if (!calendar) {
+        return;
+    }
+    const bool show = entry->checkState() == Qt::Checked;
+    for (const Tab &tab : std::as_const(mTabs)) {
+        const bool shown = tab.view->calendars().contains(calendar);
+        if (show && !shown) {
+            tab.view->addCalendar(calendar);
+        } else if (!show && shown) {
+            tab.view->removeCalendar(calendar);
+        }
+    }
+    showDatesInViews();
+}
+
+void MainWindow::selectionChanged(const Aurex::Item &item)
+{
+    mSelected = item;
+    mEditAction->setEnabled(item.isValid());
+    mDeleteAction->setEnabled(item.isValid());
+}
+
+void MainWindow::reportChange(const Aurex::Item &item, int changeType)
+{
+    for (const Tab &tab : std::as_const(mTabs)) {
+        if (tab.description.changeDisplay) {
+            tab.description.changeDisplay(tab.view, item, changeType);
+        }
+    }
+    if (changeType == Aurex::IncidenceChanger::ChangeTypeModify && item.id() == mSelected.id()) {
+        mSelected = item;
+    }
+}
+
+void MainWindow::reportFailure(const QString &what, const QString &errorString)
+{
+    const QString text = errorString.isEmpty() ? what : QStringLiteral("%1\n%2").arg(what, errorString);
+    statusBar()->showMessage(text.simplified(), 10000);
+    TalMessageBox::sorry(this, text, QStringLiteral("Orvane Demo"));
+}
+
+void MainWindow::showIncidence(const Aurex::Item &item)
+{
+    const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
+    if (!incidence) {
+        return;
+    }
+    IncidenceDialog dialog(IncidenceDialog::Show, incidence->clone(), this);
+    TalModal::execDialog(&dialog);
+}
+
+void MainWindow::editIncidence(const Aurex::Item &item)
+{
+    const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
+    if (!incidence) {
+        return;
+    }
+    const Aurex::Collection collection = Aurex::EntityTreeModel::updatedCollection(mModel, item.storageCollectionId());
+    if (incidence->isReadOnly() || !(collection.rights() & Aurex::Collection::CanChangeItem)) {
+        showIncidence(item);
+        return;
+    }
+    const Chronex::Incidence::Ptr copy = incidence->clone();
+    IncidenceDialog dialog(IncidenceDialog::Edit, copy, this);
+    if (TalModal::execDialog(&dialog) != QDialog::Accepted) {
+        return;
+    }
+    dialog.apply();
+    Aurex::Item changed = item;
+    changed.setPayload(copy);
+    if (mChanger->modifyIncidence(changed, incidence, this) < 0) {
+        reportFailure(QStringLiteral("The change was not stored."), mChanger->lastErrorString());
+    }
+}
+
+void MainWindow::deleteIncidence(const Aurex::Item &item)
+{
+    const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
+    if (!incidence) {
+        return;
+    }
+    const QString question = incidence->recurs()
+        ? QStringLiteral("Delete \"%1\" with all its occurrences?").arg(incidence->summary())
+        : QStringLiteral("Delete \"%1\"?").arg(incidence->summary());
+    if (TalMessageBox::warningContinueCancel(this, question, QStringLiteral("Delete")) != TalMessageBox::Continue) {
+        return;
+    }
+    const int changeId = mChanger->deleteIncidence(item, this);
+    if (changeId < 0) {
+        reportFailure(QStringLiteral("The entry was not deleted."), mChanger->lastErrorString());
+        return;
+    }
+    mDeleting.insert(changeId, item);
+}
+
+void MainWindow::newEvent(const QDateTime &start, const QDateTime &end)
+{
+    auto event = Chronex::Event::Ptr::create();
+    const QDateTime from = start.isValid() ? start : QDateTime(date(), defaultStartTime());
+    event->setDtStart(from);
+    event->setDtEnd(end.isValid() && end >= from ? end : from.addSecs(defaultEventSeconds()));
+    createIncidence(event);
+}
+
+void MainWindow::newTodo(const QDate &due)
+{
+    auto todo = Chronex::Todo::Ptr::create();
+    todo->setDtDue(QDateTime(due.isValid() ? due : date(), QTime(17, 0)));
+    createIncidence(todo);
+}
+
+void MainWindow::createIncidence(const Chronex::Incidence::Ptr &incidence)
+{
+    // Only the shown calendars that take new entries are offered.
+    QList<QPair<QString, Aurex::Collection::Id>> choices;
+    for (int i = 0; i < mCalendarList->count(); ++i) {
+        const QListWidgetItem *entry = mCalendarList->item(i);
+        const Aurex::CollectionCalendar::Ptr calendar = mCalendars.value(entry->data(CalendarIndexRole).toInt());
+        if (calendar && entry->checkState() == Qt::Checked && calendar->hasRight(Aurex::Collection::CanCreateItem)) {
+            choices.append({calendar->collection().displayName(), calendar->collection().id()});
+        }
+    }
+    IncidenceDialog dialog(IncidenceDialog::Create, incidence, this);
+    dialog.setCalendars(choices, mChanger->defaultCollection().id());
+    if (TalModal::execDialog(&dialog) != QDialog::Accepted) {
+        return;
+    }
+    dialog.apply();
+    const Aurex::Collection collection = mModel->collection(dialog.collectionId());
+    if (mChanger->createIncidence(incidence, collection, this) < 0) {
+        reportFailure(QStringLiteral("The new entry was not stored."), mChanger->lastErrorString());
+    }
+}
+
+void MainWindow::showIncidencePopup(const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
+                                    const QDate &date)
+{
+    QMenu menu(this);
+    QAction *show = menu.addAction(QStringLiteral("&Show"));
+    QAction *edit = menu.addAction(QStringLiteral("&Edit..."));
+    QAction *remove = menu.addAction(QStringLiteral("&Delete"));
+    menu.addSeparator();
+    QAction *newEventAction = menu.addAction(QStringLiteral("New E&vent..."));
+    QAction *newTodoAction = menu.addAction(QStringLiteral("New &To-do..."));
+    edit->setEnabled(calendar && calendar->hasRight(Aurex::Collection::CanChangeItem));
+    remove->setEnabled(calendar && calendar->hasRight(Aurex::Collection::CanDeleteItem));
+
+    QAction *chosen = TalModal::execMenu(&menu, QCursor::pos());
+    if (chosen == show) {
+        showIncidence(item);
+    } else if (chosen == edit) {
+        editIncidence(item);
+    } else if (chosen == remove) {
+        deleteIncidence(item);
+    } else if (chosen == newEventAction) {
+        newEvent(QDateTime(date.isValid() ? date : this->date(), defaultStartTime()));
+    } else if (chosen == newTodoAction) {
+        newTodo(date);
+    }
+}
+
+void MainWindow::showNewEventPopup()
+{
+    QMenu menu(this);
+    QAction *newEventAction = menu.addAction(QStringLiteral("New E&vent..."));
+    QAction *newTodoAction = menu.addAction(QStringLiteral("New &To-do..."));
+    QAction *chosen = TalModal::execMenu(&menu, QCursor::pos());
+    if (chosen == newEventAction) {
+        newEvent();
+    } else if (chosen == newTodoAction) {
+        newTodo();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    writeLayouts();
+    event->accept();
+}
+
+void MainWindow::readLayouts()
+{
+    const TalSharedConfig::Ptr config = TalSharedConfig::openConfig();
+    for (const Tab &tab : std::as_const(mTabs)) {
+        if (tab.description.readLayout) {
+            tab.description.readLayout(tab.view, config.data());
+        }
+    }
+}
+
+void MainWindow::writeLayouts()
+{
+    if (mLayoutsWritten) {
+        return;
+    }
+    mLayoutsWritten = true;
+    const TalSharedConfig::Ptr config = TalSharedConfig::openConfig();
+    for (const Tab &tab : std::as_const(mTabs)) {
+        if (tab.description.writeLayout) {
+            tab.description.writeLayout(tab.view, config.data());
+        }
+    }
+    config->sync();
+}
+
+} // namespace OrvaneDemo

@@ -1,0 +1,51 @@
+#include "viewtabs.h"
+
+#include "listview.h"
+
+namespace OrvaneDemo {
+
+namespace {
+
+ViewTab listTab()
+{
+    ViewTab tab;
+    tab.name = QStringLiteral("list");
+    tab.title = QStringLiteral("List");
+    tab.create = [](QWidget *parent) { return new Orvane::ListView(parent); };
+    tab.connectToHost = [](Orvane::EventView *view, ViewHost *host) {
+        auto *list = static_cast<Orvane::ListView *>(view);
+        QObject::connect(list, &Orvane::ListView::showIncidencePopupSignal, list,
+                         [host](const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
+                                const QDate &date) { host->showIncidencePopup(calendar, item, date); });
+        QObject::connect(list, &Orvane::ListView::showNewEventPopupSignal, list, [host] { host->showNewEventPopup(); });
+    };
+    tab.changeDisplay = [](Orvane::EventView *view, const Aurex::Item &item, int changeType) {
+        static_cast<Orvane::ListView *>(view)->changeIncidenceDisplay(item, changeType);
+    };
+    tab.readLayout = [](Orvane::EventView *view, TalConfig *config) {
+        static_cast<Orvane::ListView *>(view)->readSettings(config);
+    };
+    tab.writeLayout = [](Orvane::EventView *view, TalConfig *config) {
+        static_cast<Orvane::ListView *>(view)->writeSettings(config);
+    };
+    return tab;
+}
+
+} // namespace
+
+QList<ViewTab> viewTabs()
+{
+    // Add a view here (and its library to demo/CMakeLists.txt).
+    return {listTab()};
+}
+
+QStringList viewTabNames()
+{
+    QStringList names;
+    for (const ViewTab &tab : viewTabs()) {
+        names.append(tab.name);
+    }
+    return names;
+}
+
+} // namespace OrvaneDemo
