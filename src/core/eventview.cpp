@@ -177,15 +177,17 @@ void EventViewPrivate::onModelDataChanged(const QModelIndex &topLeft, const QMod
 void EventViewPrivate::finishTypeAhead()
 {
     // Taken out first: a replayed key may move the focus again or reach
-    // this view, and the receiver may be gone after any of them.
+    // this view, and the receiver, or the view itself, may be gone after
+    // any of them.
     std::vector<std::unique_ptr<QKeyEvent>> events;
     events.swap(typeAheadEvents);
     typeAhead = false;
+    const QPointer<QObject> receiver = typeAheadReceiver;
     for (const auto &event : events) {
-        if (!typeAheadReceiver) {
+        if (!receiver) {
             break;
         }
-        QCoreApplication::sendEvent(typeAheadReceiver.data(), event.get());
+        QCoreApplication::sendEvent(receiver.data(), event.get());
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QSortFilterProxyModel>
 #include <QTest>
 
+#include <functional>
+
 #include "calendarutils.h"
 #include "collectionselection.h"
 #include "entitydisplayattribute.h"
@@ -90,11 +92,15 @@ class KeyRecorder : public QWidget
 {
 public:
     QStringList texts;
+    std::function<void()> onKey;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         texts << event->text();
+        if (onKey) {
+            onKey();
+        }
     }
 };
 
@@ -425,6 +431,26 @@ private Q_SLOTS:
         view.focusChanged(nullptr, next);
         QCOMPARE(next->texts, QStringList(QStringLiteral("a")));
         delete next;
+    }
+
+    void typeAheadReplayClosesView()
+    {
+        // The first replayed key closes the view (say, it opened an editor
+        // that replaced it); the rest still reach the receiver.
+        auto *view = new TestView;
+        KeyRecorder receiver;
+        receiver.onKey = [&view] {
+            delete view;
+            view = nullptr;
+        };
+        view->setTypeAheadReceiver(&receiver);
+        QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent b(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        view->processKeyEvent(&a);
+        view->processKeyEvent(&b);
+        view->focusChanged(nullptr, &receiver);
+        QVERIFY(!view);
+        QCOMPARE(receiver.texts, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     void showMoveRecurDialog_data()
