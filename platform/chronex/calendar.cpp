@@ -1,18 +1,185 @@
 #include "calendar.h"
 
+#include "calendar_p.h"
+#include "icalsupport_p.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcChronexCalendar, "orvane.chronex.calendar")
+
 namespace Chronex {
 
-class CalendarPrivate
-{
-public:
-    QTimeZone zone;
+using IcalSupport::makeLike;
+using IcalSupport::toSpecOf;
+
+namespace {
+
+// The span an incidence is indexed and matched by: an event from start to
+// end, a to-do and a journal at one point (the due time, else the start).
+struct Span {
+    QDateTime start;
+    QDateTime end;
 };
+
+Span spanOf(const Incidence *incidence)
+{
+    Span s;
+    switch (incidence->type()) {
+    case Incidence::TypeEvent:
+        s.start = incidence->dtStart();
+        s.end = static_cast<const Event *>(incidence)->dtEnd();
+        if (s.end.isValid() && s.start.isValid() && s.end < s.start)
+            s.end = s.start;
+        break;
+    case Incidence::TypeTodo: {
+        const auto *todo = static_cast<const Todo *>(incidence);
+        s.start = todo->hasDueDate() ? todo->dtDue(true) : todo->dtStart(true);
+        s.end = s.start;
+        break;
+    }
+    default:
+        s.start = incidence->dtStart();
+        s.end = s.start;
+        break;
+    }
+    return s;
+}
+
+bool sameRecurrenceId(const QDateTime &a, const QDateTime &b, bool allDay)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    return allDay ? a.date() == b.date() : a == b;
+}
+
+} // namespace
+
+// --- DayIndex -------------------------------------------------------------
+
+DayIndex::Keys DayIndex::insert(Incidence *incidence, const QDateTime &start, const QDateTime &end, bool recurring)
+{
+    Keys k;
+    if (recurring) {
+        k.where = Keys::Recurring;
+        mRecurring.insert(incidence);
+        return k;
+    }
+    if (!start.isValid()) {
+        k.where = Keys::Undated;
+        mUndated.insert(incidence);
+        return k;
+    }
+    k.allDay = incidence->allDay();
+    if (k.allDay) {
+        k.first = start.date().toJulianDay();
+        k.last = end.isValid() ? end.date().toJulianDay() : k.first;
+    } else {
+        k.first = start.toUTC().date().toJulianDay();
+        k.last = end.isValid() ? end.toUTC().date().toJulianDay() : k.first;
+    }
+    if (k.last < k.first)
+        k.last = k.first;
+    if (k.last - k.first > LongSpanDays) {
+        k.where = Keys::Long;
+        mLong.insert(incidence);
+        return k;
+    }
+    k.where = Keys::Days;
+    addTo(k.allDay ? mAllDay : mTimed, k.first, k.last, incidence);
+    return k;
+}
+
+void DayIndex::remove(Incidence *incidence, const Keys &keys)
+{
+    switch (keys.where) {
+    case Keys::Recurring:
+        mRecurring.remove(incidence);
+        break;
+    case Keys::Undated:
+        mUndated.remove(incidence);
+        break;
+    case Keys::Long:
+        mLong.remove(incidence);
+        break;
+    case Keys::Days:
+        removeFrom(keys.allDay ? mAllDay : mTimed, keys.first, keys.last, incidence);
+        break;
+    case Keys::None:
+        break;
+    }
+}
+
+void DayIndex::addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence)
+{
+    for (qint64 day = first; day <= last; ++day)
+        map[day].append(incidence);
+}
+
+void DayIndex::removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
+                          Incidence *incidence)
+{
+    for (qint64 day = first; day <= last; ++day) {
+        auto it = map.find(day);
+        if (it == map.end())
+            continue;
+        it->removeOne(incidence);
+        if (it->isEmpty())
+            map.erase(it);
+    }
+}
+
+void DayIndex::collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
+                       QSet<Incidence *> *out)
+{
+    for (auto it = map.lowerBound(first); it != map.end() && it.key() <= last; ++it) {
+        for (Incidence *i : it.value())
+            out->insert(i);
+    }
+}
+
+void DayIndex::candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate,
+                          const QDate &lastDate, QSet<Incidence *> *out) const
+{
+    collect(mTimed, from.toUTC().date().toJulianDay(), to.toUTC().date().toJulianDay(), out);
+    collect(mAllDay, firstDate.toJulianDay(), lastDate.toJulianDay(), out);
+    for (Incidence *i : mLong)
+        out->insert(i);
+}
+
+// --- Suppression ----------------------------------------------------------
+
+bool Suppression::suppresses(const QDateTime &occurrence, bool allDay) const
+{
+    if (cut.isValid() && (allDay ? occurrence.date() >= cut.date() : occurrence >= cut))
+        return true;
+    if (allDay)
+        return days.contains(occurrence.date().toJulianDay());
+    return instants.contains(occurrence.toMSecsSinceEpoch());
+}
+
+// --- observers ------------------------------------------------------------
 
 struct Calendar::CalendarObserver::Registrations {
+    QList<QWeakPointer<CalendarPrivate::ObserverList>> lists;
 };
 
-Calendar::CalendarObserver::CalendarObserver() = default;
-Calendar::CalendarObserver::~CalendarObserver() = default;
+Calendar::CalendarObserver::CalendarObserver()
+    : mRegistrations(std::make_unique<Registrations>())
+{
+}
+
+Calendar::CalendarObserver::~CalendarObserver()
+{
+    for (const auto &weak : std::as_const(mRegistrations->lists)) {
+        if (const auto list = weak.toStrongRef())
+            list->observers.removeAll(this);
+    }
+}
+
 void Calendar::CalendarObserver::calendarModified(bool, Calendar *) {}
 void Calendar::CalendarObserver::calendarIncidenceAdded(const Incidence::Ptr &, Calendar *) {}
 void Calendar::CalendarObserver::calendarIncidenceChanged(const Incidence::Ptr &, Calendar *) {}
@@ -20,71 +187,899 @@ void Calendar::CalendarObserver::calendarIncidenceAboutToBeDeleted(const Inciden
 void Calendar::CalendarObserver::calendarIncidenceDeleted(const Incidence::Ptr &, Calendar *) {}
 void Calendar::CalendarObserver::calendarIncidenceAdditionCanceled(const Incidence::Ptr &, Calendar *) {}
 
-Calendar::Calendar(const QTimeZone &timeZone)
-    : d(std::make_unique<CalendarPrivate>())
+// --- CalendarPrivate ------------------------------------------------------
+
+CalendarPrivate::CalendarPrivate(Calendar *calendar)
+    : q(calendar)
+    , observers(QSharedPointer<ObserverList>::create())
 {
-    d->zone = timeZone;
 }
+
+CalendarPrivate::~CalendarPrivate()
+{
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        it->incidence->unregisterObserver(this);
+}
+
+QTimeZone CalendarPrivate::zone() const
+{
+    return timeZone.isValid() ? timeZone : QTimeZone::systemTimeZone();
+}
+
+DayIndex &CalendarPrivate::indexFor(Incidence::IncidenceType type)
+{
+    return type == Incidence::TypeEvent ? events : type == Incidence::TypeTodo ? todos : journals;
+}
+
+const DayIndex *CalendarPrivate::indexFor(Incidence::IncidenceType type) const
+{
+    return type == Incidence::TypeEvent ? &events : type == Incidence::TypeTodo ? &todos : &journals;
+}
+
+void CalendarPrivate::index(Entry &entry)
+{
+    Incidence *i = entry.incidence.data();
+    const Span span = spanOf(i);
+    entry.keys = indexFor(i->type()).insert(i, span.start, span.end, i->recurs());
+}
+
+void CalendarPrivate::unindex(Entry &entry)
+{
+    indexFor(entry.incidence->type()).remove(entry.incidence.data(), entry.keys);
+    entry.keys = DayIndex::Keys();
+}
+
+void CalendarPrivate::rekey(Entry &entry)
+{
+    Incidence *i = entry.incidence.data();
+    unindex(entry);
+    if (entry.uid != i->uid()) {
+        auto it = byUid.find(entry.uid);
+        if (it != byUid.end()) {
+            it->removeOne(i);
+            if (it->isEmpty())
+                byUid.erase(it);
+        }
+        entry.uid = i->uid();
+        byUid[entry.uid].append(i);
+    }
+    index(entry);
+}
+
+void CalendarPrivate::incidenceUpdated(Incidence *incidence)
+{
+    // A stored incidence changed in place: keep the index true. Observers
+    // hear of stored changes only (updateIncidence), not of this.
+    if (updating)
+        return;
+    auto it = entries.find(incidence);
+    if (it != entries.end())
+        rekey(*it);
+}
+
+Incidence::Ptr CalendarPrivate::find(const QString &uid, const QDateTime &recurrenceId) const
+{
+    const auto it = byUid.constFind(uid);
+    if (it == byUid.constEnd())
+        return Incidence::Ptr();
+    for (Incidence *i : *it) {
+        if (sameRecurrenceId(i->recurrenceId(), recurrenceId, i->allDay()))
+            return entries.value(i).incidence;
+    }
+    return Incidence::Ptr();
+}
+
+CalendarPrivate::Entry *CalendarPrivate::entryOf(const Incidence::Ptr &incidence)
+{
+    if (!incidence)
+        return nullptr;
+    auto it = entries.find(incidence.data());
+    if (it != entries.end())
+        return &*it;
+    const Incidence::Ptr stored = find(incidence->uid(), incidence->recurrenceId());
+    if (!stored)
+        return nullptr;
+    return &entries[stored.data()];
+}
+
+bool CalendarPrivate::accepted(const Incidence::Ptr &incidence) const
+{
+    return !filter || filter->filterIncidence(incidence);
+}
+
+Suppression CalendarPrivate::suppression(const Incidence *member) const
+{
+    Suppression s;
+    const auto it = byUid.constFind(member->uid());
+    if (it == byUid.constEnd() || it->size() < 2)
+        return s;
+    // A member stands for its own occurrences from its recurrence id on (the
+    // series from the beginning); later exceptions replace single ones, and
+    // a later "this and future" exception replaces all from its id on.
+    const QDateTime own = member->recurrenceId();
+    for (const Incidence *other : *it) {
+        if (other == member || !other->hasRecurrenceId())
+            continue;
+        const QDateTime rid = other->recurrenceId();
+        if (own.isValid() && rid <= own)
+            continue;
+        if (other->thisAndFuture()) {
+            if (!s.cut.isValid() || rid < s.cut)
+                s.cut = rid;
+        }
+        if (member->allDay())
+            s.days.insert(rid.date().toJulianDay());
+        else
+            s.instants.insert(rid.toMSecsSinceEpoch());
+    }
+    return s;
+}
+
+DateTimeList CalendarPrivate::occurrences(const Incidence *incidence, const QDateTime &from, const QDateTime &to,
+                                          int limit) const
+{
+    const Recurrence *r = incidence->recurrence();
+    const Suppression s = suppression(incidence);
+    auto expand = [&](const QDateTime &end, int count) {
+        return limit >= Recurrence::MaxOccurrences ? r->timesInInterval(from, end)
+                                                   : r->firstTimesInInterval(from, end, count);
+    };
+    if (s.isEmpty())
+        return expand(to, limit);
+    QDateTime end = to;
+    if (s.cut.isValid() && s.cut <= end)
+        end = incidence->allDay() ? makeLike(incidence->dtStart(), s.cut.date().addDays(-1), QTime(0, 0))
+                                  : s.cut.addMSecs(-1);
+    // Replaced occurrences are dropped afterwards: ask for enough.
+    const int margin = int(qMin<qsizetype>(s.instants.size() + s.days.size(), Recurrence::MaxOccurrences));
+    DateTimeList list = expand(end, limit + margin);
+    list.removeIf([&](const QDateTime &dt) { return s.suppresses(dt, incidence->allDay()); });
+    if (list.size() > limit)
+        list.resize(limit);
+    return list;
+}
+
+Incidence::List CalendarPrivate::inRange(Incidence::IncidenceType type, const QDate &first, const QDate &last,
+                                         const QTimeZone &queryZone, bool inclusive) const
+{
+    Incidence::List result;
+    if (!first.isValid() || !last.isValid() || last < first)
+        return result;
+    const QTimeZone z = queryZone.isValid() ? queryZone : zone();
+    const QDateTime ws(first, QTime(0, 0), z);
+    const QDateTime we(last.addDays(1), QTime(0, 0), z);
+    const DayIndex *index = indexFor(type);
+    const bool isEvent = type == Incidence::TypeEvent;
+
+    auto matches = [&](const Incidence *i, const QDateTime &s, const QDateTime &e) {
+        if (i->allDay()) {
+            const QDate sd = s.date();
+            const QDate ed = e.isValid() ? qMax(e.date(), sd) : sd;
+            return inclusive ? sd >= first && ed <= last : sd <= last && ed >= first;
+        }
+        if (!isEvent || !e.isValid() || e <= s)
+            return s >= ws && s < we;
+        return inclusive ? s >= ws && e <= we : s < we && e > ws;
+    };
+
+    QSet<Incidence *> candidates;
+    index->candidates(ws, we, first, last, &candidates);
+    for (Incidence *i : std::as_const(candidates)) {
+        const Span span = spanOf(i);
+        if (matches(i, span.start, span.end))
+            result.append(entries.value(i).incidence);
+    }
+
+    for (Incidence *i : index->recurring()) {
+        const Span span = spanOf(i);
+        const QDateTime base = i->dateTime(Incidence::RoleRecurrenceStart);
+        if (!base.isValid())
+            continue;
+        QDateTime from;
+        QDateTime to;
+        if (i->allDay()) {
+            const qint64 days = isEvent && span.end.isValid() ? qMax<qint64>(0, span.start.date().daysTo(span.end.date())) : 0;
+            from = makeLike(base, inclusive ? first : first.addDays(-days), QTime(0, 0));
+            to = makeLike(base, inclusive ? last.addDays(-days) : last, QTime(0, 0));
+        } else {
+            const qint64 len = isEvent && span.end.isValid() ? qMax<qint64>(0, span.start.secsTo(span.end)) : 0;
+            if (inclusive) {
+                from = ws;
+                to = we.addSecs(-len);
+                if (len == 0)
+                    to = to.addMSecs(-1);
+            } else {
+                from = len > 0 ? ws.addSecs(-len).addMSecs(1) : ws;
+                to = we.addMSecs(-1);
+            }
+        }
+        if (to < from)
+            continue;
+        if (!occurrences(i, from, to, 1).isEmpty())
+            result.append(entries.value(i).incidence);
+    }
+    return result;
+}
+
+void CalendarPrivate::notify(Note note, const Incidence::Ptr &incidence, bool isModified)
+{
+    if (!deferred) {
+        deliver(note, incidence, isModified);
+        return;
+    }
+    pending.append({note, incidence, isModified});
+    if (!flushQueued) {
+        flushQueued = true;
+        QMetaObject::invokeMethod(&context, [this] { flush(); }, Qt::QueuedConnection);
+    }
+}
+
+void CalendarPrivate::flush()
+{
+    flushQueued = false;
+    const QList<Pending> batch = std::exchange(pending, {});
+    for (const Pending &p : batch)
+        deliver(p.note, p.incidence, p.modified);
+}
+
+void CalendarPrivate::deliver(Note note, const Incidence::Ptr &incidence, bool isModified)
+{
+    // Observers may unregister (or be destroyed) while being told.
+    const QSharedPointer<ObserverList> keep = observers;
+    const auto snapshot = keep->observers;
+    for (Calendar::CalendarObserver *o : snapshot) {
+        if (!keep->observers.contains(o))
+            continue;
+        switch (note) {
+        case Note::Modified:
+            o->calendarModified(isModified, q);
+            break;
+        case Note::Added:
+            o->calendarIncidenceAdded(incidence, q);
+            break;
+        case Note::Changed:
+            o->calendarIncidenceChanged(incidence, q);
+            break;
+        case Note::AboutToBeDeleted:
+            o->calendarIncidenceAboutToBeDeleted(incidence, q);
+            break;
+        case Note::Deleted:
+            o->calendarIncidenceDeleted(incidence, q);
+            break;
+        case Note::AdditionCanceled:
+            o->calendarIncidenceAdditionCanceled(incidence, q);
+            break;
+        }
+    }
+}
+
+// --- Calendar ---------------------------------------------------------------
+
+Calendar::Calendar(const QTimeZone &timeZone)
+    : d(std::make_unique<CalendarPrivate>(this))
+{
+    d->timeZone = timeZone;
+}
+
 Calendar::~Calendar() = default;
-QTimeZone Calendar::timeZone() const { return d->zone; }
-void Calendar::setTimeZone(const QTimeZone &timeZone) { d->zone = timeZone; }
-QString Calendar::name() const { return {}; }
-void Calendar::setName(const QString &) {}
-bool Calendar::isReadOnly() const { return false; }
-void Calendar::setReadOnly(bool) {}
-bool Calendar::isModified() const { return false; }
-void Calendar::setModified(bool) {}
-QStringList Calendar::preservedProperties() const { return {}; }
-void Calendar::setPreservedProperties(const QStringList &) {}
-QStringList Calendar::preservedComponents() const { return {}; }
-void Calendar::setPreservedComponents(const QStringList &) {}
-bool Calendar::addIncidence(const Incidence::Ptr &) { return false; }
-bool Calendar::updateIncidence(const Incidence::Ptr &) { return false; }
-bool Calendar::deleteIncidence(const Incidence::Ptr &) { return false; }
-bool Calendar::deleteIncidenceInstances(const Incidence::Ptr &) { return false; }
-void Calendar::close() {}
-Incidence::Ptr Calendar::incidence(const QString &, const QDateTime &) const { return {}; }
-Event::Ptr Calendar::event(const QString &, const QDateTime &) const { return {}; }
-Todo::Ptr Calendar::todo(const QString &, const QDateTime &) const { return {}; }
-Journal::Ptr Calendar::journal(const QString &, const QDateTime &) const { return {}; }
-Incidence::Ptr Calendar::instance(const QString &) const { return {}; }
-Incidence::List Calendar::instances(const Incidence::Ptr &) const { return {}; }
-Incidence::List Calendar::relations(const QString &) const { return {}; }
-int Calendar::incidenceCount() const { return 0; }
-Incidence::List Calendar::incidences() const { return {}; }
-Incidence::List Calendar::incidences(const QDate &) const { return {}; }
-Event::List Calendar::events(EventSortField, SortDirection) const { return {}; }
-Event::List Calendar::events(const QDate &, const QTimeZone &, EventSortField, SortDirection) const { return {}; }
-Event::List Calendar::events(const QDate &, const QDate &, const QTimeZone &, bool) const { return {}; }
-Event::List Calendar::events(const QDateTime &) const { return {}; }
-Todo::List Calendar::todos(TodoSortField, SortDirection) const { return {}; }
-Todo::List Calendar::todos(const QDate &) const { return {}; }
-Todo::List Calendar::todos(const QDate &, const QDate &, const QTimeZone &, bool) const { return {}; }
-Journal::List Calendar::journals(JournalSortField, SortDirection) const { return {}; }
-Journal::List Calendar::journals(const QDate &) const { return {}; }
-Incidence::List Calendar::rawIncidences() const { return {}; }
-Event::List Calendar::rawEvents(EventSortField, SortDirection) const { return {}; }
-Event::List Calendar::rawEvents(const QDate &, const QDate &, const QTimeZone &, bool) const { return {}; }
-Event::List Calendar::rawEventsForDate(const QDate &, const QTimeZone &) const { return {}; }
-Todo::List Calendar::rawTodos(TodoSortField, SortDirection) const { return {}; }
-Todo::List Calendar::rawTodos(const QDate &, const QDate &, const QTimeZone &, bool) const { return {}; }
-Todo::List Calendar::rawTodosForDate(const QDate &) const { return {}; }
-Journal::List Calendar::rawJournals(JournalSortField, SortDirection) const { return {}; }
-Journal::List Calendar::rawJournalsForDate(const QDate &) const { return {}; }
-Event::List Calendar::sortEvents(Event::List events, EventSortField, SortDirection) { return events; }
-Todo::List Calendar::sortTodos(Todo::List todos, TodoSortField, SortDirection) { return todos; }
-Journal::List Calendar::sortJournals(Journal::List journals, JournalSortField, SortDirection) { return journals; }
-CalFilter *Calendar::filter() const { return nullptr; }
-void Calendar::setFilter(CalFilter *) {}
-void Calendar::registerObserver(CalendarObserver *) {}
-void Calendar::unregisterObserver(CalendarObserver *) {}
-bool Calendar::deferredNotifications() const { return false; }
-void Calendar::setDeferredNotifications(bool) {}
-Incidence::Ptr Calendar::createException(const Incidence::Ptr &, const QDateTime &, bool) { return {}; }
-void Calendar::notifyIncidenceAdded(const Incidence::Ptr &) {}
-void Calendar::notifyIncidenceChanged(const Incidence::Ptr &) {}
-void Calendar::notifyIncidenceAboutToBeDeleted(const Incidence::Ptr &) {}
-void Calendar::notifyIncidenceDeleted(const Incidence::Ptr &) {}
-void Calendar::notifyIncidenceAdditionCanceled(const Incidence::Ptr &) {}
+
+QTimeZone Calendar::timeZone() const
+{
+    return d->zone();
+}
+
+void Calendar::setTimeZone(const QTimeZone &timeZone)
+{
+    d->timeZone = timeZone;
+}
+
+QString Calendar::name() const
+{
+    return d->name;
+}
+
+void Calendar::setName(const QString &name)
+{
+    d->name = name;
+}
+
+bool Calendar::isReadOnly() const
+{
+    return d->readOnly;
+}
+
+void Calendar::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+
+bool Calendar::isModified() const
+{
+    return d->modified;
+}
+
+void Calendar::setModified(bool modified)
+{
+    if (d->modified == modified)
+        return;
+    d->modified = modified;
+    d->notify(CalendarPrivate::Note::Modified, Incidence::Ptr(), modified);
+}
+
+QStringList Calendar::preservedProperties() const
+{
+    return d->preservedProperties;
+}
+
+void Calendar::setPreservedProperties(const QStringList &lines)
+{
+    d->preservedProperties = lines;
+}
+
+QStringList Calendar::preservedComponents() const
+{
+    return d->preservedComponents;
+}
+
+void Calendar::setPreservedComponents(const QStringList &components)
+{
+    d->preservedComponents = components;
+}
+
+bool Calendar::addIncidence(const Incidence::Ptr &incidence)
+{
+    if (!incidence)
+        return false;
+    if (d->entries.contains(incidence.data())) {
+        qCWarning(lcChronexCalendar) << "incidence" << incidence->uid() << "is already in the calendar";
+        return false;
+    }
+    if (d->find(incidence->uid(), incidence->recurrenceId())) {
+        qCWarning(lcChronexCalendar) << "the calendar already holds an incidence" << incidence->instanceIdentifier();
+        return false;
+    }
+    CalendarPrivate::Entry &entry = d->entries[incidence.data()];
+    entry.incidence = incidence;
+    entry.uid = incidence->uid();
+    d->byUid[entry.uid].append(incidence.data());
+    d->index(entry);
+    incidence->registerObserver(d.get());
+    notifyIncidenceAdded(incidence);
+    setModified(true);
+    return true;
+}
+
+bool Calendar::updateIncidence(const Incidence::Ptr &changed)
+{
+    CalendarPrivate::Entry *entry = d->entryOf(changed);
+    if (!entry)
+        return false;
+    const Incidence::Ptr stored = entry->incidence;
+    if (stored != changed) {
+        if (changed->type() != stored->type())
+            return false;
+        d->updating = true;
+        stored->assign(*changed);
+        d->updating = false;
+    }
+    d->rekey(*entry);
+    notifyIncidenceChanged(stored);
+    setModified(true);
+    return true;
+}
+
+bool Calendar::deleteIncidence(const Incidence::Ptr &incidence)
+{
+    CalendarPrivate::Entry *entry = d->entryOf(incidence);
+    if (!entry)
+        return false;
+    const Incidence::Ptr stored = entry->incidence;
+    if (!stored->hasRecurrenceId())
+        deleteIncidenceInstances(stored);
+    entry = d->entryOf(stored);
+    if (!entry)
+        return false;
+    notifyIncidenceAboutToBeDeleted(stored);
+    d->unindex(*entry);
+    auto it = d->byUid.find(entry->uid);
+    if (it != d->byUid.end()) {
+        it->removeOne(stored.data());
+        if (it->isEmpty())
+            d->byUid.erase(it);
+    }
+    stored->unregisterObserver(d.get());
+    d->entries.remove(stored.data());
+    notifyIncidenceDeleted(stored);
+    setModified(true);
+    return true;
+}
+
+bool Calendar::deleteIncidenceInstances(const Incidence::Ptr &incidence)
+{
+    const Incidence::List exceptions = instances(incidence);
+    for (const Incidence::Ptr &e : exceptions)
+        deleteIncidence(e);
+    return !exceptions.isEmpty();
+}
+
+void Calendar::close()
+{
+    // Series first, so that their exceptions go with them.
+    Incidence::List all = rawIncidences();
+    std::stable_sort(all.begin(), all.end(), [](const Incidence::Ptr &a, const Incidence::Ptr &b) {
+        return !a->hasRecurrenceId() && b->hasRecurrenceId();
+    });
+    for (const Incidence::Ptr &i : std::as_const(all)) {
+        if (d->entries.contains(i.data()))
+            deleteIncidence(i);
+    }
+}
+
+Incidence::Ptr Calendar::incidence(const QString &uid, const QDateTime &recurrenceId) const
+{
+    return d->find(uid, recurrenceId);
+}
+
+Event::Ptr Calendar::event(const QString &uid, const QDateTime &recurrenceId) const
+{
+    const Incidence::Ptr i = incidence(uid, recurrenceId);
+    return i && i->type() == Incidence::TypeEvent ? i.staticCast<Event>() : Event::Ptr();
+}
+
+Todo::Ptr Calendar::todo(const QString &uid, const QDateTime &recurrenceId) const
+{
+    const Incidence::Ptr i = incidence(uid, recurrenceId);
+    return i && i->type() == Incidence::TypeTodo ? i.staticCast<Todo>() : Todo::Ptr();
+}
+
+Journal::Ptr Calendar::journal(const QString &uid, const QDateTime &recurrenceId) const
+{
+    const Incidence::Ptr i = incidence(uid, recurrenceId);
+    return i && i->type() == Incidence::TypeJournal ? i.staticCast<Journal>() : Journal::Ptr();
+}
+
+Incidence::Ptr Calendar::instance(const QString &identifier) const
+{
+    if (const Incidence::Ptr series = d->find(identifier, QDateTime()))
+        return series;
+    // An exception's identifier is its uid followed by its recurrence id.
+    for (auto it = d->byUid.cbegin(); it != d->byUid.cend(); ++it) {
+        if (!identifier.startsWith(it.key()))
+            continue;
+        for (Incidence *i : it.value()) {
+            if (i->instanceIdentifier() == identifier)
+                return d->entries.value(i).incidence;
+        }
+    }
+    return Incidence::Ptr();
+}
+
+Incidence::List Calendar::instances(const Incidence::Ptr &incidence) const
+{
+    Incidence::List result;
+    if (!incidence)
+        return result;
+    const auto it = d->byUid.constFind(incidence->uid());
+    if (it == d->byUid.constEnd())
+        return result;
+    for (Incidence *i : *it) {
+        if (i->hasRecurrenceId() && i != incidence.data())
+            result.append(d->entries.value(i).incidence);
+    }
+    std::sort(result.begin(), result.end(),
+              [](const Incidence::Ptr &a, const Incidence::Ptr &b) { return a->recurrenceId() < b->recurrenceId(); });
+    return result;
+}
+
+Incidence::List Calendar::relations(const QString &uid) const
+{
+    Incidence::List result;
+    if (uid.isEmpty())
+        return result;
+    for (auto it = d->entries.cbegin(); it != d->entries.cend(); ++it) {
+        if (it->incidence->relatedTo() == uid)
+            result.append(it->incidence);
+    }
+    return result;
+}
+
+int Calendar::incidenceCount() const
+{
+    return d->entries.size();
+}
+
+namespace {
+template<typename T>
+QList<QSharedPointer<T>> ofType(const QHash<Incidence *, CalendarPrivate::Entry> &entries,
+                                Incidence::IncidenceType type)
+{
+    QList<QSharedPointer<T>> result;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it->incidence->type() == type)
+            result.append(it->incidence.template staticCast<T>());
+    }
+    return result;
+}
+
+template<typename T>
+QList<QSharedPointer<T>> cast(const Incidence::List &list)
+{
+    QList<QSharedPointer<T>> result;
+    result.reserve(list.size());
+    for (const Incidence::Ptr &i : list)
+        result.append(i.staticCast<T>());
+    return result;
+}
+
+template<typename List>
+List filtered(const CalendarPrivate &d, List list)
+{
+    if (d.filter)
+        d.filter->apply(&list);
+    return list;
+}
+
+int compareStarts(const QDateTime &a, const QDateTime &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+template<typename List, typename Less>
+List sorted(List list, SortDirection direction, Less less)
+{
+    if (direction == SortDirection::Ascending)
+        std::stable_sort(list.begin(), list.end(), less);
+    else
+        std::stable_sort(list.begin(), list.end(), [&](const auto &a, const auto &b) { return less(b, a); });
+    return list;
+}
+} // namespace
+
+Incidence::List Calendar::rawIncidences() const
+{
+    Incidence::List result;
+    result.reserve(d->entries.size());
+    for (auto it = d->entries.cbegin(); it != d->entries.cend(); ++it)
+        result.append(it->incidence);
+    return result;
+}
+
+Incidence::List Calendar::incidences() const
+{
+    Incidence::List result = rawIncidences();
+    if (d->filter)
+        result.removeIf([this](const Incidence::Ptr &i) { return !d->accepted(i); });
+    return result;
+}
+
+Incidence::List Calendar::incidences(const QDate &date) const
+{
+    Incidence::List result;
+    for (const Event::Ptr &e : events(date))
+        result.append(e);
+    for (const Todo::Ptr &t : todos(date))
+        result.append(t);
+    for (const Journal::Ptr &j : journals(date))
+        result.append(j);
+    return result;
+}
+
+Event::List Calendar::rawEvents(EventSortField sortField, SortDirection direction) const
+{
+    return sortEvents(ofType<Event>(d->entries, Incidence::TypeEvent), sortField, direction);
+}
+
+Event::List Calendar::rawEvents(const QDate &start, const QDate &end, const QTimeZone &zone, bool inclusive) const
+{
+    return cast<Event>(d->inRange(Incidence::TypeEvent, start, end, zone, inclusive));
+}
+
+Event::List Calendar::rawEventsForDate(const QDate &date, const QTimeZone &zone) const
+{
+    return rawEvents(date, date, zone, false);
+}
+
+Event::List Calendar::events(EventSortField sortField, SortDirection direction) const
+{
+    return filtered(*d, rawEvents(sortField, direction));
+}
+
+Event::List Calendar::events(const QDate &date, const QTimeZone &zone, EventSortField sortField,
+                             SortDirection direction) const
+{
+    return sortEvents(filtered(*d, rawEventsForDate(date, zone)), sortField, direction);
+}
+
+Event::List Calendar::events(const QDate &start, const QDate &end, const QTimeZone &zone, bool inclusive) const
+{
+    return filtered(*d, rawEvents(start, end, zone, inclusive));
+}
+
+Event::List Calendar::events(const QDateTime &dt) const
+{
+    Event::List result;
+    if (!dt.isValid())
+        return result;
+    const QDate date = dt.toTimeZone(timeZone()).date();
+    // Candidates touch the date; keep those in progress at dt.
+    for (const Event::Ptr &e : events(date.addDays(-1), date.addDays(1), timeZone(), false)) {
+        const QDateTime s = e->dtStart();
+        const QDateTime en = e->dtEnd();
+        if (e->recurs()) {
+            const qint64 len = e->allDay() ? 0 : qMax<qint64>(0, s.secsTo(en));
+            const DateTimeList occ =
+                e->allDay() ? d->occurrences(e.data(), makeLike(s, date.addDays(-qMax<qint64>(0, s.date().daysTo(en.date()))), QTime(0, 0)),
+                                             makeLike(s, date, QTime(0, 0)), 1)
+                            : d->occurrences(e.data(), dt.addSecs(-len), dt, Recurrence::MaxOccurrences);
+            bool hit = false;
+            for (const QDateTime &o : occ) {
+                if (e->allDay() || o == dt || o.addSecs(len) > dt) {
+                    hit = true;
+                    break;
+                }
+            }
+            if (hit)
+                result.append(e);
+        } else if (e->allDay()) {
+            if (s.date() <= date && en.date() >= date)
+                result.append(e);
+        } else if (s <= dt && (en > dt || s == dt)) {
+            result.append(e);
+        }
+    }
+    return result;
+}
+
+Todo::List Calendar::rawTodos(TodoSortField sortField, SortDirection direction) const
+{
+    return sortTodos(ofType<Todo>(d->entries, Incidence::TypeTodo), sortField, direction);
+}
+
+Todo::List Calendar::rawTodos(const QDate &start, const QDate &end, const QTimeZone &zone, bool inclusive) const
+{
+    return cast<Todo>(d->inRange(Incidence::TypeTodo, start, end, zone, inclusive));
+}
+
+Todo::List Calendar::rawTodosForDate(const QDate &date) const
+{
+    return rawTodos(date, date, QTimeZone(), false);
+}
+
+Todo::List Calendar::todos(TodoSortField sortField, SortDirection direction) const
+{
+    return filtered(*d, rawTodos(sortField, direction));
+}
+
+Todo::List Calendar::todos(const QDate &date) const
+{
+    return filtered(*d, rawTodosForDate(date));
+}
+
+Todo::List Calendar::todos(const QDate &start, const QDate &end, const QTimeZone &zone, bool inclusive) const
+{
+    return filtered(*d, rawTodos(start, end, zone, inclusive));
+}
+
+Journal::List Calendar::rawJournals(JournalSortField sortField, SortDirection direction) const
+{
+    return sortJournals(ofType<Journal>(d->entries, Incidence::TypeJournal), sortField, direction);
+}
+
+Journal::List Calendar::rawJournalsForDate(const QDate &date) const
+{
+    return cast<Journal>(d->inRange(Incidence::TypeJournal, date, date, QTimeZone(), false));
+}
+
+Journal::List Calendar::journals(JournalSortField sortField, SortDirection direction) const
+{
+    return filtered(*d, rawJournals(sortField, direction));
+}
+
+Journal::List Calendar::journals(const QDate &date) const
+{
+    return filtered(*d, rawJournalsForDate(date));
+}
+
+Event::List Calendar::sortEvents(Event::List events, EventSortField sortField, SortDirection direction)
+{
+    switch (sortField) {
+    case EventSortField::Unsorted:
+        return events;
+    case EventSortField::StartDate:
+        return sorted(events, direction,
+                      [](const Event::Ptr &a, const Event::Ptr &b) { return compareStarts(a->dtStart(), b->dtStart()) < 0; });
+    case EventSortField::EndDate:
+        return sorted(events, direction,
+                      [](const Event::Ptr &a, const Event::Ptr &b) { return compareStarts(a->dtEnd(), b->dtEnd()) < 0; });
+    case EventSortField::Summary:
+        return sorted(events, direction, [](const Event::Ptr &a, const Event::Ptr &b) {
+            return QString::localeAwareCompare(a->summary(), b->summary()) < 0;
+        });
+    }
+    return events;
+}
+
+Todo::List Calendar::sortTodos(Todo::List todos, TodoSortField sortField, SortDirection direction)
+{
+    switch (sortField) {
+    case TodoSortField::Unsorted:
+        return todos;
+    case TodoSortField::StartDate:
+        return sorted(todos, direction, [](const Todo::Ptr &a, const Todo::Ptr &b) {
+            return compareStarts(a->dtStart(false), b->dtStart(false)) < 0;
+        });
+    case TodoSortField::DueDate:
+        return sorted(todos, direction,
+                      [](const Todo::Ptr &a, const Todo::Ptr &b) { return compareStarts(a->dtDue(), b->dtDue()) < 0; });
+    case TodoSortField::Priority:
+        return sorted(todos, direction,
+                      [](const Todo::Ptr &a, const Todo::Ptr &b) { return a->priority() < b->priority(); });
+    case TodoSortField::PercentComplete:
+        return sorted(todos, direction, [](const Todo::Ptr &a, const Todo::Ptr &b) {
+            return a->percentComplete() < b->percentComplete();
+        });
+    case TodoSortField::Summary:
+        return sorted(todos, direction, [](const Todo::Ptr &a, const Todo::Ptr &b) {
+            return QString::localeAwareCompare(a->summary(), b->summary()) < 0;
+        });
+    }
+    return todos;
+}
+
+Journal::List Calendar::sortJournals(Journal::List journals, JournalSortField sortField, SortDirection direction)
+{
+    switch (sortField) {
+    case JournalSortField::Unsorted:
+        return journals;
+    case JournalSortField::Date:
+        return sorted(journals, direction, [](const Journal::Ptr &a, const Journal::Ptr &b) {
+            return compareStarts(a->dtStart(), b->dtStart()) < 0;
+        });
+    case JournalSortField::Summary:
+        return sorted(journals, direction, [](const Journal::Ptr &a, const Journal::Ptr &b) {
+            return QString::localeAwareCompare(a->summary(), b->summary()) < 0;
+        });
+    }
+    return journals;
+}
+
+CalFilter *Calendar::filter() const
+{
+    return d->filter;
+}
+
+void Calendar::setFilter(CalFilter *filter)
+{
+    d->filter = filter;
+}
+
+void Calendar::registerObserver(CalendarObserver *observer)
+{
+    if (!observer || d->observers->observers.contains(observer))
+        return;
+    d->observers->observers.append(observer);
+    observer->mRegistrations->lists.append(d->observers.toWeakRef());
+}
+
+void Calendar::unregisterObserver(CalendarObserver *observer)
+{
+    if (!observer)
+        return;
+    d->observers->observers.removeAll(observer);
+    observer->mRegistrations->lists.removeIf([this](const QWeakPointer<CalendarPrivate::ObserverList> &w) {
+        return w.isNull() || w == d->observers;
+    });
+}
+
+bool Calendar::deferredNotifications() const
+{
+    return d->deferred;
+}
+
+void Calendar::setDeferredNotifications(bool deferred)
+{
+    d->deferred = deferred;
+    if (!deferred && !d->pending.isEmpty())
+        d->flush();
+}
+
+Incidence::Ptr Calendar::createException(const Incidence::Ptr &incidence, const QDateTime &recurrenceId,
+                                         bool thisAndFuture)
+{
+    if (!incidence || !recurrenceId.isValid() || !incidence->recurs()) {
+        qCWarning(lcChronexCalendar) << "createException: no recurring incidence or no occurrence given";
+        return Incidence::Ptr();
+    }
+    const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
+    // The occurrence in the incidence's own zone (all-day: its date).
+    const QDateTime occurrence = incidence->allDay() ? makeLike(base, recurrenceId.date(), QTime(0, 0))
+                                                     : toSpecOf(recurrenceId, base);
+    if (!incidence->recursAt(occurrence)) {
+        qCWarning(lcChronexCalendar) << "createException:" << recurrenceId << "is no occurrence of"
+                                     << incidence->uid();
+        return Incidence::Ptr();
+    }
+    const Incidence::Ptr exception = incidence->clone();
+    exception->startUpdates();
+    switch (exception->type()) {
+    case Incidence::TypeEvent: {
+        auto *event = static_cast<Event *>(exception.data());
+        const QDateTime end = event->endDateForStart(occurrence);
+        const bool hadEnd = event->hasEndDate();
+        event->setDtStart(occurrence);
+        if (hadEnd && !event->hasDuration())
+            event->setDtEnd(end);
+        break;
+    }
+    case Incidence::TypeTodo: {
+        auto *todo = static_cast<Todo *>(exception.data());
+        if (todo->hasStartDate()) {
+            const QDateTime due = todo->endDateForStart(occurrence);
+            todo->setDtStart(occurrence);
+            if (todo->hasDueDate())
+                todo->setDtDue(due, true);
+        } else {
+            todo->setDtDue(occurrence, true);
+        }
+        todo->setDtRecurrence(QDateTime());
+        break;
+    }
+    default:
+        exception->setDtStart(occurrence);
+        break;
+    }
+    if (thisAndFuture) {
+        // The exception continues the series from this occurrence: a count
+        // goes on with what is left, and earlier dates drop out.
+        Recurrence *r = exception->recurrence();
+        const Recurrence *original = incidence->recurrence();
+        const int before = original->timesInInterval(base, occurrence.addMSecs(-1)).size();
+        RecurrenceRule::List rules = r->rRules();
+        for (RecurrenceRule &rule : rules) {
+            if (rule.count() > 0)
+                rule.setCount(qMax(1, rule.count() - before));
+        }
+        r->setRRules(rules);
+        DateTimeList rdt = r->rDateTimes();
+        rdt.removeIf([&](const QDateTime &dt) { return dt < occurrence; });
+        r->setRDateTimes(rdt);
+        DateList rd = r->rDates();
+        rd.removeIf([&](const QDate &dt) { return dt < occurrence.date(); });
+        r->setRDates(rd);
+    } else {
+        exception->clearRecurrence();
+    }
+    exception->setRecurrenceId(occurrence);
+    exception->setThisAndFuture(thisAndFuture);
+    exception->endUpdates();
+    return exception;
+}
+
+void Calendar::notifyIncidenceAdded(const Incidence::Ptr &incidence)
+{
+    d->notify(CalendarPrivate::Note::Added, incidence);
+}
+
+void Calendar::notifyIncidenceChanged(const Incidence::Ptr &incidence)
+{
+    d->notify(CalendarPrivate::Note::Changed, incidence);
+}
+
+void Calendar::notifyIncidenceAboutToBeDeleted(const Incidence::Ptr &incidence)
+{
+    d->notify(CalendarPrivate::Note::AboutToBeDeleted, incidence);
+}
+
+void Calendar::notifyIncidenceDeleted(const Incidence::Ptr &incidence)
+{
+    d->notify(CalendarPrivate::Note::Deleted, incidence);
+}
+
+void Calendar::notifyIncidenceAdditionCanceled(const Incidence::Ptr &incidence)
+{
+    d->notify(CalendarPrivate::Note::AdditionCanceled, incidence);
+}
 
 } // namespace Chronex

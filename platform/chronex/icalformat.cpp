@@ -1,12 +1,1522 @@
 #include "icalformat.h"
 
+#include "icalsupport_p.h"
+#include "talclock.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcChronexFormat, "orvane.chronex.format")
+
 namespace Chronex {
 
-bool ICalFormat::fromString(Calendar *, const QString &) { return false; }
-Incidence::List ICalFormat::fromStringToIncidences(const QString &) { return {}; }
-Incidence::Ptr ICalFormat::readIncidence(const QString &) { return {}; }
-QString ICalFormat::toString(const Calendar *) { return {}; }
-QString ICalFormat::toString(const Incidence::List &) { return {}; }
-QString ICalFormat::toICalString(const Incidence::Ptr &) { return {}; }
+using namespace IcalSupport;
+
+namespace {
+
+const char SpliceName[] = "X-CHRONEX-SPLICE";
+const char RichTextParameter[] = "X-CHRONEX-RICHTEXT";
+const char AlarmEnabledName[] = "X-CHRONEX-ENABLED";
+const char RecurrenceDueName[] = "X-CHRONEX-RECURRENCE-DUE";
+
+// --- the text's own structure ---------------------------------------------
+//
+// libical reports neither line numbers nor properties it does not know, so
+// the text is first read here: unfolded into content lines with their line
+// numbers and grouped into components. This gives the errors their lines
+// and keeps the exact text of everything this layer does not interpret.
+
+struct ContentLine {
+    QString text;
+    QString name; // upper-case
+    int number = 0;
+};
+
+struct Block {
+    QString name; // upper-case component name
+    int begin = 0; // index of the BEGIN line
+    int end = 0;   // index of the END line
+    QList<Block> children;
+};
+
+struct Scan {
+    QList<ContentLine> lines;
+    QList<Block> blocks; // top level
+    QString error;
+    int errorLine = 0;
+};
+
+bool validName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            return false;
+    }
+    return true;
+}
+
+// The name of a content line, or an empty text when it is not one.
+QString lineName(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text[i] != QLatin1Char(';') && text[i] != QLatin1Char(':'))
+        ++i;
+    const QStringView name = QStringView(text).left(i);
+    if (!validName(name) || i >= text.size())
+        return QString();
+    // A value must follow the parameters (colons inside quotes do not count).
+    bool quoted = false;
+    for (int j = i; j < text.size(); ++j) {
+        if (text[j] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (text[j] == QLatin1Char(':') && !quoted)
+            return name.toString().toUpper();
+    }
+    return QString();
+}
+
+QString valueOf(const QString &text)
+{
+    bool quoted = false;
+    for (int j = 0; j < text.size(); ++j) {
+        if (text[j] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (text[j] == QLatin1Char(':') && !quoted)
+            return text.mid(j + 1);
+    }
+    return QString();
+}
+
+Scan scan(const QString &input)
+{
+    Scan s;
+    const QStringList physical = QString(input).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                     .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                     .split(QLatin1Char('\n'));
+    for (int n = 0; n < physical.size(); ++n) {
+        const QString &l = physical[n];
+        if (!l.isEmpty() && (l[0] == QLatin1Char(' ') || l[0] == QLatin1Char('\t')) && !s.lines.isEmpty()) {
+            s.lines.last().text += l.mid(1);
+            continue;
+        }
+        if (l.trimmed().isEmpty())
+            continue;
+        s.lines.append({l, QString(), n + 1});
+    }
+
+    QList<Block> stack;
+    auto fail = [&](const QString &message, int line) {
+        s.error = QStringLiteral("line %1: %2").arg(line).arg(message);
+        s.errorLine = line;
+        s.blocks.clear();
+        return s;
+    };
+    for (int i = 0; i < s.lines.size(); ++i) {
+        ContentLine &cl = s.lines[i];
+        cl.name = lineName(cl.text);
+        if (cl.name.isEmpty())
+            return fail(QStringLiteral("not an iCalendar line: \"%1\"").arg(cl.text.left(60)), cl.number);
+        if (cl.name == QLatin1String("BEGIN")) {
+            const QString comp = valueOf(cl.text).trimmed().toUpper();
+            if (!validName(comp))
+                return fail(QStringLiteral("BEGIN without a component name"), cl.number);
+            Block b;
+            b.name = comp;
+            b.begin = i;
+            stack.append(b);
+        } else if (cl.name == QLatin1String("END")) {
+            const QString comp = valueOf(cl.text).trimmed().toUpper();
+            if (stack.isEmpty())
+                return fail(QStringLiteral("END:%1 without a matching BEGIN").arg(comp), cl.number);
+            if (stack.last().name != comp)
+                return fail(QStringLiteral("END:%1 where END:%2 was expected").arg(comp, stack.last().name),
+                            cl.number);
+            Block b = stack.takeLast();
+            b.end = i;
+            if (stack.isEmpty())
+                s.blocks.append(b);
+            else
+                stack.last().children.append(b);
+        } else if (stack.isEmpty()) {
+            return fail(QStringLiteral("property %1 outside of any component").arg(cl.name), cl.number);
+        }
+    }
+    if (!stack.isEmpty()) {
+        const ContentLine &open = s.lines[stack.last().begin];
+        return fail(QStringLiteral("component %1 is never closed (END:%1 missing)").arg(stack.last().name),
+                    open.number);
+    }
+    if (s.blocks.isEmpty())
+        return fail(QStringLiteral("no iCalendar data"), 1);
+    return s;
+}
+
+// The property lines directly inside a block (not in its children).
+QList<int> ownLines(const Block &b)
+{
+    QList<int> result;
+    int i = b.begin + 1;
+    for (const Block &child : b.children) {
+        for (; i < child.begin; ++i)
+            result.append(i);
+        i = child.end + 1;
+    }
+    for (; i < b.end; ++i)
+        result.append(i);
+    return result;
+}
+
+QString blockText(const Scan &s, const Block &b)
+{
+    QStringList lines;
+    for (int i = b.begin; i <= b.end; ++i)
+        lines.append(s.lines[i].text);
+    return lines.join(QLatin1String("\r\n"));
+}
+
+// Folds a content line at 75 octets without splitting a UTF-8 sequence.
+QByteArray fold(const QString &line)
+{
+    const QByteArray utf8 = line.toUtf8();
+    QByteArray out;
+    int col = 0;
+    for (int i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const bool continuation = (uchar(c) & 0xC0) == 0x80;
+        if (col >= 74 && !continuation) {
+            out += "\r\n ";
+            col = 1;
+        }
+        out += c;
+        ++col;
+    }
+    return out + "\r\n";
+}
+
+// --- reading ---------------------------------------------------------------
+
+const QSet<QString> &interpretedNames()
+{
+    static const QSet<QString> names = {
+        QStringLiteral("UID"),           QStringLiteral("SUMMARY"),       QStringLiteral("DESCRIPTION"),
+        QStringLiteral("LOCATION"),      QStringLiteral("CATEGORIES"),    QStringLiteral("PRIORITY"),
+        QStringLiteral("CLASS"),         QStringLiteral("STATUS"),        QStringLiteral("DTSTART"),
+        QStringLiteral("DTEND"),         QStringLiteral("DURATION"),      QStringLiteral("DUE"),
+        QStringLiteral("COMPLETED"),     QStringLiteral("PERCENT-COMPLETE"), QStringLiteral("RRULE"),
+        QStringLiteral("EXRULE"),        QStringLiteral("RDATE"),         QStringLiteral("EXDATE"),
+        QStringLiteral("RECURRENCE-ID"), QStringLiteral("ORGANIZER"),     QStringLiteral("ATTENDEE"),
+        QStringLiteral("ATTACH"),        QStringLiteral("TRANSP"),        QStringLiteral("CREATED"),
+        QStringLiteral("LAST-MODIFIED"), QStringLiteral("SEQUENCE"),      QStringLiteral("RELATED-TO"),
+        QStringLiteral("DTSTAMP"),
+    };
+    return names;
+}
+
+const QSet<QString> &interpretedAlarmNames()
+{
+    static const QSet<QString> names = {
+        QStringLiteral("ACTION"), QStringLiteral("TRIGGER"), QStringLiteral("DESCRIPTION"),
+        QStringLiteral("REPEAT"), QStringLiteral("DURATION"),
+    };
+    return names;
+}
+
+class Reader
+{
+public:
+    Reader(const Scan &scan, QStringList *warnings)
+        : mScan(scan)
+        , mWarnings(warnings)
+    {
+    }
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+    ~Reader()
+    {
+        for (icaltimezone *zone : std::as_const(mIcalZones))
+            icaltimezone_free(zone, 1);
+    }
+
+    // Reads one VCALENDAR block; the incidences go to out.
+    bool readCalendar(const Block &block, Incidence::List *out, Calendar *calendar);
+
+    QString error() const { return mError; }
+    int errorLine() const { return mErrorLine; }
+
+private:
+    void problem(const QString &message, int line);
+    void learnZones(icalcomponent *vcalendar);
+    QTimeZone zoneFor(const QString &tzid);
+    QDateTime readTime(icalproperty *p, const icaltimetype &t, bool *isDate = nullptr);
+    Incidence::Ptr readIncidence(icalcomponent *c, const Block &block);
+    void readCommon(icalcomponent *c, const Block &block, Incidence *incidence, bool *broken);
+    Alarm::Ptr readAlarm(icalcomponent *c, const Block &block);
+    void readCustom(icalproperty *p, CustomProperties *target);
+    int lineOf(const Block &block, const QString &propertyName) const;
+
+    const Scan &mScan;
+    QStringList *mWarnings;
+    QHash<QString, QTimeZone> mZones;
+    QHash<QString, icaltimezone *> mIcalZones;
+    QString mError;
+    int mErrorLine = 0;
+};
+
+void Reader::problem(const QString &message, int line)
+{
+    const QString text = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(message) : message;
+    mWarnings->append(text);
+    qCWarning(lcChronexFormat) << text;
+    if (mError.isEmpty()) {
+        mError = text;
+        mErrorLine = line;
+    }
+}
+
+int Reader::lineOf(const Block &block, const QString &propertyName) const
+{
+    for (int i : ownLines(block)) {
+        if (mScan.lines[i].name == propertyName)
+            return mScan.lines[i].number;
+    }
+    return mScan.lines[block.begin].number;
+}
+
+QTimeZone Reader::zoneFor(const QString &tzid)
+{
+    const auto cached = mZones.constFind(tzid);
+    if (cached != mZones.constEnd())
+        return *cached;
+    QTimeZone zone;
+    auto tryId = [&](const QString &id) {
+        // Qt reads unknown names as POSIX zone rules; only real ids count.
+        if (!zone.isValid() && !id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id.toUtf8()))
+            zone = QTimeZone(id.toUtf8());
+    };
+    tryId(tzid);
+    // Ids behind a path ("/vendor/.../Europe/Berlin").
+    const QStringList parts = tzid.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int n = qMin<qsizetype>(3, parts.size()); n >= 1 && !zone.isValid(); --n)
+        tryId(parts.mid(parts.size() - n).join(QLatin1Char('/')));
+    if (!zone.isValid()) {
+        const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid.toUtf8());
+        tryId(QString::fromUtf8(iana));
+    }
+    if (!zone.isValid() && (tzid.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0
+                            || tzid.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0))
+        zone = QTimeZone::utc();
+    mZones.insert(tzid, zone);
+    return zone;
+}
+
+void Reader::learnZones(icalcomponent *vcalendar)
+{
+    for (icalcomponent *tz = icalcomponent_get_first_component(vcalendar, ICAL_VTIMEZONE_COMPONENT); tz;
+         tz = icalcomponent_get_next_component(vcalendar, ICAL_VTIMEZONE_COMPONENT)) {
+        icalproperty *idProp = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY);
+        if (!idProp)
+            continue;
+        const QString tzid = fromUtf8(icalproperty_get_tzid(idProp));
+        QTimeZone zone = zoneFor(tzid);
+        if (!zone.isValid()) {
+            // X-LIC-LOCATION names the zone a VTIMEZONE was made from.
+            for (icalproperty *p = icalcomponent_get_first_property(tz, ICAL_X_PROPERTY); p;
+                 p = icalcomponent_get_next_property(tz, ICAL_X_PROPERTY)) {
+                const QByteArray location(icalproperty_get_x(p));
+                if (qstrcmp(icalproperty_get_x_name(p), "X-LIC-LOCATION") == 0
+                    && QTimeZone::isTimeZoneIdAvailable(location)) {
+                    zone = QTimeZone(location);
+                    mZones.insert(tzid, zone);
+                }
+            }
+        }
+        if (!zone.isValid()) {
+            // A zone Qt does not know: its own rules still give exact UTC times.
+            IcalSupport::ComponentPtr copy(icalcomponent_new_clone(tz));
+            icaltimezone *itz = icaltimezone_new();
+            if (icaltimezone_set_component(itz, copy.get())) {
+                copy.release(); // owned by itz now
+                mIcalZones.insert(tzid, itz);
+            } else {
+                icaltimezone_free(itz, 1);
+            }
+        }
+    }
+}
+
+QDateTime Reader::readTime(icalproperty *p, const icaltimetype &t, bool *isDate)
+{
+    if (icaltime_is_null_time(t))
+        return QDateTime();
+    const QDate date = toDate(t);
+    if (!date.isValid())
+        return QDateTime();
+    if (isDate)
+        *isDate = t.is_date;
+    if (t.is_date)
+        return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+    const QTime time = toTime(t);
+    if (icaltime_is_utc(t))
+        return QDateTime(date, time, Qt::UTC);
+    icalparameter *tzParam = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    if (!tzParam)
+        return QDateTime(date, time, Qt::LocalTime);
+    const QString tzid = fromUtf8(icalparameter_get_tzid(tzParam));
+    const QTimeZone zone = zoneFor(tzid);
+    if (zone.isValid())
+        return QDateTime(date, time, zone);
+    if (icaltimezone *itz = mIcalZones.value(tzid)) {
+        icaltimetype u = t;
+        u.zone = nullptr;
+        icaltimezone_convert_time(&u, itz, icaltimezone_get_utc_timezone());
+        mWarnings->append(QStringLiteral("time zone \"%1\" is unknown here; its times are read as UTC").arg(tzid));
+        return QDateTime(toDate(u), toTime(u), Qt::UTC);
+    }
+    mWarnings->append(QStringLiteral("time zone \"%1\" is not defined; its times are read as floating").arg(tzid));
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+QString unescapeNewlines(QString value)
+{
+    return value.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\N"), QLatin1String("\n"));
+}
+
+void Reader::readCustom(icalproperty *p, CustomProperties *target)
+{
+    const QByteArray name = QByteArray(icalproperty_get_x_name(p)).toUpper();
+    if (name.isEmpty() || CustomProperties::isVolatileName(name) || name.startsWith("X-LIC-")
+        || name.startsWith("X-CHRONEX-"))
+        return;
+    QStringList params;
+    for (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_ANY_PARAMETER); par;
+         par = icalproperty_get_next_parameter(p, ICAL_ANY_PARAMETER)) {
+        OwnedString text(icalparameter_as_ical_string_r(par));
+        params.append(fromUtf8(text.get()));
+    }
+    const QString value = unescapeNewlines(fromUtf8(icalproperty_get_x(p)));
+    target->setNonKWordCustomProperty(name, value,
+                                      params.isEmpty() ? QString() : QLatin1Char(';') + params.join(QLatin1Char(';')));
+}
+
+bool isRich(icalproperty *p)
+{
+    for (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_X_PARAMETER); par;
+         par = icalproperty_get_next_parameter(p, ICAL_X_PARAMETER)) {
+        if (qstricmp(icalparameter_get_xname(par), RichTextParameter) == 0)
+            return qstricmp(icalparameter_get_xvalue(par), "TRUE") == 0;
+    }
+    return false;
+}
+
+QString mailAddress(const char *value)
+{
+    QString v = fromUtf8(value).trimmed();
+    if (v.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        v = v.mid(7);
+    return v;
+}
+
+// Two-way maps between libical's enumerations and ours; the first entry is
+// what an unlisted value maps to.
+template<typename A, typename B, std::size_t N>
+B mapTo(const std::pair<A, B> (&table)[N], A value)
+{
+    for (const auto &entry : table) {
+        if (entry.first == value)
+            return entry.second;
+    }
+    return table[0].second;
+}
+
+template<typename A, typename B, std::size_t N>
+A mapFrom(const std::pair<A, B> (&table)[N], B value)
+{
+    for (const auto &entry : table) {
+        if (entry.second == value)
+            return entry.first;
+    }
+    return table[0].first;
+}
+
+const std::pair<icalparameter_partstat, Attendee::PartStat> partStats[] = {
+    {ICAL_PARTSTAT_NEEDSACTION, Attendee::NeedsAction}, {ICAL_PARTSTAT_ACCEPTED, Attendee::Accepted},
+    {ICAL_PARTSTAT_DECLINED, Attendee::Declined},       {ICAL_PARTSTAT_TENTATIVE, Attendee::Tentative},
+    {ICAL_PARTSTAT_DELEGATED, Attendee::Delegated},     {ICAL_PARTSTAT_COMPLETED, Attendee::Completed},
+    {ICAL_PARTSTAT_INPROCESS, Attendee::InProcess},     {ICAL_PARTSTAT_NONE, Attendee::None},
+};
+
+const std::pair<icalparameter_role, Attendee::Role> roles[] = {
+    {ICAL_ROLE_REQPARTICIPANT, Attendee::ReqParticipant},
+    {ICAL_ROLE_CHAIR, Attendee::Chair},
+    {ICAL_ROLE_OPTPARTICIPANT, Attendee::OptParticipant},
+    {ICAL_ROLE_NONPARTICIPANT, Attendee::NonParticipant},
+};
+
+const std::pair<icalproperty_action, Alarm::Type> actions[] = {
+    {ICAL_ACTION_DISPLAY, Alarm::Display},
+    {ICAL_ACTION_AUDIO, Alarm::Audio},
+    {ICAL_ACTION_EMAIL, Alarm::Email},
+    {ICAL_ACTION_PROCEDURE, Alarm::Procedure},
+};
+
+Duration toDuration(const icaldurationtype &d)
+{
+    const int sign = d.is_neg ? -1 : 1;
+    if (d.hours == 0 && d.minutes == 0 && d.seconds == 0)
+        return Duration(sign * int(d.weeks * 7 + d.days), Duration::Days);
+    return Duration(sign * int((d.weeks * 7 + d.days) * 86400 + d.hours * 3600 + d.minutes * 60 + d.seconds));
+}
+
+icaldurationtype fromDuration(const Duration &d)
+{
+    icaldurationtype r = icaldurationtype_null_duration();
+    const qint64 v = d.value();
+    r.is_neg = v < 0;
+    const qint64 a = qAbs(v);
+    if (d.isDaily()) {
+        r.days = uint(a);
+    } else {
+        r.days = uint(a / 86400);
+        r.hours = uint((a % 86400) / 3600);
+        r.minutes = uint((a % 3600) / 60);
+        r.seconds = uint(a % 60);
+    }
+    return r;
+}
+
+Incidence::Secrecy secrecy(icalproperty_class c)
+{
+    switch (c) {
+    case ICAL_CLASS_PRIVATE:
+        return Incidence::SecrecyPrivate;
+    case ICAL_CLASS_CONFIDENTIAL:
+        return Incidence::SecrecyConfidential;
+    default:
+        break;
+    }
+    return Incidence::SecrecyPublic;
+}
+
+const std::pair<icalproperty_status, Incidence::Status> statuses[] = {
+    {ICAL_STATUS_NONE, Incidence::StatusNone},
+    {ICAL_STATUS_TENTATIVE, Incidence::StatusTentative}, {ICAL_STATUS_CONFIRMED, Incidence::StatusConfirmed},
+    {ICAL_STATUS_COMPLETED, Incidence::StatusCompleted}, {ICAL_STATUS_NEEDSACTION, Incidence::StatusNeedsAction},
+    {ICAL_STATUS_CANCELLED, Incidence::StatusCanceled},  {ICAL_STATUS_INPROCESS, Incidence::StatusInProcess},
+    {ICAL_STATUS_DRAFT, Incidence::StatusDraft},         {ICAL_STATUS_FINAL, Incidence::StatusFinal},
+};
+
+// A date-time written in our own X- properties ("20240101T090000Z", "20240101").
+QString compactTime(const QDateTime &dt, bool allDay)
+{
+    if (allDay)
+        return dt.date().toString(QStringLiteral("yyyyMMdd"));
+    return dt.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+QDateTime parseCompactTime(const QString &text, const QDateTime &like)
+{
+    if (text.size() == 8) {
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+        return d.isValid() ? makeLike(like, d, QTime(0, 0)) : QDateTime();
+    }
+    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (!dt.isValid())
+        return QDateTime();
+    dt.setTimeSpec(Qt::UTC);
+    return like.isValid() ? toSpecOf(dt, like) : dt;
+}
+
+Alarm::Ptr Reader::readAlarm(icalcomponent *c, const Block &block)
+{
+    Alarm::Ptr alarm(new Alarm);
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_ACTION_PROPERTY:
+            alarm->setType(mapTo(actions, icalproperty_get_action(p)));
+            break;
+        case ICAL_TRIGGER_PROPERTY: {
+            const icaltriggertype trigger = icalproperty_get_trigger(p);
+            if (!icaltime_is_null_time(trigger.time)) {
+                alarm->setTime(readTime(p, trigger.time));
+            } else {
+                const Duration offset = toDuration(trigger.duration);
+                icalparameter *rel = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
+                if (rel && icalparameter_get_related(rel) == ICAL_RELATED_END)
+                    alarm->setEndOffset(offset);
+                else
+                    alarm->setStartOffset(offset);
+            }
+            break;
+        }
+        case ICAL_DESCRIPTION_PROPERTY:
+            alarm->setText(fromUtf8(icalproperty_get_description(p)));
+            break;
+        case ICAL_REPEAT_PROPERTY:
+            alarm->setRepetition(icalproperty_get_repeat(p), alarm->snoozeTime());
+            break;
+        case ICAL_DURATION_PROPERTY:
+            alarm->setRepetition(alarm->repeatCount(), toDuration(icalproperty_get_duration(p)));
+            break;
+        case ICAL_X_PROPERTY:
+            if (qstricmp(icalproperty_get_x_name(p), AlarmEnabledName) == 0)
+                alarm->setEnabled(qstricmp(icalproperty_get_x(p), "FALSE") != 0);
+            else
+                readCustom(p, alarm.data());
+            break;
+        default:
+            break;
+        }
+    }
+    QStringList preserved;
+    for (int i : ownLines(block)) {
+        const ContentLine &l = mScan.lines[i];
+        if (!interpretedAlarmNames().contains(l.name) && !l.name.startsWith(QLatin1String("X-")))
+            preserved.append(l.text);
+    }
+    alarm->setPreservedProperties(preserved);
+    return alarm;
+}
+
+void Reader::readCommon(icalcomponent *c, const Block &block, Incidence *incidence, bool *broken)
+{
+    const int blockLine = mScan.lines[block.begin].number;
+    QStringList categories;
+    QStringList preserved;
+    bool allDay = false;
+    QDateTime start;
+    QDateTime end;
+    QDateTime due;
+    bool hasEnd = false;
+    Duration duration;
+    bool hasDuration = false;
+    QString recurrenceDue;
+    QList<icalrecurrencetype> rrules;
+    QList<icalrecurrencetype> exrules;
+    DateTimeList rdates;
+    DateList rdateDates;
+    DateTimeList exdates;
+    DateList exdateDates;
+    Attendee::List attendees;
+
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_UID_PROPERTY:
+            incidence->setUid(fromUtf8(icalproperty_get_uid(p)));
+            break;
+        case ICAL_SUMMARY_PROPERTY:
+            incidence->setSummary(fromUtf8(icalproperty_get_summary(p)), isRich(p));
+            break;
+        case ICAL_DESCRIPTION_PROPERTY:
+            incidence->setDescription(fromUtf8(icalproperty_get_description(p)), isRich(p));
+            break;
+        case ICAL_LOCATION_PROPERTY:
+            incidence->setLocation(fromUtf8(icalproperty_get_location(p)), isRich(p));
+            break;
+        case ICAL_CATEGORIES_PROPERTY:
+            categories += fromUtf8(icalproperty_get_categories(p)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            break;
+        case ICAL_PRIORITY_PROPERTY:
+            incidence->setPriority(icalproperty_get_priority(p));
+            break;
+        case ICAL_CLASS_PROPERTY:
+            incidence->setSecrecy(secrecy(icalproperty_get_class(p)));
+            break;
+        case ICAL_STATUS_PROPERTY:
+            incidence->setStatus(mapTo(statuses, icalproperty_get_status(p)));
+            break;
+        case ICAL_DTSTART_PROPERTY:
+            start = readTime(p, icalproperty_get_dtstart(p), &allDay);
+            break;
+        case ICAL_DTEND_PROPERTY:
+            end = readTime(p, icalproperty_get_dtend(p));
+            hasEnd = end.isValid();
+            break;
+        case ICAL_DUE_PROPERTY: {
+            bool dueIsDate = false;
+            due = readTime(p, icalproperty_get_due(p), &dueIsDate);
+            if (!start.isValid() && dueIsDate)
+                allDay = true;
+            break;
+        }
+        case ICAL_DURATION_PROPERTY:
+            duration = toDuration(icalproperty_get_duration(p));
+            hasDuration = true;
+            break;
+        case ICAL_COMPLETED_PROPERTY:
+            if (incidence->type() == Incidence::TypeTodo)
+                static_cast<Todo *>(incidence)->setCompleted(readTime(p, icalproperty_get_completed(p)));
+            break;
+        case ICAL_PERCENTCOMPLETE_PROPERTY:
+            if (incidence->type() == Incidence::TypeTodo) {
+                auto *todo = static_cast<Todo *>(incidence);
+                const QDateTime done = todo->completed();
+                todo->setPercentComplete(icalproperty_get_percentcomplete(p));
+                if (done.isValid())
+                    todo->setCompleted(done);
+            }
+            break;
+        case ICAL_RRULE_PROPERTY:
+            rrules.append(icalproperty_get_rrule(p));
+            break;
+        case ICAL_EXRULE_PROPERTY:
+            exrules.append(icalproperty_get_exrule(p));
+            break;
+        case ICAL_RDATE_PROPERTY: {
+            const icaldatetimeperiodtype v = icalproperty_get_rdate(p);
+            const icaltimetype t = icaltime_is_null_time(v.time) ? v.period.start : v.time;
+            bool isDate = false;
+            const QDateTime dt = readTime(p, t, &isDate);
+            if (dt.isValid()) {
+                if (isDate)
+                    rdateDates.append(dt.date());
+                else
+                    rdates.append(dt);
+            }
+            break;
+        }
+        case ICAL_EXDATE_PROPERTY: {
+            bool isDate = false;
+            const QDateTime dt = readTime(p, icalproperty_get_exdate(p), &isDate);
+            if (dt.isValid()) {
+                if (isDate)
+                    exdateDates.append(dt.date());
+                else
+                    exdates.append(dt);
+            }
+            break;
+        }
+        case ICAL_RECURRENCEID_PROPERTY: {
+            incidence->setRecurrenceId(readTime(p, icalproperty_get_recurrenceid(p)));
+            icalparameter *range = icalproperty_get_first_parameter(p, ICAL_RANGE_PARAMETER);
+            incidence->setThisAndFuture(range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE);
+            break;
+        }
+        case ICAL_ORGANIZER_PROPERTY: {
+            Person organizer(QString(), mailAddress(icalproperty_get_organizer(p)));
+            if (icalparameter *cn = icalproperty_get_first_parameter(p, ICAL_CN_PARAMETER))
+                organizer.setName(fromUtf8(icalparameter_get_cn(cn)));
+            incidence->setOrganizer(organizer);
+            break;
+        }
+        case ICAL_ATTENDEE_PROPERTY: {
+            Attendee a(QString(), mailAddress(icalproperty_get_attendee(p)));
+            a.setStatus(Attendee::None);
+            QStringList extra;
+            for (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_ANY_PARAMETER); par;
+                 par = icalproperty_get_next_parameter(p, ICAL_ANY_PARAMETER)) {
+                switch (icalparameter_isa(par)) {
+                case ICAL_CN_PARAMETER:
+                    a.setName(fromUtf8(icalparameter_get_cn(par)));
+                    break;
+                case ICAL_PARTSTAT_PARAMETER:
+                    a.setStatus(mapTo(partStats, icalparameter_get_partstat(par)));
+                    break;
+                case ICAL_ROLE_PARAMETER:
+                    a.setRole(mapTo(roles, icalparameter_get_role(par)));
+                    break;
+                case ICAL_RSVP_PARAMETER:
+                    a.setRSVP(icalparameter_get_rsvp(par) == ICAL_RSVP_TRUE);
+                    break;
+                case ICAL_DELEGATEDTO_PARAMETER:
+                    a.setDelegate(mailAddress(icalparameter_get_delegatedto(par)));
+                    break;
+                case ICAL_DELEGATEDFROM_PARAMETER:
+                    a.setDelegator(mailAddress(icalparameter_get_delegatedfrom(par)));
+                    break;
+                case ICAL_X_PARAMETER:
+                    if (qstricmp(icalparameter_get_xname(par), "X-UID") == 0) {
+                        a.setUid(fromUtf8(icalparameter_get_xvalue(par)));
+                        break;
+                    }
+                    Q_FALLTHROUGH();
+                default: {
+                    OwnedString text(icalparameter_as_ical_string_r(par));
+                    extra.append(fromUtf8(text.get()));
+                    break;
+                }
+                }
+            }
+            a.setExtraParameters(extra);
+            attendees.append(a);
+            break;
+        }
+        case ICAL_ATTACH_PROPERTY: {
+            icalattach *att = icalproperty_get_attach(p);
+            if (!att)
+                break;
+            Attachment a;
+            if (icalattach_get_is_url(att)) {
+                a.setUri(fromUtf8(icalattach_get_url(att)));
+            } else {
+                const char *data = reinterpret_cast<const char *>(icalattach_get_data(att));
+                a.setDecodedData(QByteArray::fromBase64(QByteArray(data ? data : "")));
+            }
+            if (icalparameter *fmt = icalproperty_get_first_parameter(p, ICAL_FMTTYPE_PARAMETER))
+                a.setMimeType(fromUtf8(icalparameter_get_fmttype(fmt)));
+            for (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_X_PARAMETER); par;
+                 par = icalproperty_get_next_parameter(p, ICAL_X_PARAMETER)) {
+                if (qstricmp(icalparameter_get_xname(par), "X-LABEL") == 0)
+                    a.setLabel(fromUtf8(icalparameter_get_xvalue(par)));
+            }
+            if (!a.isEmpty())
+                incidence->addAttachment(a);
+            break;
+        }
+        case ICAL_TRANSP_PROPERTY:
+            if (incidence->type() == Incidence::TypeEvent)
+                static_cast<Event *>(incidence)->setTransparency(
+                    icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT ? Event::Transparent : Event::Opaque);
+            break;
+        case ICAL_CREATED_PROPERTY:
+            incidence->setCreated(readTime(p, icalproperty_get_created(p)));
+            break;
+        case ICAL_LASTMODIFIED_PROPERTY:
+            incidence->setLastModified(readTime(p, icalproperty_get_lastmodified(p)));
+            break;
+        case ICAL_SEQUENCE_PROPERTY:
+            incidence->setRevision(icalproperty_get_sequence(p));
+            break;
+        case ICAL_RELATEDTO_PROPERTY: {
+            icalparameter *rel = icalproperty_get_first_parameter(p, ICAL_RELTYPE_PARAMETER);
+            if (!rel || icalparameter_get_reltype(rel) == ICAL_RELTYPE_PARENT)
+                incidence->setRelatedTo(fromUtf8(icalproperty_get_relatedto(p)));
+            break;
+        }
+        case ICAL_X_PROPERTY:
+            if (qstricmp(icalproperty_get_x_name(p), RecurrenceDueName) == 0)
+                recurrenceDue = fromUtf8(icalproperty_get_x(p));
+            else
+                readCustom(p, incidence);
+            break;
+        case ICAL_XLICERROR_PROPERTY: {
+            const QString message = fromUtf8(icalproperty_get_xlicerror(p));
+            // libical drops properties it does not know; their text is kept
+            // below, so that is no error.
+            if (message.startsWith(QLatin1String("Parse error in property name")))
+                break;
+            static const QRegularExpression propertyIn(QStringLiteral("in ([A-Z-]+) property"));
+            const auto m = propertyIn.match(message);
+            const int line = m.hasMatch() ? lineOf(block, m.captured(1)) : blockLine;
+            problem(QStringLiteral("%1 \"%2\": %3").arg(block.name, incidence->uid(), message), line);
+            if (m.hasMatch() && (m.captured(1) == QLatin1String("DTSTART")))
+                *broken = true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Everything not interpreted keeps its exact text.
+    for (int i : ownLines(block)) {
+        const ContentLine &l = mScan.lines[i];
+        if (l.name.startsWith(QLatin1String("X-")) || l.name == QLatin1String("BEGIN") || l.name == QLatin1String("END"))
+            continue;
+        if (l.name == QLatin1String("RELATED-TO") && l.text.contains(QLatin1String("RELTYPE="), Qt::CaseInsensitive)
+            && !l.text.contains(QLatin1String("RELTYPE=PARENT"), Qt::CaseInsensitive)) {
+            preserved.append(l.text);
+            continue;
+        }
+        if (!interpretedNames().contains(l.name))
+            preserved.append(l.text);
+    }
+    incidence->setPreservedProperties(preserved);
+    QStringList components;
+    for (const Block &child : block.children) {
+        if (child.name != QLatin1String("VALARM"))
+            components.append(blockText(mScan, child));
+    }
+    incidence->setPreservedComponents(components);
+
+    incidence->setCategories(categories);
+    incidence->setAllDay(allDay);
+    incidence->setDtStart(start);
+    if (incidence->type() == Incidence::TypeEvent) {
+        auto *event = static_cast<Event *>(incidence);
+        if (hasEnd) {
+            // The file's end date of an all-day event is exclusive.
+            if (allDay)
+                end = end.addDays(-1);
+            event->setDtEnd(start.isValid() && end < start ? start : end);
+        } else if (hasDuration) {
+            event->setDuration(duration);
+        }
+    } else if (incidence->type() == Incidence::TypeTodo) {
+        auto *todo = static_cast<Todo *>(incidence);
+        if (!due.isValid() && hasDuration && start.isValid())
+            due = duration.end(start);
+        todo->setDtDue(due, true);
+    }
+
+    if (!rrules.isEmpty() || !rdates.isEmpty() || !rdateDates.isEmpty() || !exdates.isEmpty()
+        || !exdateDates.isEmpty()) {
+        const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
+        Recurrence *r = incidence->recurrence();
+        auto convert = [&](const QList<icalrecurrencetype> &list) {
+            RecurrenceRule::List rules;
+            for (const icalrecurrencetype &recur : list) {
+                RecurrenceRule rule = fromIcal(recur);
+                // A floating UNTIL is on the start's wall clock.
+                if (!icaltime_is_null_time(recur.until) && !recur.until.is_date && !icaltime_is_utc(recur.until)
+                    && base.isValid())
+                    rule.setUntil(makeLike(base, toDate(recur.until), toTime(recur.until)).toUTC());
+                if (rule.isValid())
+                    rules.append(rule);
+            }
+            return rules;
+        };
+        r->setRRules(convert(rrules));
+        r->setExRules(convert(exrules));
+        r->setRDateTimes(rdates);
+        r->setRDates(rdateDates);
+        r->setExDateTimes(exdates);
+        r->setExDates(exdateDates);
+        if (incidence->type() == Incidence::TypeTodo && !recurrenceDue.isEmpty()) {
+            auto *todo = static_cast<Todo *>(incidence);
+            const QDateTime rd = parseCompactTime(recurrenceDue, todo->dtDue(true));
+            if (rd.isValid())
+                todo->setDtRecurrence(rd);
+        }
+    }
+    incidence->setAttendees(attendees);
+}
+
+Incidence::Ptr Reader::readIncidence(icalcomponent *c, const Block &block)
+{
+    Incidence::Ptr incidence;
+    switch (icalcomponent_isa(c)) {
+    case ICAL_VEVENT_COMPONENT:
+        incidence.reset(new Event);
+        break;
+    case ICAL_VTODO_COMPONENT:
+        incidence.reset(new Todo);
+        break;
+    case ICAL_VJOURNAL_COMPONENT:
+        incidence.reset(new Journal);
+        break;
+    default:
+        return Incidence::Ptr();
+    }
+    bool broken = false;
+    readCommon(c, block, incidence.data(), &broken);
+    const int line = mScan.lines[block.begin].number;
+    if (incidence->uid().isEmpty()) {
+        incidence->setUid(CalFormat::createUniqueId());
+        mWarnings->append(QStringLiteral("line %1: %2 without UID; a new one was given").arg(line).arg(block.name));
+    }
+    if (incidence->type() == Incidence::TypeEvent && !incidence->dtStart().isValid()) {
+        if (!broken)
+            problem(QStringLiteral("%1 \"%2\" has no start (DTSTART)").arg(block.name, incidence->uid()),
+                    lineOf(block, QStringLiteral("DTSTART")));
+        return Incidence::Ptr();
+    }
+    if (broken)
+        return Incidence::Ptr();
+    int alarmIndex = 0;
+    QList<const Block *> alarmBlocks;
+    for (const Block &child : block.children) {
+        if (child.name == QLatin1String("VALARM"))
+            alarmBlocks.append(&child);
+    }
+    for (icalcomponent *a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); a;
+         a = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT)) {
+        if (alarmIndex < alarmBlocks.size())
+            incidence->addAlarm(readAlarm(a, *alarmBlocks[alarmIndex]));
+        ++alarmIndex;
+    }
+    incidence->removeVolatileProperties();
+    return incidence;
+}
+
+bool Reader::readCalendar(const Block &block, Incidence::List *out, Calendar *calendar)
+{
+    const QString text = blockText(mScan, block);
+    ensureInitialized();
+    icalerror_clear_errno();
+    IcalSupport::ComponentPtr root(icalparser_parse_string(text.toUtf8().constData()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+        problem(QStringLiteral("the calendar cannot be read"), mScan.lines[block.begin].number);
+        return false;
+    }
+    learnZones(root.get());
+
+    // Pair libical's incidences with the scanned blocks, kind by kind.
+    QHash<QString, QList<const Block *>> blocksByKind;
+    for (const Block &child : block.children)
+        blocksByKind[child.name].append(&child);
+    QHash<QString, int> used;
+    for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT)
+            continue;
+        const QString name = QString::fromLatin1(icalcomponent_kind_to_string(kind));
+        const QList<const Block *> &candidates = blocksByKind[name];
+        const int index = used[name]++;
+        if (index >= candidates.size())
+            break;
+        if (const Incidence::Ptr incidence = readIncidence(c, *candidates[index]))
+            out->append(incidence);
+    }
+
+    if (calendar) {
+        QStringList properties = calendar->preservedProperties();
+        QStringList components = calendar->preservedComponents();
+        for (int i : ownLines(block)) {
+            const ContentLine &l = mScan.lines[i];
+            if (l.name == QLatin1String("VERSION") || l.name == QLatin1String("PRODID"))
+                continue;
+            if (l.name.startsWith(QLatin1String("X-"))) {
+                const QByteArray n = l.name.toUtf8();
+                if (!CustomProperties::isVolatileName(n) && !n.startsWith("X-LIC-") && !n.startsWith("X-CHRONEX-"))
+                    calendar->setNonKWordCustomProperty(n, unescapeNewlines(valueOf(l.text)));
+                continue;
+            }
+            properties.append(l.text);
+        }
+        for (const Block &child : block.children) {
+            if (child.name != QLatin1String("VEVENT") && child.name != QLatin1String("VTODO")
+                && child.name != QLatin1String("VJOURNAL") && child.name != QLatin1String("VTIMEZONE"))
+                components.append(blockText(mScan, child));
+        }
+        calendar->setPreservedProperties(properties);
+        calendar->setPreservedComponents(components);
+    }
+    return mError.isEmpty();
+}
+
+// --- writing ---------------------------------------------------------------
+
+class Writer
+{
+public:
+    IcalSupport::ComponentPtr calendar(const Calendar *source, const Incidence::List &incidences);
+    QString finish(icalcomponent *root);
+
+private:
+    icalcomponent *writeIncidence(const Incidence::Ptr &incidence);
+    icalcomponent *writeAlarm(const Alarm::Ptr &alarm);
+    void writeCustom(icalcomponent *c, const CustomProperties &props);
+    void splice(icalcomponent *c, const QStringList &lines);
+    icaltimetype timeValue(const QDateTime &dt, bool allDay, QString *tzid);
+    icalproperty *withTime(icalproperty *p, const QDateTime &dt, bool allDay);
+
+    QSet<QString> mZones;
+    QList<QStringList> mSplices;
+};
+
+icaltimetype Writer::timeValue(const QDateTime &dt, bool allDay, QString *tzid)
+{
+    if (allDay)
+        return wallClock(dt, true);
+    switch (dt.timeSpec()) {
+    case Qt::TimeZone:
+        if (dt.timeZone() != QTimeZone::utc() && dt.timeZone().id() != "UTC") {
+            *tzid = QString::fromUtf8(dt.timeZone().id());
+            mZones.insert(*tzid);
+            return wallClock(dt, false);
+        }
+        break;
+    case Qt::LocalTime:
+        return wallClock(dt, false); // floating
+    case Qt::UTC:
+    case Qt::OffsetFromUTC:
+        break;
+    }
+    icaltimetype t = wallClock(dt.toUTC(), false);
+    t.zone = icaltimezone_get_utc_timezone();
+    return t;
+}
+
+icalproperty *Writer::withTime(icalproperty *p, const QDateTime &dt, bool allDay)
+{
+    QString tzid;
+    const icaltimetype t = timeValue(dt, allDay, &tzid);
+    icalproperty_set_value(p, allDay ? icalvalue_new_date(t) : icalvalue_new_datetime(t));
+    if (!tzid.isEmpty())
+        icalproperty_add_parameter(p, icalparameter_new_tzid(tzid.toUtf8().constData()));
+    return p;
+}
+
+QString escapeNewlines(QString value)
+{
+    return value.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+void Writer::writeCustom(icalcomponent *c, const CustomProperties &props)
+{
+    const QMap<QByteArray, QString> all = props.customProperties();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (CustomProperties::isVolatileName(it.key()) || it.key().startsWith("X-CHRONEX-"))
+            continue;
+        QString line = QString::fromUtf8(it.key()) + props.nonKWordCustomPropertyParameters(it.key())
+            + QLatin1Char(':') + escapeNewlines(it.value());
+        // Written as text so that parameters and value stay exactly as given.
+        mSplices.append({line});
+        icalproperty *marker = icalproperty_new_x(QByteArray::number(mSplices.size() - 1).constData());
+        icalproperty_set_x_name(marker, SpliceName);
+        icalcomponent_add_property(c, marker);
+    }
+}
+
+void Writer::splice(icalcomponent *c, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    mSplices.append(lines);
+    icalproperty *marker = icalproperty_new_x(QByteArray::number(mSplices.size() - 1).constData());
+    icalproperty_set_x_name(marker, SpliceName);
+    icalcomponent_add_property(c, marker);
+}
+
+icalproperty *textProperty(icalproperty *p, bool rich)
+{
+    if (rich) {
+        icalparameter *par = icalparameter_new_x("TRUE");
+        icalparameter_set_xname(par, RichTextParameter);
+        icalproperty_add_parameter(p, par);
+    }
+    return p;
+}
+
+icalcomponent *Writer::writeAlarm(const Alarm::Ptr &alarm)
+{
+    icalcomponent *c = icalcomponent_new(ICAL_VALARM_COMPONENT);
+    const icalproperty_action action = mapFrom(actions, alarm->type());
+    icalcomponent_add_property(c, icalproperty_new_action(action));
+    icaltriggertype trigger;
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_null_duration();
+    if (alarm->hasTime()) {
+        trigger.time = wallClock(alarm->time().toUTC(), false);
+        trigger.time.zone = icaltimezone_get_utc_timezone();
+        icalproperty *p = icalproperty_new_trigger(trigger);
+        icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
+        icalcomponent_add_property(c, p);
+    } else {
+        trigger.duration = fromDuration(alarm->hasEndOffset() ? alarm->endOffset() : alarm->startOffset());
+        icalproperty *p = icalproperty_new_trigger(trigger);
+        if (alarm->hasEndOffset())
+            icalproperty_add_parameter(p, icalparameter_new_related(ICAL_RELATED_END));
+        icalcomponent_add_property(c, p);
+    }
+    if (!alarm->text().isEmpty() || action == ICAL_ACTION_DISPLAY)
+        icalcomponent_add_property(c, icalproperty_new_description(alarm->text().toUtf8().constData()));
+    if (alarm->repeatCount() > 0) {
+        icalcomponent_add_property(c, icalproperty_new_repeat(alarm->repeatCount()));
+        icalcomponent_add_property(c, icalproperty_new_duration(fromDuration(alarm->snoozeTime())));
+    }
+    if (!alarm->enabled()) {
+        icalproperty *p = icalproperty_new_x("FALSE");
+        icalproperty_set_x_name(p, AlarmEnabledName);
+        icalcomponent_add_property(c, p);
+    }
+    writeCustom(c, *alarm);
+    splice(c, alarm->preservedProperties());
+    return c;
+}
+
+icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
+{
+    icalcomponent_kind kind = ICAL_VEVENT_COMPONENT;
+    if (incidence->type() == Incidence::TypeTodo)
+        kind = ICAL_VTODO_COMPONENT;
+    else if (incidence->type() == Incidence::TypeJournal)
+        kind = ICAL_VJOURNAL_COMPONENT;
+    icalcomponent *c = icalcomponent_new(kind);
+    const bool allDay = incidence->allDay();
+    auto add = [c](icalproperty *p) { icalcomponent_add_property(c, p); };
+
+    icaltimetype stamp = wallClock(TalClock::now().toUTC(), false);
+    stamp.zone = icaltimezone_get_utc_timezone();
+    add(icalproperty_new_dtstamp(stamp));
+    add(icalproperty_new_uid(incidence->uid().toUtf8().constData()));
+    if (incidence->created().isValid())
+        add(withTime(icalproperty_new(ICAL_CREATED_PROPERTY), incidence->created().toUTC(), false));
+    if (incidence->lastModified().isValid())
+        add(withTime(icalproperty_new(ICAL_LASTMODIFIED_PROPERTY), incidence->lastModified().toUTC(), false));
+    if (incidence->revision() > 0)
+        add(icalproperty_new_sequence(incidence->revision()));
+    if (!incidence->summary().isEmpty())
+        add(textProperty(icalproperty_new_summary(incidence->summary().toUtf8().constData()),
+                         incidence->summaryIsRich()));
+    if (!incidence->description().isEmpty())
+        add(textProperty(icalproperty_new_description(incidence->description().toUtf8().constData()),
+                         incidence->descriptionIsRich()));
+    if (!incidence->location().isEmpty())
+        add(textProperty(icalproperty_new_location(incidence->location().toUtf8().constData()),
+                         incidence->locationIsRich()));
+    for (const QString &cat : incidence->categories())
+        add(icalproperty_new_categories(cat.toUtf8().constData()));
+    if (incidence->priority() > 0)
+        add(icalproperty_new_priority(incidence->priority()));
+    if (incidence->secrecy() != Incidence::SecrecyPublic)
+        add(icalproperty_new_class(incidence->secrecy() == Incidence::SecrecyPrivate ? ICAL_CLASS_PRIVATE
+                                                                                       : ICAL_CLASS_CONFIDENTIAL));
+    if (incidence->status() != Incidence::StatusNone)
+        add(icalproperty_new_status(mapFrom(statuses, incidence->status())));
+    if (incidence->dtStart().isValid())
+        add(withTime(icalproperty_new(ICAL_DTSTART_PROPERTY), incidence->dtStart(), allDay));
+
+    switch (incidence->type()) {
+    case Incidence::TypeEvent: {
+        const auto event = incidence.staticCast<Event>();
+        if (event->hasDuration() && !allDay) {
+            add(icalproperty_new_duration(fromDuration(event->duration())));
+        } else if (event->hasEndDate() && event->dtEnd().isValid()) {
+            // The file's end date of an all-day event is exclusive.
+            const QDateTime end = allDay ? event->dtEnd().addDays(1) : event->dtEnd();
+            if (allDay || end != event->dtStart())
+                add(withTime(icalproperty_new(ICAL_DTEND_PROPERTY), end, allDay));
+        }
+        if (event->transparency() == Event::Transparent)
+            add(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        break;
+    }
+    case Incidence::TypeTodo: {
+        const auto todo = incidence.staticCast<Todo>();
+        if (todo->hasDueDate())
+            add(withTime(icalproperty_new(ICAL_DUE_PROPERTY), todo->dtDue(true), allDay));
+        if (todo->hasCompletedDate())
+            add(withTime(icalproperty_new(ICAL_COMPLETED_PROPERTY), todo->completed().toUTC(), false));
+        if (todo->percentComplete() > 0)
+            add(icalproperty_new_percentcomplete(todo->percentComplete()));
+        if (todo->recurs() && todo->hasDueDate() && todo->dtRecurrence() != todo->dtDue(true)) {
+            icalproperty *p = icalproperty_new_x(compactTime(todo->dtRecurrence(), allDay).toUtf8().constData());
+            icalproperty_set_x_name(p, RecurrenceDueName);
+            add(p);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (incidence->hasRecurrenceId()) {
+        icalproperty *p = withTime(icalproperty_new(ICAL_RECURRENCEID_PROPERTY), incidence->recurrenceId(), allDay);
+        if (incidence->thisAndFuture())
+            icalproperty_add_parameter(p, icalparameter_new_range(ICAL_RANGE_THISANDFUTURE));
+        add(p);
+    }
+    if (incidence->recurs() || !incidence->recurrence()->exDates().isEmpty()) {
+        const Recurrence *r = incidence->recurrence();
+        const QDateTime base = r->startDateTime();
+        auto ruleValue = [&](const RecurrenceRule &rule) {
+            // UNTIL takes the start's value type: UTC for timed, a date for all-day.
+            if (rule.until().isValid() && rule.untilIsDate() != allDay) {
+                RecurrenceRule fixed = rule;
+                if (allDay)
+                    fixed.setUntilDate(toSpecOf(rule.until(), base).date());
+                else
+                    fixed.setUntil(makeLike(base, rule.until().date(), QTime(23, 59, 59)).toUTC());
+                return toIcal(fixed);
+            }
+            return toIcal(rule);
+        };
+        for (const RecurrenceRule &rule : r->rRules())
+            add(icalproperty_new_rrule(ruleValue(rule)));
+        for (const RecurrenceRule &rule : r->exRules())
+            add(icalproperty_new_exrule(ruleValue(rule)));
+        for (const QDateTime &dt : r->rDateTimes()) {
+            QString tzid;
+            icaldatetimeperiodtype v;
+            v.time = timeValue(dt, false, &tzid);
+            v.period = icalperiodtype_null_period();
+            icalproperty *p = icalproperty_new_rdate(v);
+            if (!tzid.isEmpty())
+                icalproperty_add_parameter(p, icalparameter_new_tzid(tzid.toUtf8().constData()));
+            add(p);
+        }
+        for (const QDate &d : r->rDates()) {
+            icaldatetimeperiodtype v;
+            v.time = wallClock(QDateTime(d, QTime(0, 0)), true);
+            v.period = icalperiodtype_null_period();
+            icalproperty *p = icalproperty_new_rdate(v);
+            icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATE));
+            add(p);
+        }
+        for (const QDateTime &dt : r->exDateTimes())
+            add(withTime(icalproperty_new(ICAL_EXDATE_PROPERTY), dt, allDay));
+        for (const QDate &d : r->exDates()) {
+            icalproperty *p = icalproperty_new(ICAL_EXDATE_PROPERTY);
+            icalproperty_set_value(p, icalvalue_new_date(wallClock(QDateTime(d, QTime(0, 0)), true)));
+            add(p);
+        }
+    }
+
+    const Person organizer = incidence->organizer();
+    if (!organizer.email().isEmpty()) {
+        icalproperty *p = icalproperty_new_organizer(("mailto:" + organizer.email()).toUtf8().constData());
+        if (!organizer.name().isEmpty())
+            icalproperty_add_parameter(p, icalparameter_new_cn(organizer.name().toUtf8().constData()));
+        add(p);
+    }
+    for (const Attendee &a : incidence->attendees()) {
+        const QString address = a.email().isEmpty() ? QString() : QLatin1String("mailto:") + a.email();
+        icalproperty *p = icalproperty_new_attendee(address.toUtf8().constData());
+        if (!a.name().isEmpty())
+            icalproperty_add_parameter(p, icalparameter_new_cn(a.name().toUtf8().constData()));
+        if (a.role() != Attendee::ReqParticipant)
+            icalproperty_add_parameter(p, icalparameter_new_role(mapFrom(roles, a.role())));
+        if (a.status() != Attendee::None)
+            icalproperty_add_parameter(p, icalparameter_new_partstat(mapFrom(partStats, a.status())));
+        if (a.RSVP())
+            icalproperty_add_parameter(p, icalparameter_new_rsvp(ICAL_RSVP_TRUE));
+        if (!a.delegate().isEmpty())
+            icalproperty_add_parameter(
+                p, icalparameter_new_delegatedto(("mailto:" + a.delegate()).toUtf8().constData()));
+        if (!a.delegator().isEmpty())
+            icalproperty_add_parameter(
+                p, icalparameter_new_delegatedfrom(("mailto:" + a.delegator()).toUtf8().constData()));
+        if (!a.uid().isEmpty()) {
+            icalparameter *uid = icalparameter_new_x(a.uid().toUtf8().constData());
+            icalparameter_set_xname(uid, "X-UID");
+            icalproperty_add_parameter(p, uid);
+        }
+        for (const QString &extra : a.extraParameters()) {
+            if (icalparameter *par = icalparameter_new_from_string(extra.toUtf8().constData()))
+                icalproperty_add_parameter(p, par);
+        }
+        add(p);
+    }
+    for (const Attachment &a : incidence->attachments()) {
+        icalattach *att = nullptr;
+        if (a.isUri()) {
+            att = icalattach_new_from_url(a.uri().toUtf8().constData());
+        } else {
+            const QByteArray data = a.decodedData().toBase64();
+            att = icalattach_new_from_data(data.constData(), nullptr, nullptr);
+        }
+        if (!att)
+            continue;
+        icalproperty *p = icalproperty_new_attach(att);
+        icalattach_unref(att);
+        if (!a.isUri()) {
+            icalproperty_add_parameter(p, icalparameter_new_encoding(ICAL_ENCODING_BASE64));
+            icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_BINARY));
+        }
+        if (!a.mimeType().isEmpty())
+            icalproperty_add_parameter(p, icalparameter_new_fmttype(a.mimeType().toUtf8().constData()));
+        if (!a.label().isEmpty()) {
+            icalparameter *label = icalparameter_new_x(a.label().toUtf8().constData());
+            icalparameter_set_xname(label, "X-LABEL");
+            icalproperty_add_parameter(p, label);
+        }
+        add(p);
+    }
+    if (!incidence->relatedTo().isEmpty())
+        add(icalproperty_new_relatedto(incidence->relatedTo().toUtf8().constData()));
+
+    writeCustom(c, *incidence);
+    splice(c, incidence->preservedProperties());
+    for (const Alarm::Ptr &alarm : incidence->alarms()) {
+        if (alarm)
+            icalcomponent_add_component(c, writeAlarm(alarm));
+    }
+    QStringList nested;
+    for (const QString &component : incidence->preservedComponents())
+        nested += component.split(QLatin1String("\r\n"));
+    splice(c, nested);
+    return c;
+}
+
+IcalSupport::ComponentPtr Writer::calendar(const Calendar *source, const Incidence::List &incidences)
+{
+    ensureInitialized();
+    IcalSupport::ComponentPtr root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Orvane//Chronex 1.0//EN"));
+    icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
+    if (source) {
+        writeCustom(root.get(), *source);
+        splice(root.get(), source->preservedProperties());
+    }
+    QList<icalcomponent *> written;
+    for (const Incidence::Ptr &i : incidences) {
+        if (i)
+            written.append(writeIncidence(i));
+    }
+    // The zones the incidences use, from libical's zone data.
+    QStringList zones(mZones.cbegin(), mZones.cend());
+    zones.sort();
+    for (const QString &id : std::as_const(zones)) {
+        icaltimezone *builtin = icaltimezone_get_builtin_timezone(id.toUtf8().constData());
+        icalcomponent *tzc = builtin ? icaltimezone_get_component(builtin) : nullptr;
+        if (!tzc)
+            continue;
+        icalcomponent *copy = icalcomponent_new_clone(tzc);
+        if (icalproperty *tzidProp = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(tzidProp, id.toUtf8().constData());
+        icalcomponent_add_component(root.get(), copy);
+    }
+    for (icalcomponent *c : std::as_const(written))
+        icalcomponent_add_component(root.get(), c);
+    if (source) {
+        QStringList nested;
+        for (const QString &component : source->preservedComponents())
+            nested += component.split(QLatin1String("\r\n"));
+        splice(root.get(), nested);
+    }
+    return root;
+}
+
+QString Writer::finish(icalcomponent *root)
+{
+    OwnedString text(icalcomponent_as_ical_string_r(root));
+    const QByteArray raw(text.get());
+    // Put back the texts that were written through markers.
+    QByteArray out;
+    out.reserve(raw.size());
+    const QByteArray marker = QByteArray(SpliceName) + ':';
+    int pos = 0;
+    while (pos < raw.size()) {
+        int eol = raw.indexOf("\r\n", pos);
+        if (eol < 0)
+            eol = raw.size();
+        const QByteArray line = raw.mid(pos, eol - pos);
+        if (line.startsWith(marker)) {
+            bool ok = false;
+            const int index = line.mid(marker.size()).trimmed().toInt(&ok);
+            if (ok && index >= 0 && index < mSplices.size()) {
+                for (const QString &l : mSplices[index])
+                    out += fold(l);
+            }
+        } else {
+            out += line + "\r\n";
+        }
+        pos = eol + 2;
+    }
+    return QString::fromUtf8(out);
+}
+
+} // namespace
+
+// --- ICalFormat --------------------------------------------------------------
+
+Incidence::List ICalFormat::fromStringToIncidences(const QString &text)
+{
+    clearError();
+    mWarnings.clear();
+    Incidence::List result;
+    Scan s = scan(text);
+    if (!s.error.isEmpty()) {
+        setError(s.error, s.errorLine);
+        return result;
+    }
+    // Bare components are read as if they were inside one VCALENDAR.
+    bool bare = false;
+    for (const Block &b : std::as_const(s.blocks)) {
+        if (b.name != QLatin1String("VCALENDAR"))
+            bare = true;
+    }
+    if (bare) {
+        Scan wrapped;
+        wrapped.lines.append({QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("BEGIN"), 0});
+        wrapped.lines.append({QStringLiteral("VERSION:2.0"), QStringLiteral("VERSION"), 0});
+        for (const Block &b : std::as_const(s.blocks)) {
+            if (b.name == QLatin1String("VCALENDAR"))
+                continue;
+            for (int i = b.begin; i <= b.end; ++i)
+                wrapped.lines.append(s.lines[i]);
+        }
+        wrapped.lines.append({QStringLiteral("END:VCALENDAR"), QStringLiteral("END"), 0});
+        QString joined;
+        for (const ContentLine &l : std::as_const(wrapped.lines))
+            joined += l.text + QLatin1String("\r\n");
+        // Keep the original line numbers for messages.
+        Scan again = scan(joined);
+        for (int i = 0; i < again.lines.size() && i < wrapped.lines.size(); ++i)
+            again.lines[i].number = wrapped.lines[i].number;
+        s = again;
+    }
+    Reader reader(s, &mWarnings);
+    for (const Block &b : std::as_const(s.blocks)) {
+        if (b.name == QLatin1String("VCALENDAR"))
+            reader.readCalendar(b, &result, nullptr);
+    }
+    if (!reader.error().isEmpty())
+        setError(reader.error(), reader.errorLine());
+    return result;
+}
+
+Incidence::Ptr ICalFormat::readIncidence(const QString &text)
+{
+    const Incidence::List list = fromStringToIncidences(text);
+    return list.value(0);
+}
+
+bool ICalFormat::fromString(Calendar *calendar, const QString &text)
+{
+    clearError();
+    mWarnings.clear();
+    if (!calendar) {
+        setError(QStringLiteral("no calendar to read into"));
+        return false;
+    }
+    const Scan s = scan(text);
+    if (!s.error.isEmpty()) {
+        setError(s.error, s.errorLine);
+        return false;
+    }
+    for (const Block &b : s.blocks) {
+        if (b.name != QLatin1String("VCALENDAR")) {
+            const int line = s.lines[b.begin].number;
+            setError(QStringLiteral("line %1: %2 outside of a VCALENDAR").arg(line).arg(b.name), line);
+            return false;
+        }
+    }
+    Reader reader(s, &mWarnings);
+    Incidence::List incidences;
+    for (const Block &b : s.blocks)
+        reader.readCalendar(b, &incidences, calendar);
+    for (const Incidence::Ptr &i : std::as_const(incidences)) {
+        if (!calendar->addIncidence(i))
+            mWarnings.append(QStringLiteral("%1 is already in the calendar; skipped").arg(i->instanceIdentifier()));
+    }
+    if (!reader.error().isEmpty()) {
+        setError(reader.error(), reader.errorLine());
+        return false;
+    }
+    return true;
+}
+
+QString ICalFormat::toString(const Calendar *calendar)
+{
+    clearError();
+    if (!calendar)
+        return QString();
+    Incidence::List all = calendar->rawIncidences();
+    // A stable order: series before their exceptions, by uid.
+    std::sort(all.begin(), all.end(), [](const Incidence::Ptr &a, const Incidence::Ptr &b) {
+        if (a->uid() != b->uid())
+            return a->uid() < b->uid();
+        if (a->hasRecurrenceId() != b->hasRecurrenceId())
+            return !a->hasRecurrenceId();
+        return a->recurrenceId() < b->recurrenceId();
+    });
+    Writer writer;
+    IcalSupport::ComponentPtr root = writer.calendar(calendar, all);
+    return writer.finish(root.get());
+}
+
+QString ICalFormat::toString(const Incidence::List &incidences)
+{
+    clearError();
+    Writer writer;
+    IcalSupport::ComponentPtr root = writer.calendar(nullptr, incidences);
+    return writer.finish(root.get());
+}
+
+QString ICalFormat::toICalString(const Incidence::Ptr &incidence)
+{
+    return toString(Incidence::List{incidence});
+}
 
 } // namespace Chronex

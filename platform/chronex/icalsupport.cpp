@@ -1,5 +1,7 @@
 #include "icalsupport_p.h"
 
+#include <utility>
+
 namespace Chronex {
 namespace IcalSupport {
 
@@ -42,11 +44,27 @@ QDateTime toSpecOf(const QDateTime &dt, const QDateTime &like)
     return dt.toLocalTime();
 }
 
+namespace {
+// A wall-clock time that a zone change skips (02:30 on the day summer time
+// begins) is read with the offset in force before the change, which moves
+// it forward by the length of the gap.
+QDateTime skippedTime(const QDate &date, const QTime &time, const QTimeZone &zone)
+{
+    const QDateTime wall(date, time, Qt::UTC);
+    const int offsetBefore = zone.offsetFromUtc(wall.addDays(-1));
+    return QDateTime::fromMSecsSinceEpoch(wall.addSecs(-offsetBefore).toMSecsSinceEpoch(), zone);
+}
+} // namespace
+
 QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time)
 {
     switch (like.timeSpec()) {
-    case Qt::TimeZone:
-        return QDateTime(date, time, like.timeZone());
+    case Qt::TimeZone: {
+        QDateTime dt(date, time, like.timeZone());
+        if (!dt.isValid() && date.isValid() && time.isValid())
+            dt = skippedTime(date, time, like.timeZone());
+        return dt;
+    }
     case Qt::UTC:
         return QDateTime(date, time, Qt::UTC);
     case Qt::OffsetFromUTC:
@@ -54,7 +72,10 @@ QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time)
     case Qt::LocalTime:
         break;
     }
-    return QDateTime(date, time, Qt::LocalTime);
+    QDateTime dt(date, time, Qt::LocalTime);
+    if (!dt.isValid() && date.isValid() && time.isValid())
+        dt = skippedTime(date, time, QTimeZone::systemTimeZone()).toLocalTime();
+    return dt;
 }
 
 icaltimetype wallClock(const QDateTime &dt, bool isDate)
@@ -110,48 +131,27 @@ QList<int> readShorts(const short (&source)[N])
     return values;
 }
 
+const std::pair<RecurrenceRule::Frequency, icalrecurrencetype_frequency> frequencies[] = {
+    {RecurrenceRule::None, ICAL_NO_RECURRENCE},         {RecurrenceRule::Secondly, ICAL_SECONDLY_RECURRENCE},
+    {RecurrenceRule::Minutely, ICAL_MINUTELY_RECURRENCE}, {RecurrenceRule::Hourly, ICAL_HOURLY_RECURRENCE},
+    {RecurrenceRule::Daily, ICAL_DAILY_RECURRENCE},     {RecurrenceRule::Weekly, ICAL_WEEKLY_RECURRENCE},
+    {RecurrenceRule::Monthly, ICAL_MONTHLY_RECURRENCE}, {RecurrenceRule::Yearly, ICAL_YEARLY_RECURRENCE},
+};
+
 icalrecurrencetype_frequency toIcal(RecurrenceRule::Frequency f)
 {
-    switch (f) {
-    case RecurrenceRule::Secondly:
-        return ICAL_SECONDLY_RECURRENCE;
-    case RecurrenceRule::Minutely:
-        return ICAL_MINUTELY_RECURRENCE;
-    case RecurrenceRule::Hourly:
-        return ICAL_HOURLY_RECURRENCE;
-    case RecurrenceRule::Daily:
-        return ICAL_DAILY_RECURRENCE;
-    case RecurrenceRule::Weekly:
-        return ICAL_WEEKLY_RECURRENCE;
-    case RecurrenceRule::Monthly:
-        return ICAL_MONTHLY_RECURRENCE;
-    case RecurrenceRule::Yearly:
-        return ICAL_YEARLY_RECURRENCE;
-    case RecurrenceRule::None:
-        break;
+    for (const auto &entry : frequencies) {
+        if (entry.first == f)
+            return entry.second;
     }
     return ICAL_NO_RECURRENCE;
 }
 
 RecurrenceRule::Frequency fromIcal(icalrecurrencetype_frequency f)
 {
-    switch (f) {
-    case ICAL_SECONDLY_RECURRENCE:
-        return RecurrenceRule::Secondly;
-    case ICAL_MINUTELY_RECURRENCE:
-        return RecurrenceRule::Minutely;
-    case ICAL_HOURLY_RECURRENCE:
-        return RecurrenceRule::Hourly;
-    case ICAL_DAILY_RECURRENCE:
-        return RecurrenceRule::Daily;
-    case ICAL_WEEKLY_RECURRENCE:
-        return RecurrenceRule::Weekly;
-    case ICAL_MONTHLY_RECURRENCE:
-        return RecurrenceRule::Monthly;
-    case ICAL_YEARLY_RECURRENCE:
-        return RecurrenceRule::Yearly;
-    case ICAL_NO_RECURRENCE:
-        break;
+    for (const auto &entry : frequencies) {
+        if (entry.second == f)
+            return entry.first;
     }
     return RecurrenceRule::None;
 }

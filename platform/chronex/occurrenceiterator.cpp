@@ -1,25 +1,154 @@
 #include "occurrenceiterator.h"
 
+#include "calendar_p.h"
+#include "icalsupport_p.h"
+
+#include <algorithm>
+
 namespace Chronex {
+
+namespace {
+struct Occurrence {
+    qint64 key; // UTC msecs, for ordering
+    Incidence::Ptr incidence;
+    QDateTime start;
+    QDateTime recurrenceId;
+};
+} // namespace
 
 class OccurrenceIteratorPrivate
 {
+public:
+    void addSeries(const CalendarPrivate &cal, const Incidence::Ptr &incidence, const QDateTime &from,
+                   const QDateTime &to);
+    void addSingle(const Incidence::Ptr &incidence, const QDateTime &from, const QDateTime &to);
+    void finish();
+
+    QList<Occurrence> occurrences;
+    qsizetype current = -1;
 };
 
-OccurrenceIterator::OccurrenceIterator(const Calendar &, const QDateTime &, const QDateTime &)
+void OccurrenceIteratorPrivate::addSingle(const Incidence::Ptr &incidence, const QDateTime &from,
+                                          const QDateTime &to)
+{
+    const QDateTime start = incidence->dateTime(Incidence::RoleRecurrenceStart);
+    if (!start.isValid())
+        return;
+    // An all-day incidence begins at 00:00 of its date on the caller's clock.
+    const QDateTime seen = incidence->allDay() ? IcalSupport::makeLike(from, start.date(), QTime(0, 0)) : start;
+    if (seen < from || seen > to)
+        return;
+    occurrences.append({seen.toMSecsSinceEpoch(), incidence, start,
+                        incidence->hasRecurrenceId() ? incidence->recurrenceId() : start});
+}
+
+void OccurrenceIteratorPrivate::addSeries(const CalendarPrivate &cal, const Incidence::Ptr &incidence,
+                                          const QDateTime &from, const QDateTime &to)
+{
+    const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
+    const bool inCalendar = cal.entries.contains(incidence.data());
+    const DateTimeList times = inCalendar ? cal.occurrences(incidence.data(), from, to, Recurrence::MaxOccurrences)
+                                          : incidence->recurrence()->timesInInterval(from, to);
+    occurrences.reserve(occurrences.size() + times.size());
+    for (const QDateTime &t : times) {
+        // The first occurrence of a "this and future" exception is the one
+        // it was made for.
+        const QDateTime rid = incidence->hasRecurrenceId() && t == base ? incidence->recurrenceId() : t;
+        const QDateTime seen = incidence->allDay() ? IcalSupport::makeLike(from, t.date(), QTime(0, 0)) : t;
+        occurrences.append({seen.toMSecsSinceEpoch(), incidence, t, rid});
+    }
+}
+
+void OccurrenceIteratorPrivate::finish()
+{
+    std::stable_sort(occurrences.begin(), occurrences.end(), [](const Occurrence &a, const Occurrence &b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        if (a.incidence != b.incidence)
+            return a.incidence->uid() < b.incidence->uid();
+        return false;
+    });
+}
+
+OccurrenceIterator::OccurrenceIterator(const Calendar &calendar, const QDateTime &start, const QDateTime &end)
     : d(std::make_unique<OccurrenceIteratorPrivate>())
 {
+    if (!start.isValid() || !end.isValid() || end < start)
+        return;
+    const CalendarPrivate &cal = *calendar.d;
+    const QTimeZone zone = cal.zone();
+    // Candidates by the dates the range touches (a day of margin either way
+    // for all-day incidences seen from other zones), then exact checks.
+    const QDate first = start.toTimeZone(zone).date().addDays(-1);
+    const QDate last = end.toTimeZone(zone).date().addDays(1);
+    const QDateTime ws(first, QTime(0, 0), zone);
+    const QDateTime we(last.addDays(1), QTime(0, 0), zone);
+    for (const DayIndex *index : {&cal.events, &cal.todos, &cal.journals}) {
+        QSet<Incidence *> candidates;
+        index->candidates(ws, we, first, last, &candidates);
+        for (Incidence *i : std::as_const(candidates)) {
+            const Incidence::Ptr ptr = cal.entries.value(i).incidence;
+            if (cal.accepted(ptr))
+                d->addSingle(ptr, start, end);
+        }
+        for (Incidence *i : index->recurring()) {
+            const Incidence::Ptr ptr = cal.entries.value(i).incidence;
+            if (cal.accepted(ptr))
+                d->addSeries(cal, ptr, start, end);
+        }
+    }
+    d->finish();
 }
-OccurrenceIterator::OccurrenceIterator(const Calendar &, const Incidence::Ptr &, const QDateTime &,
-                                       const QDateTime &)
+
+OccurrenceIterator::OccurrenceIterator(const Calendar &calendar, const Incidence::Ptr &incidence,
+                                       const QDateTime &start, const QDateTime &end)
     : d(std::make_unique<OccurrenceIteratorPrivate>())
 {
+    if (!incidence || !start.isValid() || !end.isValid() || end < start)
+        return;
+    const CalendarPrivate &cal = *calendar.d;
+    Incidence::List members{incidence};
+    if (!incidence->hasRecurrenceId()) {
+        for (const Incidence::Ptr &e : calendar.instances(incidence))
+            members.append(e);
+    }
+    for (const Incidence::Ptr &m : std::as_const(members)) {
+        if (m != incidence && !cal.accepted(m))
+            continue;
+        if (m->recurs())
+            d->addSeries(cal, m, start, end);
+        else
+            d->addSingle(m, start, end);
+    }
+    d->finish();
 }
+
 OccurrenceIterator::~OccurrenceIterator() = default;
-bool OccurrenceIterator::hasNext() const { return false; }
-void OccurrenceIterator::next() {}
-Incidence::Ptr OccurrenceIterator::incidence() const { return {}; }
-QDateTime OccurrenceIterator::occurrenceStartDate() const { return {}; }
-QDateTime OccurrenceIterator::recurrenceId() const { return {}; }
+
+bool OccurrenceIterator::hasNext() const
+{
+    return d->current + 1 < d->occurrences.size();
+}
+
+void OccurrenceIterator::next()
+{
+    if (hasNext())
+        ++d->current;
+}
+
+Incidence::Ptr OccurrenceIterator::incidence() const
+{
+    return d->current >= 0 ? d->occurrences.at(d->current).incidence : Incidence::Ptr();
+}
+
+QDateTime OccurrenceIterator::occurrenceStartDate() const
+{
+    return d->current >= 0 ? d->occurrences.at(d->current).start : QDateTime();
+}
+
+QDateTime OccurrenceIterator::recurrenceId() const
+{
+    return d->current >= 0 ? d->occurrences.at(d->current).recurrenceId : QDateTime();
+}
 
 } // namespace Chronex

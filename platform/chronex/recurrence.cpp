@@ -18,128 +18,189 @@ using namespace IcalSupport;
 
 namespace {
 
-// Wall-clock time an expansion may spend before it gives up (a guard against
-// rules for which libical needs very long to find the next occurrence).
+// Wall-clock time one walk may spend before it gives up (a last guard; the
+// step bound below is what normally stops a sparse rule).
 constexpr qint64 TimeBudgetMs = 3000;
+// libical finds the next occurrence of a sub-daily rule by stepping through
+// every second / minute / hour in between; a walk never lets it step more.
+constexpr qint64 MaxScanSteps = 250000;
 
 qint64 key(const QDateTime &dt)
 {
     return dt.toMSecsSinceEpoch();
 }
 
-// Walks one rule from the recurrence start on the start's wall clock and
-// turns libical's floating times into date-times in the start's zone.
+// Wall-clock arithmetic is done on floating values held as UTC date-times.
+QDateTime floating(const QDateTime &dt)
+{
+    return QDateTime(dt.date(), dt.time(), Qt::UTC);
+}
+
+qint64 stepSeconds(const RecurrenceRule &rule)
+{
+    switch (rule.frequency()) {
+    case RecurrenceRule::Secondly:
+        return rule.interval();
+    case RecurrenceRule::Minutely:
+        return qint64(rule.interval()) * 60;
+    case RecurrenceRule::Hourly:
+        return qint64(rule.interval()) * 3600;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// A rule whose month days exist in none of its months (the 30th of
+// February) never occurs; libical would search for centuries.
+bool canOccur(const RecurrenceRule &rule)
+{
+    const QList<int> days = rule.byMonthDays();
+    if (days.isEmpty())
+        return true;
+    QList<int> months = rule.byMonths();
+    if (months.isEmpty())
+        months = {1, 3};
+    static const int maxDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int m : months) {
+        if (m < 1 || m > 12)
+            continue;
+        for (int d : days) {
+            if (d != 0 && qAbs(d) <= maxDays[m])
+                return true;
+        }
+    }
+    return false;
+}
+
+// Walks one rule on the start's wall clock over a window and turns libical's
+// floating times into date-times in the start's zone.
 class RuleWalker
 {
 public:
-    RuleWalker(const RecurrenceRule &rule, const QDateTime &start, bool allDay)
+    // from and to bound the occurrences the caller wants (from may be
+    // invalid: from the start on); the walk may yield earlier ones too.
+    RuleWalker(const RecurrenceRule &rule, const QDateTime &start, bool allDay, const QDateTime &from,
+               const QDateTime &to)
         : mStart(start)
         , mAllDay(allDay)
-        , mHasCount(rule.count() > 0)
     {
         if (!rule.isValid() || !start.isValid())
             return;
+        if (!canOccur(rule)) {
+            qCWarning(lcChronexRecurrence) << "recurrence rule" << rule.toString() << "can never occur";
+            return;
+        }
         ensureInitialized();
+        const QDateTime startWall = floating(start);
+
+        // The rule's own end, on the wall clock.
         QDateTime untilWall;
-        bool untilIsDate = false;
         if (rule.until().isValid()) {
-            if (rule.untilIsDate()) {
-                untilIsDate = allDay;
-                untilWall = allDay ? QDateTime(rule.until().date(), QTime(0, 0), Qt::UTC)
-                                   : QDateTime(rule.until().date(), QTime(23, 59, 59), Qt::UTC);
-            } else {
-                const QDateTime w = toSpecOf(rule.until(), start);
-                untilIsDate = allDay;
-                untilWall = QDateTime(w.date(), allDay ? QTime(0, 0) : w.time(), Qt::UTC);
+            if (rule.untilIsDate())
+                untilWall = QDateTime(rule.until().date(), allDay ? QTime(0, 0) : QTime(23, 59, 59), Qt::UTC);
+            else
+                untilWall = floating(toSpecOf(rule.until(), start));
+            if (allDay)
+                untilWall.setTime(QTime(0, 0));
+        }
+        // The window's end bounds libical's search as well; a day of margin
+        // covers wall-clock shifts around zone changes.
+        QDateTime windowEnd = to.isValid() ? floating(toSpecOf(to, start)).addDays(1)
+                                           : startWall.addYears(Recurrence::MaxYears);
+        if (windowEnd > startWall.addYears(Recurrence::MaxYears))
+            windowEnd = startWall.addYears(Recurrence::MaxYears);
+        if (!untilWall.isValid() || windowEnd < untilWall)
+            untilWall = windowEnd;
+        if (untilWall < startWall)
+            return;
+
+        QDateTime anchor = startWall;
+        const QDateTime fromWall = from.isValid() ? floating(toSpecOf(from, start)).addDays(-1) : QDateTime();
+        const qint64 step = stepSeconds(rule);
+        const bool counted = rule.count() > 0;
+        if (step > 0) {
+            // libical's own seek misplaces sub-daily rules; moving the anchor
+            // by whole steps gives the same occurrences (not with COUNT,
+            // which counts from the real start).
+            if (!counted && fromWall.isValid() && fromWall > startWall) {
+                const qint64 k = startWall.secsTo(fromWall) / step;
+                anchor = startWall.addSecs(k * step);
+            }
+            if (anchor.secsTo(untilWall) / step > MaxScanSteps) {
+                untilWall = anchor.addSecs(MaxScanSteps * step);
+                mTruncated = true;
             }
         }
-        mStartWall = wallClock(start, allDay);
-        mIt.reset(icalrecur_iterator_new(toIcal(rule, untilWall, untilIsDate), mStartWall));
-        mLast = icaltime_null_time();
-    }
-
-    bool isValid() const { return bool(mIt); }
-
-    // Moves the walk close to instant (never past it); not possible with COUNT.
-    void seek(const QDateTime &instant)
-    {
-        if (!mIt || mHasCount || !instant.isValid())
+        if (untilWall < anchor)
             return;
-        // A day of margin covers wall-clock ambiguity around zone changes.
-        const QDateTime wall = toSpecOf(instant, mStart).addDays(-1);
-        if (wall <= mStart)
+
+        RecurrenceRule bounded = rule;
+        bounded.setCount(0);
+        icalrecurrencetype r = toIcal(bounded, untilWall, allDay);
+        r.count = rule.count();
+        mIt.reset(icalrecur_iterator_new(r, wallClock(anchor, allDay)));
+        if (!mIt) {
+            qCWarning(lcChronexRecurrence) << "libical cannot expand the recurrence rule" << rule.toString();
             return;
-        icaltimetype target = wallClock(wall, mAllDay);
-        if (icalrecur_iterator_set_start(mIt.get(), target) == 0) {
-            // libical refused; restart from the beginning.
-            mIt.reset();
         }
+        if (step == 0 && !counted && fromWall.isValid() && fromWall > startWall) {
+            if (icalrecur_iterator_set_start(mIt.get(), wallClock(fromWall, allDay)) == 0)
+                mIt.reset(icalrecur_iterator_new(r, wallClock(anchor, allDay)));
+        }
+        mStartYear = start.date().year();
     }
 
-    // The next occurrence; invalid once the rule is exhausted or a bound is hit.
+    // The next occurrence; invalid once the walk is over. Sets capped when
+    // it ended at a bound rather than at the end of the rule or window.
     QDateTime next(bool *capped)
     {
         if (!mIt || mDone)
             return QDateTime();
-        if ((++mSteps & 0xff) == 0 && mTimer.isValid() && mTimer.elapsed() > TimeBudgetMs) {
-            qCWarning(lcChronexRecurrence) << "recurrence expansion took too long; stopped at" << mSteps
-                                           << "occurrences";
-            *capped = true;
-            mDone = true;
-            return QDateTime();
-        }
         if (!mTimer.isValid())
             mTimer.start();
+        else if ((++mSteps & 0xff) == 0 && mTimer.elapsed() > TimeBudgetMs) {
+            qCWarning(lcChronexRecurrence) << "recurrence expansion took too long; stopped";
+            return finish(capped, true);
+        }
         const icaltimetype t = icalrecur_iterator_next(mIt.get());
         if (icaltime_is_null_time(t)) {
-            mDone = true;
-            return QDateTime();
+            if (mTruncated)
+                qCWarning(lcChronexRecurrence) << "sub-daily recurrence expanded over a shortened window only";
+            return finish(capped, mTruncated);
         }
-        if (t.year > mStartWall.year + Recurrence::MaxYears || t.year > 9999) {
-            mDone = true;
-            return QDateTime();
-        }
+        if (t.year > mStartYear + Recurrence::MaxYears || t.year > 9999)
+            return finish(capped, false);
         if (!icaltime_is_null_time(mLast) && icaltime_compare(t, mLast) <= 0) {
             qCWarning(lcChronexRecurrence) << "recurrence rule does not advance; expansion stopped";
-            *capped = true;
-            mDone = true;
-            return QDateTime();
+            return finish(capped, true);
         }
         mLast = t;
         const QDate date = toDate(t);
-        if (!date.isValid()) {
-            mDone = true;
-            return QDateTime();
-        }
+        if (!date.isValid())
+            return finish(capped, false);
         return makeLike(mStart, date, toTime(t));
     }
 
-    // When the walk had to restart from the beginning (see seek()).
-    bool needsReset() const { return !mIt && !mDone; }
-    void reset(const RecurrenceRule &rule) { *this = RuleWalker(rule, mStart, mAllDay); }
-
 private:
+    QDateTime finish(bool *capped, bool hitBound)
+    {
+        mDone = true;
+        if (hitBound)
+            *capped = true;
+        return QDateTime();
+    }
+
     IteratorPtr mIt;
     QDateTime mStart;
-    icaltimetype mStartWall = icaltime_null_time();
     icaltimetype mLast = icaltime_null_time();
     QElapsedTimer mTimer;
     qint64 mSteps = 0;
+    int mStartYear = 0;
     bool mAllDay = false;
-    bool mHasCount = false;
+    bool mTruncated = false;
     bool mDone = false;
 };
-
-RuleWalker makeWalker(const RecurrenceRule &rule, const QDateTime &start, bool allDay, const QDateTime &seekTo)
-{
-    RuleWalker w(rule, start, allDay);
-    if (seekTo.isValid() && seekTo > start) {
-        w.seek(seekTo);
-        if (w.needsReset())
-            w.reset(rule);
-    }
-    return w;
-}
 
 void warnCapped()
 {
@@ -375,6 +436,19 @@ QDateTime rDateOccurrence(const QDateTime &start, bool allDay, const QDate &date
 
 } // namespace
 
+static DateTimeList expandWindowIn(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
+                                   bool *capped);
+
+// The first (or last) all-day occurrence time, in the start's time spec,
+// that a caller's bound admits.
+static QDateTime allDayBound(const QDateTime &start, const QDateTime &bound, bool lower)
+{
+    QDate date = bound.date();
+    if (lower && bound.time() > QTime(0, 0))
+        date = date.addDays(1);
+    return makeLike(start, date, QTime(0, 0));
+}
+
 // Every occurrence starting in [from, to]; sorted, without duplicates and
 // without excluded ones. limit bounds the result; capped tells whether it hit.
 static DateTimeList expandWindow(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
@@ -382,12 +456,32 @@ static DateTimeList expandWindow(const Recurrence &r, const QDateTime &from, con
 {
     DateTimeList result;
     const QDateTime start = r.startDateTime();
-    if (!start.isValid() || !from.isValid() || !to.isValid() || from > to || to < start)
+    if (!start.isValid() || !from.isValid() || !to.isValid() || from > to)
         return result;
     const bool allDay = r.allDay();
+    if (allDay) {
+        // All-day occurrences begin at 00:00 of their date on any wall clock:
+        // compare dates as the caller's clock shows them.
+        const QDateTime f = allDayBound(start, from, true);
+        const QDateTime t = allDayBound(start, to, false);
+        if (f > t)
+            return result;
+        return expandWindowIn(r, f, t, limit, capped);
+    }
+    return expandWindowIn(r, from, to, limit, capped);
+}
+
+static DateTimeList expandWindowIn(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
+                                   bool *capped)
+{
+    DateTimeList result;
+    const QDateTime start = r.startDateTime();
+    const bool allDay = r.allDay();
+    if (to < start)
+        return result;
 
     auto collectRule = [&](const RecurrenceRule &rule, DateTimeList &out, int max) {
-        RuleWalker w = makeWalker(rule, start, allDay, from);
+        RuleWalker w(rule, start, allDay, from, to);
         bool hit = false;
         while (true) {
             const QDateTime dt = w.next(&hit);
@@ -463,6 +557,12 @@ DateTimeList Recurrence::timesInInterval(const QDateTime &start, const QDateTime
     return list;
 }
 
+DateTimeList Recurrence::firstTimesInInterval(const QDateTime &start, const QDateTime &end, int limit) const
+{
+    bool capped = false;
+    return expandWindow(*this, start, end, qBound(1, limit, int(MaxOccurrences)), &capped);
+}
+
 bool Recurrence::recursOn(const QDate &date, const QTimeZone &zone) const
 {
     if (!date.isValid() || !mStart.isValid())
@@ -498,33 +598,53 @@ QDateTime Recurrence::getNextDateTime(const QDateTime &dt) const
 {
     if (!mStart.isValid() || !dt.isValid())
         return QDateTime();
-    // Look ahead in growing windows so that a sparse rule is still found,
-    // without expanding far for a dense one.
-    qint64 spanDays = 2;
-    QDateTime from = dt.addMSecs(1);
-    const QDateTime horizon = mStart.addYears(MaxYears);
-    while (from <= horizon) {
-        const QDateTime to = from.addDays(spanDays);
+    auto excluded = [&](const QDateTime &t) {
+        if (mExDateTimes.contains(t) || mExDates.contains(mAllDay ? t.date() : toSpecOf(t, mStart).date()))
+            return true;
         bool capped = false;
-        const DateTimeList list = expandWindow(*this, from, to, 1, &capped);
-        if (!list.isEmpty())
-            return list.first();
-        // Nothing beyond the last possible occurrence.
-        const QDateTime last = endDateTime();
-        if (last.isValid() && last < to)
-            return QDateTime();
-        if (!recurs())
-            return QDateTime();
-        from = to.addMSecs(1);
-        spanDays = qMin<qint64>(spanDays * 4, 366 * 8);
+        for (const RecurrenceRule &rule : mExRules) {
+            Recurrence single;
+            single.setStartDateTime(mStart, mAllDay);
+            single.addRRule(rule);
+            if (!expandWindowIn(single, t, t, 1, &capped).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    // The candidates: the start, each rule's first occurrence after dt and
+    // the RDATEs; one walk per rule, so a sparse rule costs one search.
+    QDateTime best;
+    auto offer = [&](const QDateTime &t) {
+        if (t.isValid() && t > dt && (!best.isValid() || t < best) && !excluded(t))
+            best = t;
+    };
+    offer(mStart);
+    for (const QDateTime &t : mRDateTimes)
+        offer(t);
+    for (const QDate &d : mRDates)
+        offer(rDateOccurrence(mStart, mAllDay, d));
+    for (const RecurrenceRule &rule : mRRules) {
+        RuleWalker w(rule, mStart, mAllDay, dt, QDateTime());
+        bool capped = false;
+        for (int n = 0; n < MaxOccurrences; ++n) {
+            const QDateTime t = w.next(&capped);
+            if (!t.isValid() || (best.isValid() && t >= best))
+                break;
+            if (t > dt && !excluded(t)) {
+                best = t;
+                break;
+            }
+        }
     }
-    return QDateTime();
+    return best;
 }
 
 QDateTime Recurrence::getPreviousDateTime(const QDateTime &dt) const
 {
     if (!mStart.isValid() || !dt.isValid() || dt <= mStart)
         return QDateTime();
+    // Look back in growing windows; a window that ran into a bound ends the
+    // search (a sparse sub-daily rule would otherwise be searched for ages).
     qint64 spanDays = 2;
     QDateTime to = dt.addMSecs(-1);
     while (to >= mStart) {
@@ -535,7 +655,7 @@ QDateTime Recurrence::getPreviousDateTime(const QDateTime &dt) const
         const DateTimeList list = expandWindow(*this, from, to, MaxOccurrences, &capped);
         if (!list.isEmpty())
             return list.last();
-        if (from == mStart)
+        if (from == mStart || capped)
             break;
         to = from.addMSecs(-1);
         spanDays = qMin<qint64>(spanDays * 4, 366 * 8);
@@ -551,13 +671,9 @@ QDateTime Recurrence::endDateTime() const
     for (const RecurrenceRule &rule : mRRules) {
         if (rule.isOpenEnded())
             return QDateTime();
-        RuleWalker w(rule, mStart, mAllDay);
-        if (rule.until().isValid() && !rule.untilIsDate()) {
-            // Only the end of the rule matters: start close to it.
-            w.seek(rule.until().addDays(-400));
-            if (w.needsReset())
-                w.reset(rule);
-        }
+        // Only the end of an UNTIL rule matters: start close to it.
+        const QDateTime from = rule.until().isValid() ? rule.until().addDays(-400) : QDateTime();
+        RuleWalker w(rule, mStart, mAllDay, from, QDateTime());
         bool capped = false;
         int n = 0;
         QDateTime dt;

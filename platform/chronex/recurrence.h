@@ -98,6 +98,9 @@ public:
 private:
     friend class Incidence;
     friend class IncidencePrivate;
+    friend class CalendarPrivate;
+    // timesInInterval() that stops after limit occurrences, without a warning.
+    DateTimeList firstTimesInInterval(const QDateTime &start, const QDateTime &end, int limit) const;
     // Tells the owning incidence that the recurrence changed.
     void changed();
 

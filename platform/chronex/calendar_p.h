@@ -1,0 +1,144 @@
+#pragma once
+
+// Private to this folder.
+
+#include "calendar.h"
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QWeakPointer>
+
+#include <functional>
+
+namespace Chronex {
+
+// Incidences of one kind by the days they touch. Timed incidences are keyed
+// by their UTC days, all-day ones by their dates; spans longer than
+// LongSpanDays and recurring incidences are kept in lists of their own.
+class DayIndex
+{
+public:
+    static constexpr int LongSpanDays = 400;
+
+    struct Keys {
+        qint64 first = 0;
+        qint64 last = -1;
+        bool allDay = false;
+        enum Where { None, Days, Long, Recurring, Undated } where = None;
+    };
+
+    Keys insert(Incidence *incidence, const QDateTime &start, const QDateTime &end, bool recurring);
+    void remove(Incidence *incidence, const Keys &keys);
+
+    // Every candidate for the UTC instants [from, to) and the dates
+    // [firstDate, lastDate]; the caller checks each exactly.
+    void candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate, const QDate &lastDate,
+                    QSet<Incidence *> *out) const;
+    const QSet<Incidence *> &recurring() const { return mRecurring; }
+    const QSet<Incidence *> &undated() const { return mUndated; }
+
+private:
+    static void addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence);
+    static void removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
+                           Incidence *incidence);
+    static void collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
+                        QSet<Incidence *> *out);
+
+    QMap<qint64, QList<Incidence *>> mTimed;
+    QMap<qint64, QList<Incidence *>> mAllDay;
+    QSet<Incidence *> mLong;
+    QSet<Incidence *> mRecurring;
+    QSet<Incidence *> mUndated;
+};
+
+// How the exceptions of one uid change the occurrences of its recurring
+// members (see CalendarPrivate::suppression).
+struct Suppression {
+    QSet<qint64> instants; // replaced occurrences of timed members
+    QSet<qint64> days;     // replaced occurrences of all-day members
+    QDateTime cut;         // occurrences from here on are replaced (this and future)
+
+    bool isEmpty() const { return instants.isEmpty() && days.isEmpty() && !cut.isValid(); }
+    bool suppresses(const QDateTime &occurrence, bool allDay) const;
+};
+
+class CalendarPrivate : public Incidence::IncidenceObserver
+{
+public:
+    struct ObserverList {
+        QList<Calendar::CalendarObserver *> observers;
+    };
+
+    struct Entry {
+        Incidence::Ptr incidence;
+        QString uid;
+        DayIndex::Keys keys;
+    };
+
+    enum class Note { Modified, Added, Changed, AboutToBeDeleted, Deleted, AdditionCanceled };
+
+    explicit CalendarPrivate(Calendar *q);
+    ~CalendarPrivate() override;
+
+    void incidenceUpdated(Incidence *incidence) override;
+
+    DayIndex &indexFor(Incidence::IncidenceType type);
+    const DayIndex *indexFor(Incidence::IncidenceType type) const;
+    void index(Entry &entry);
+    void unindex(Entry &entry);
+    void rekey(Entry &entry);
+    Incidence::Ptr find(const QString &uid, const QDateTime &recurrenceId) const;
+    Entry *entryOf(const Incidence::Ptr &incidence);
+
+    QTimeZone zone() const;
+    bool accepted(const Incidence::Ptr &incidence) const;
+
+    // The occurrences of member (a recurring incidence of the calendar) that
+    // its uid's exceptions replace.
+    Suppression suppression(const Incidence *member) const;
+    // Occurrence starts of a recurring incidence in [from, to], minus the
+    // replaced ones; at most limit.
+    DateTimeList occurrences(const Incidence *incidence, const QDateTime &from, const QDateTime &to,
+                             int limit) const;
+
+    // Incidences of a kind that touch the dates [first, last] in zone;
+    // inclusive: lie wholly inside. Unfiltered.
+    Incidence::List inRange(Incidence::IncidenceType type, const QDate &first, const QDate &last,
+                            const QTimeZone &zone, bool inclusive) const;
+
+    void notify(Note note, const Incidence::Ptr &incidence, bool modified = false);
+    void deliver(Note note, const Incidence::Ptr &incidence, bool modified);
+    void flush();
+
+    Calendar *q;
+    QTimeZone timeZone;
+    QString name;
+    QStringList preservedProperties;
+    QStringList preservedComponents;
+    CalFilter *filter = nullptr;
+    bool readOnly = false;
+    bool modified = false;
+    bool deferred = false;
+    bool updating = false;
+
+    QHash<Incidence *, Entry> entries;
+    QHash<QString, QList<Incidence *>> byUid;
+    DayIndex events;
+    DayIndex todos;
+    DayIndex journals;
+
+    QSharedPointer<ObserverList> observers;
+    struct Pending {
+        Note note;
+        Incidence::Ptr incidence;
+        bool modified;
+    };
+    QList<Pending> pending;
+    QObject context; // queued deliveries die with the calendar
+    bool flushQueued = false;
+};
+
+} // namespace Chronex

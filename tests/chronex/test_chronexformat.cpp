@@ -1,0 +1,269 @@
+#include "calendar.h"
+#include "icalformat.h"
+#include "occurrenceiterator.h"
+#include "talclock.h"
+#include "testmain.h"
+
+#include <QFile>
+
+using namespace Chronex;
+
+namespace {
+QString readFixture(const QString &name)
+{
+    QFile f(QFINDTESTDATA(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QDateTime berlin(int y, int m, int d, int h, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone("Europe/Berlin"));
+}
+} // namespace
+
+class TestChronexFormat : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { TalClock::setFixed(QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC)); }
+    void cleanup() { TalClock::reset(); }
+
+    void readsEveryKind()
+    {
+        Calendar cal(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&cal, readFixture(QStringLiteral("everything.ics"))),
+                 qPrintable(format.errorString()));
+        QCOMPARE(cal.incidenceCount(), 7);
+        QCOMPARE(cal.nonKWordCustomProperty("X-WR-CALNAME"), QStringLiteral("Team"));
+
+        const Event::Ptr meeting = cal.event(QStringLiteral("weekly-meeting"));
+        QVERIFY(meeting);
+        QCOMPARE(meeting->summary(), QStringLiteral("Team meeting, weekly"));
+        QCOMPARE(meeting->description(), QStringLiteral("Line one\nLine two"));
+        QCOMPARE(meeting->categories(), (QStringList{QStringLiteral("Work"), QStringLiteral("Meetings")}));
+        // A TZID behind a vendor path is the Qt zone of that name.
+        QCOMPARE(meeting->dtStart(), berlin(2024, 3, 4, 9));
+        QCOMPARE(meeting->dtStart().timeZone().id(), QByteArray("Europe/Berlin"));
+        QCOMPARE(meeting->dtEnd(), berlin(2024, 3, 4, 10));
+        QCOMPARE(meeting->revision(), 3);
+        QCOMPARE(meeting->organizer().email(), QStringLiteral("ann@example.org"));
+        QCOMPARE(meeting->attendeeCount(), 2);
+        const Attendee bob = meeting->attendeeByMail(QStringLiteral("BOB@example.org"));
+        QCOMPARE(bob.status(), Attendee::NeedsAction);
+        QVERIFY(bob.RSVP());
+        QCOMPARE(meeting->attendeeByMails({QStringLiteral("carla@example.org")}).status(), Attendee::Tentative);
+        QCOMPARE(meeting->attachments().value(0).mimeType(), QStringLiteral("application/pdf"));
+        QCOMPARE(meeting->alarms().size(), 2);
+        QVERIFY(meeting->alarms().at(0)->enabled());
+        QVERIFY(!meeting->alarms().at(1)->enabled());
+        QVERIFY(meeting->alarms().at(1)->hasEndOffset());
+        QVERIFY(meeting->hasEnabledAlarms());
+        QCOMPARE(meeting->customProperty("ORVANE", "TEST"), QStringLiteral("custom value"));
+        // Storage marks never come from a file.
+        QVERIFY(meeting->customProperty("VOLATILE", "AUREX-ID").isEmpty());
+
+        const Incidence::Ptr moved = cal.incidence(QStringLiteral("weekly-meeting"), berlin(2024, 3, 11, 9));
+        QVERIFY(moved);
+        QCOMPARE(moved->dtStart(), berlin(2024, 3, 11, 11, 30));
+        const Incidence::Ptr later = cal.incidence(QStringLiteral("weekly-meeting"), berlin(2024, 5, 6, 9));
+        QVERIFY(later && later->thisAndFuture() && later->recurs());
+
+        const Event::Ptr holiday = cal.event(QStringLiteral("holiday-trip"));
+        QVERIFY(holiday->allDay());
+        QCOMPARE(holiday->dtEnd().date(), QDate(2024, 6, 14)); // the file's end is exclusive
+        QCOMPARE(holiday->transparency(), Event::Transparent);
+        QCOMPARE(holiday->secrecy(), Incidence::SecrecyPrivate);
+
+        const Todo::Ptr report = cal.todo(QStringLiteral("report"));
+        QCOMPARE(report->dtDue(true).date(), QDate(2024, 3, 8));
+        QCOMPARE(report->percentComplete(), 40);
+        QCOMPARE(report->relatedTo(), QStringLiteral("project-x"));
+        QCOMPARE(report->recurrence()->duration(), 6);
+        const Todo::Ptr done = cal.todo(QStringLiteral("done-todo"));
+        QVERIFY(done->isCompleted() && done->hasCompletedDate());
+        QCOMPARE(cal.journal(QStringLiteral("diary-1"))->dtStart().date(), QDate(2024, 3, 12));
+    }
+
+    void occurrencesOfTheFile()
+    {
+        Calendar cal(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY(format.fromString(&cal, readFixture(QStringLiteral("everything.ics"))));
+        const Incidence::Ptr series = cal.incidence(QStringLiteral("weekly-meeting"));
+        OccurrenceIterator it(cal, series, berlin(2024, 3, 1, 0), berlin(2024, 6, 1, 0));
+        QList<QDateTime> starts;
+        while (it.hasNext()) {
+            it.next();
+            starts.append(it.occurrenceStartDate());
+        }
+        // RDATE on the 6th, the 11th moved, 1 April excluded, from 6 May on
+        // the "this and future" exception an hour later.
+        const QList<QDateTime> expected = {
+            berlin(2024, 3, 4, 9),  berlin(2024, 3, 6, 14),  berlin(2024, 3, 11, 11, 30), berlin(2024, 3, 18, 9),
+            berlin(2024, 3, 25, 9), berlin(2024, 4, 8, 9),   berlin(2024, 4, 15, 9),      berlin(2024, 4, 22, 9),
+            berlin(2024, 4, 29, 9), berlin(2024, 5, 6, 10),  berlin(2024, 5, 13, 10),     berlin(2024, 5, 20, 10),
+            berlin(2024, 5, 27, 10),
+        };
+        QCOMPARE(starts, expected);
+    }
+
+    void roundTripKeepsEverything()
+    {
+        Calendar first(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY(format.fromString(&first, readFixture(QStringLiteral("everything.ics"))));
+        // A storage mark set in memory is never written.
+        first.event(QStringLiteral("holiday-trip"))->setCustomProperty("VOLATILE", "AUREX-ID", QStringLiteral("7"));
+        const QString written = format.toString(&first);
+
+        QVERIFY(!written.contains(QLatin1String("VOLATILE")));
+        QVERIFY(written.contains(QLatin1String("FOO;BAR=baz:an unknown property")));
+        QVERIFY(written.contains(QLatin1String("GEO:52.5200;13.4050")));
+        QVERIFY(written.contains(QLatin1String("LANGUAGE=it")));
+        QVERIFY(written.contains(QLatin1String("BEGIN:X-NOTE\r\nX-TEXT:kept as it is\r\nEND:X-NOTE")));
+        QVERIFY(written.contains(QLatin1String("BEGIN:VFREEBUSY")));
+        QVERIFY(written.contains(QLatin1String("CALSCALE:GREGORIAN")));
+        QVERIFY(written.contains(QLatin1String("X-ORVANE-TEST;X-P=1:custom value")));
+        QVERIFY(written.contains(QLatin1String("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin")));
+        QVERIFY(written.contains(QLatin1String("DTSTART;TZID=Europe/Berlin:20240304T090000")));
+        QVERIFY(written.contains(QLatin1String("DTEND;VALUE=DATE:20240615")));
+
+        Calendar second(QTimeZone("Europe/Berlin"));
+        QVERIFY2(format.fromString(&second, written), qPrintable(format.errorString()));
+        QCOMPARE(second.incidenceCount(), first.incidenceCount());
+        for (const Incidence::Ptr &a : first.rawIncidences()) {
+            const Incidence::Ptr b = second.instance(a->instanceIdentifier());
+            QVERIFY2(b, qPrintable(a->instanceIdentifier()));
+            if (a->uid() == QLatin1String("holiday-trip"))
+                a->removeCustomProperty("VOLATILE", "AUREX-ID");
+            QVERIFY2(a->equals(*b), qPrintable(a->instanceIdentifier()));
+        }
+        // Writing what was read gives the same text again.
+        QCOMPARE(format.toString(&second), format.toString(&first));
+    }
+
+    void malformedFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<int>("readable");
+
+        const QString head = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\n");
+        const QString good = QStringLiteral("BEGIN:VEVENT\nUID:good\nDTSTART:20240101T100000Z\nEND:VEVENT\n");
+        QTest::newRow("not iCalendar") << QStringLiteral("Hello,\nthis is a letter.\n") << 1
+                                       << QStringLiteral("not an iCalendar line") << 0;
+        QTest::newRow("empty") << QString() << 1 << QStringLiteral("no iCalendar data") << 0;
+        QTest::newRow("never closed") << head + good + QStringLiteral("BEGIN:VEVENT\nUID:x\n") << 7
+                                      << QStringLiteral("VEVENT is never closed") << 0;
+        QTest::newRow("wrong end") << head + QStringLiteral("BEGIN:VTODO\nUID:x\nEND:VEVENT\nEND:VCALENDAR\n") << 5
+                                   << QStringLiteral("END:VEVENT where END:VTODO was expected") << 0;
+        QTest::newRow("stray end") << QStringLiteral("END:VCALENDAR\n") << 1 << QStringLiteral("without a matching BEGIN")
+                                   << 0;
+        QTest::newRow("line without colon")
+            << head + QStringLiteral("BEGIN:VEVENT\nUID:x\nSUMMARY no colon\nEND:VEVENT\nEND:VCALENDAR\n") << 5
+            << QStringLiteral("not an iCalendar line") << 0;
+        QTest::newRow("outside calendar") << QStringLiteral("SUMMARY:loose\n") << 1
+                                          << QStringLiteral("outside of any component") << 0;
+        // A broken event: the call fails with its line, the good one is read.
+        QTest::newRow("bad start")
+            << head + good + QStringLiteral("BEGIN:VEVENT\nUID:bad\nDTSTART:2024-13-45\nEND:VEVENT\nEND:VCALENDAR\n") << 9
+            << QStringLiteral("VEVENT \"bad\"") << 1;
+        QTest::newRow("event without start")
+            << head + good + QStringLiteral("BEGIN:VEVENT\nUID:nostart\nSUMMARY:x\nEND:VEVENT\nEND:VCALENDAR\n") << 7
+            << QStringLiteral("has no start") << 1;
+    }
+
+    void malformedFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(QString, fragment);
+        QFETCH(int, readable);
+        Calendar cal;
+        ICalFormat format;
+        QVERIFY(!format.fromString(&cal, text));
+        QVERIFY2(format.errorString().contains(fragment), qPrintable(format.errorString()));
+        QCOMPARE(format.errorLine(), line);
+        QVERIFY(format.errorString().startsWith(QStringLiteral("line %1:").arg(line)));
+        QCOMPARE(cal.incidenceCount(), readable);
+    }
+
+    void zonesOfTzids_data()
+    {
+        QTest::addColumn<QString>("zoneDefinition");
+        QTest::addColumn<QString>("tzid");
+        QTest::addColumn<QDateTime>("expectedUtc");
+        QTest::addColumn<QByteArray>("expectedZone");
+
+        const QDateTime nineBerlinUtc(QDate(2024, 7, 1), QTime(7, 0), Qt::UTC);
+        QTest::newRow("iana") << QString() << QStringLiteral("Europe/Berlin") << nineBerlinUtc
+                              << QByteArray("Europe/Berlin");
+        QTest::newRow("vendor path") << QString() << QStringLiteral("/example.com/20240101_1/Europe/Berlin")
+                                     << nineBerlinUtc << QByteArray("Europe/Berlin");
+        QTest::newRow("windows name") << QString() << QStringLiteral("W. Europe Standard Time") << nineBerlinUtc
+                                      << QByteArray("Europe/Berlin");
+        QTest::newRow("lic location")
+            << QStringLiteral("BEGIN:VTIMEZONE\nTZID:Eastern\nX-LIC-LOCATION:America/New_York\n"
+                              "BEGIN:STANDARD\nDTSTART:19701101T020000\nTZOFFSETFROM:-0400\nTZOFFSETTO:-0500\n"
+                              "END:STANDARD\nEND:VTIMEZONE\n")
+            << QStringLiteral("Eastern") << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC)
+            << QByteArray("America/New_York");
+        // A zone nobody knows: its own rules still give the right instant.
+        QTest::newRow("own rules")
+            << QStringLiteral("BEGIN:VTIMEZONE\nTZID:Somewhere\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+                              "TZOFFSETFROM:+0530\nTZOFFSETTO:+0530\nEND:STANDARD\nEND:VTIMEZONE\n")
+            << QStringLiteral("Somewhere") << QDateTime(QDate(2024, 7, 1), QTime(3, 30), Qt::UTC) << QByteArray();
+    }
+
+    void zonesOfTzids()
+    {
+        QFETCH(QString, zoneDefinition);
+        QFETCH(QString, tzid);
+        QFETCH(QDateTime, expectedUtc);
+        QFETCH(QByteArray, expectedZone);
+        const QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\n") + zoneDefinition
+            + QStringLiteral("BEGIN:VEVENT\nUID:z\nDTSTART;TZID=\"%1\":20240701T090000\nEND:VEVENT\nEND:VCALENDAR\n").arg(tzid);
+        ICalFormat format;
+        const Incidence::Ptr i = format.readIncidence(text);
+        QVERIFY2(i, qPrintable(format.errorString()));
+        QCOMPARE(i->dtStart().toUTC(), expectedUtc);
+        if (!expectedZone.isEmpty())
+            QCOMPARE(i->dtStart().timeZone().id(), expectedZone);
+    }
+
+    void decodedIncidencesLoseStorageMarks()
+    {
+        const QString text = QStringLiteral(
+            "BEGIN:VEVENT\nUID:dropped\nDTSTART:20240101T100000Z\nX-VOLATILE-AUREX-ID:17\n"
+            "X-VOLATILE-COLLECTION-ID:3\nX-ZADR-BIRTHDAY:YES\nEND:VEVENT\n");
+        ICalFormat format;
+        const Incidence::List list = format.fromStringToIncidences(text);
+        QCOMPARE(list.size(), 1);
+        QVERIFY(list.first()->customProperty("VOLATILE", "AUREX-ID").isEmpty());
+        QVERIFY(list.first()->customProperty("VOLATILE", "COLLECTION-ID").isEmpty());
+        QCOMPARE(list.first()->customProperty("ZADR", "BIRTHDAY"), QStringLiteral("YES"));
+    }
+
+    void textsSurviveEscaping()
+    {
+        Event::Ptr e(new Event);
+        e->setUid(QStringLiteral("esc"));
+        e->setDtStart(QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC));
+        e->setSummary(QStringLiteral("a, b; c\\d"));
+        e->setDescription(QStringLiteral("<b>bold</b>\nnext"), true);
+        e->setCustomProperty("ORVANE", "NOTE", QStringLiteral("two\nlines"));
+        e->setCategories(QStringList{QStringLiteral("Ünïcode"), QStringLiteral("x")});
+        ICalFormat format;
+        const Incidence::Ptr back = format.readIncidence(format.toICalString(e));
+        QVERIFY(back);
+        QVERIFY(e->equals(*back));
+    }
+};
+
+ORVANE_TEST_MAIN(TestChronexFormat, "Europe/Berlin", "en_US")
+#include "test_chronexformat.moc"

@@ -1,0 +1,215 @@
+#include "event.h"
+#include "recurrence.h"
+#include "testmain.h"
+
+using namespace Chronex;
+
+Q_DECLARE_METATYPE(Chronex::DateTimeList)
+
+namespace {
+const QTimeZone berlinZone("Europe/Berlin");
+
+QDateTime berlin(int y, int m, int d, int h, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), berlinZone);
+}
+
+Event::Ptr recurringEvent(const QDateTime &start, const QString &rule, bool allDay = false)
+{
+    Event::Ptr e(new Event);
+    e->setAllDay(allDay);
+    e->setDtStart(start);
+    e->setDtEnd(allDay ? start : start.addSecs(3600));
+    e->recurrence()->addRRule(RecurrenceRule::fromString(rule));
+    return e;
+}
+} // namespace
+
+class TestChronexRecurrence : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void weeklyKeepsWallClockAcrossDst()
+    {
+        // Daylight saving starts on 31 March and ends on 27 October 2024.
+        const Event::Ptr e = recurringEvent(berlin(2024, 3, 18, 9), QStringLiteral("FREQ=WEEKLY"));
+        const DateTimeList spring = e->recurrence()->timesInInterval(berlin(2024, 3, 18, 0), berlin(2024, 4, 9, 0));
+        const DateTimeList autumn = e->recurrence()->timesInInterval(berlin(2024, 10, 21, 0), berlin(2024, 11, 5, 0));
+        QCOMPARE(spring.size(), 4);
+        QCOMPARE(autumn.size(), 3);
+        for (const QDateTime &dt : spring + autumn) {
+            QCOMPARE(dt.time(), QTime(9, 0));
+            QCOMPARE(dt.timeZone(), berlinZone);
+        }
+        QCOMPARE(spring.first().offsetFromUtc(), 3600);
+        QCOMPARE(spring.last().offsetFromUtc(), 7200);
+        QCOMPARE(autumn.first().offsetFromUtc(), 7200);
+        QCOMPARE(autumn.last().offsetFromUtc(), 3600);
+        QCOMPARE(e->recurrence()->getNextDateTime(berlin(2024, 3, 25, 9)), berlin(2024, 4, 1, 9));
+
+        // 02:30 does not exist on 31 March: that occurrence moves forward by
+        // the gap, and the series goes on at 02:30.
+        const Event::Ptr night = recurringEvent(berlin(2024, 3, 30, 2, 30), QStringLiteral("FREQ=DAILY;COUNT=3"));
+        const DateTimeList nights = night->recurrence()->timesInInterval(berlin(2024, 3, 30, 0), berlin(2024, 4, 2, 0));
+        QCOMPARE(nights, (DateTimeList{berlin(2024, 3, 30, 2, 30), berlin(2024, 3, 31, 3, 30), berlin(2024, 4, 1, 2, 30)}));
+    }
+
+    void allDayStaysOnItsDate_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("Auckland") << QByteArray("Pacific/Auckland");
+        QTest::newRow("Los Angeles") << QByteArray("America/Los_Angeles");
+        QTest::newRow("Berlin") << QByteArray("Europe/Berlin");
+    }
+
+    void allDayStaysOnItsDate()
+    {
+        QFETCH(QByteArray, zone);
+        const QTimeZone z(zone);
+        const Event::Ptr e =
+            recurringEvent(QDateTime(QDate(2024, 6, 10), QTime(0, 0)), QStringLiteral("FREQ=WEEKLY;COUNT=3"), true);
+        const DateTimeList times =
+            e->recurrence()->timesInInterval(QDateTime(QDate(2024, 6, 1), QTime(0, 0), z),
+                                             QDateTime(QDate(2024, 6, 30), QTime(23, 59), z));
+        DateList dates;
+        for (const QDateTime &dt : times)
+            dates.append(dt.date());
+        QCOMPARE(dates, (DateList{QDate(2024, 6, 10), QDate(2024, 6, 17), QDate(2024, 6, 24)}));
+        QVERIFY(e->recursOn(QDate(2024, 6, 17), z));
+        QVERIFY(!e->recursOn(QDate(2024, 6, 16), z));
+        QVERIFY(!e->recursOn(QDate(2024, 6, 18), z));
+    }
+
+    // Expanding a late window starts the walk close to it; it must give what
+    // walking from the first occurrence gives.
+    void seekingFindsTheSameOccurrences_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QDateTime>("start");
+        const QDateTime start = berlin(2024, 1, 3, 9, 15);
+        QTest::newRow("daily/3") << QStringLiteral("FREQ=DAILY;INTERVAL=3") << start;
+        QTest::newRow("weekly/2 two days") << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE") << start;
+        QTest::newRow("monthly/5 last friday") << QStringLiteral("FREQ=MONTHLY;INTERVAL=5;BYDAY=-1FR") << start;
+        QTest::newRow("monthly 31st") << QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=31") << start;
+        QTest::newRow("yearly leap day") << QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29") << start;
+        QTest::newRow("yearly setpos") << QStringLiteral("FREQ=YEARLY;BYMONTH=3,9;BYDAY=MO,TU;BYSETPOS=2") << start;
+        QTest::newRow("hourly/5") << QStringLiteral("FREQ=HOURLY;INTERVAL=5") << start;
+        // Walking minutes from far back would run into the scan bound.
+        QTest::newRow("minutely/7 in hours") << QStringLiteral("FREQ=MINUTELY;INTERVAL=7;BYHOUR=9,10")
+                                             << berlin(2027, 5, 1, 9, 15);
+        QTest::newRow("count") << QStringLiteral("FREQ=WEEKLY;COUNT=80") << start;
+        QTest::newRow("until") << QStringLiteral("FREQ=DAILY;UNTIL=20270720T000000Z") << start;
+        QTest::newRow("utc start") << QStringLiteral("FREQ=WEEKLY;BYDAY=SU")
+                                   << QDateTime(QDate(2024, 1, 7), QTime(23, 30), Qt::UTC);
+    }
+
+    void seekingFindsTheSameOccurrences()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QDateTime, start);
+        const Event::Ptr e = recurringEvent(start, rule);
+        const QDateTime from = berlin(2027, 6, 10, 0);
+        const QDateTime to = berlin(2028, 7, 30, 0);
+        DateTimeList walked = e->recurrence()->timesInInterval(start, to);
+        walked.removeIf([&](const QDateTime &dt) { return dt < from; });
+        const DateTimeList seeked = e->recurrence()->timesInInterval(from, to);
+        QCOMPARE(seeked, walked);
+        if (!rule.contains(QLatin1String("COUNT")))
+            QVERIFY(!seeked.isEmpty());
+    }
+
+    void nextAndPrevious()
+    {
+        const Event::Ptr e = recurringEvent(berlin(2024, 1, 1, 9), QStringLiteral("FREQ=WEEKLY;COUNT=5"));
+        Recurrence *r = e->recurrence();
+        r->addExDateTime(berlin(2024, 1, 15, 9));
+        QCOMPARE(r->getNextDateTime(berlin(2023, 12, 1, 0)), berlin(2024, 1, 1, 9));
+        QCOMPARE(r->getNextDateTime(berlin(2024, 1, 8, 9)), berlin(2024, 1, 22, 9)); // the 15th is excluded
+        QCOMPARE(r->getPreviousDateTime(berlin(2024, 1, 22, 9)), berlin(2024, 1, 8, 9));
+        QCOMPARE(r->getNextDateTime(berlin(2024, 1, 29, 9)), QDateTime()); // the count is used up
+        QCOMPARE(r->getPreviousDateTime(berlin(2024, 1, 1, 9)), QDateTime());
+        QCOMPARE(r->endDateTime(), berlin(2024, 1, 29, 9));
+        QVERIFY(r->recursAt(berlin(2024, 1, 8, 9)));
+        QVERIFY(!r->recursAt(berlin(2024, 1, 15, 9)));
+
+        // A sparse rule is found far ahead.
+        const Event::Ptr leap = recurringEvent(berlin(2024, 2, 29, 8), QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29"));
+        QCOMPARE(leap->recurrence()->getNextDateTime(berlin(2024, 3, 1, 0)), berlin(2028, 2, 29, 8));
+        QCOMPARE(leap->recurrence()->getPreviousDateTime(berlin(2031, 1, 1, 0)), berlin(2028, 2, 29, 8));
+    }
+
+    void endingAtADate()
+    {
+        const Event::Ptr e = recurringEvent(berlin(2024, 1, 1, 9), QStringLiteral("FREQ=DAILY"));
+        QCOMPARE(e->recurrence()->endDateTime(), QDateTime());
+        e->recurrence()->setEndDateTime(berlin(2024, 1, 4, 9));
+        QCOMPARE(e->recurrence()->endDateTime(), berlin(2024, 1, 4, 9));
+        QCOMPARE(e->recurrence()->timesInInterval(berlin(2024, 1, 1, 0), berlin(2024, 2, 1, 0)).size(), 4);
+    }
+
+    // Rules that would yield absurd numbers, or that libical searches for
+    // centuries, stop with a warning instead of hanging.
+    void pathologicalRulesStop_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<int>("atMost");
+        QTest::addColumn<QString>("warning");
+        const QDateTime jan = berlin(2024, 1, 1, 0);
+        QTest::newRow("every second of a year") << QStringLiteral("FREQ=SECONDLY") << jan << Recurrence::MaxOccurrences
+                                                << QStringLiteral("stopped after");
+        QTest::newRow("seconds of a far month") << QStringLiteral("FREQ=SECONDLY;BYMONTH=2") << berlin(2024, 3, 1, 0)
+                                                << Recurrence::MaxOccurrences << QStringLiteral("shortened window");
+        // The start itself is always the first occurrence.
+        QTest::newRow("hours of 30 February") << QStringLiteral("FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30") << jan << 1
+                                              << QStringLiteral("can never occur");
+        QTest::newRow("leap seconds only") << QStringLiteral("FREQ=SECONDLY;BYSECOND=60") << jan
+                                           << Recurrence::MaxOccurrences << QStringLiteral("stopped after");
+        QTest::newRow("counted minutes of February") << QStringLiteral("FREQ=MINUTELY;BYMONTH=2;COUNT=900000")
+                                                     << berlin(2023, 3, 1, 0) << Recurrence::MaxOccurrences
+                                                     << QStringLiteral("shortened window");
+    }
+
+    void pathologicalRulesStop()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QDateTime, start);
+        QFETCH(int, atMost);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        const Event::Ptr e = recurringEvent(start, rule);
+        const DateTimeList times = e->recurrence()->timesInInterval(berlin(2024, 1, 1, 0), berlin(2024, 12, 31, 0));
+        QVERIFY(times.size() <= atMost);
+        // Asking for the next one must come back as well.
+        e->recurrence()->getNextDateTime(berlin(2024, 6, 1, 0));
+    }
+
+    void ruleText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("weekly") << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,-1FR") << true;
+        QTest::newRow("until") << QStringLiteral("FREQ=DAILY;UNTIL=20240105T080000Z") << true;
+        QTest::newRow("count") << QStringLiteral("FREQ=YEARLY;COUNT=3;BYMONTH=1,7;BYSETPOS=-1") << true;
+        QTest::newRow("nonsense") << QStringLiteral("FREQ=SOMETIMES") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void ruleText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QString error;
+        const RecurrenceRule rule = RecurrenceRule::fromString(text, &error);
+        QCOMPARE(rule.isValid(), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        if (valid)
+            QCOMPARE(RecurrenceRule::fromString(rule.toString()), rule);
+    }
+};
+
+ORVANE_TEST_MAIN(TestChronexRecurrence, "Europe/Berlin", "en_US")
+#include "test_chronexrecurrence.moc"
