@@ -831,7 +831,7 @@ bool AgendaItem::writeThrough(const std::function<void(Chronex::Incidence &)> &c
     change(*changed);
     item.setPayload(changed);
     if (changer->modifyIncidence(item, stored, this) == -1) {
-        qCWarning(calendarViewLog) << "The change of" << mLabelText << "was refused";
+        qCWarning(calendarViewLog) << "The change of" << mLabelText << "was refused:" << changer->lastErrorString();
         return false;
     }
     change(*mIncidence);

@@ -1,4 +1,5 @@
 #include "agendaitem.h"
+#include "aurexviewcalendar.h"
 #include "multiviewcalendar.h"
 
 #include "eventview.h"
@@ -8,9 +9,14 @@
 
 #include "event.h"
 
+#include "talmessagebox.h"
+
+#include "storefixture.h"
+#include "test_agendaitem_stubview.h"
 #include "testmain.h"
 
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -19,21 +25,10 @@ using namespace Orvane;
 
 namespace {
 
-// The smallest concrete view: items read only its preferences.
-class StubView : public EventView
-{
-public:
-    Aurex::Item::List selectedIncidences() const override { return {}; }
-    Chronex::DateList selectedIncidenceDates() const override { return {}; }
-    int currentDateCount() const override { return 0; }
-    void showDates(const QDate &, const QDate &, const QDate &) override {}
-    void showIncidences(const Aurex::Item::List &, const QDate &) override {}
-    void updateView() override {}
-};
-
 Chronex::Event::Ptr makeEvent(const QString &summary = QStringLiteral("Meeting"))
 {
     auto event = Chronex::Event::Ptr::create();
+    event->setUid(QStringLiteral("meeting"));
     event->setSummary(summary);
     event->setDtStart(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
     event->setDtEnd(QDateTime(QDate(2024, 5, 6), QTime(11, 0)));
@@ -115,6 +110,26 @@ private:
                                    i == n - 1 ? nullptr : parts[i + 1], i == n - 1 ? nullptr : parts.last());
         }
         return parts;
+    }
+
+    struct Stored {
+        Aurex::Collection collection;
+        Aurex::Item item;
+    };
+
+    // The meeting stored in a new calendar that the view shows, as the
+    // grid would show it.
+    Stored storeMeeting(OrvaneTest::StoreFixture &store, Aurex::Collection::Rights rights, bool withChanger)
+    {
+        Stored stored;
+        stored.collection = store.addCollection(QStringLiteral("Work"), rights);
+        stored.item = store.addIncidence(stored.collection, makeEvent());
+        mView->setModel(store.model());
+        if (withChanger) {
+            mView->setIncidenceChanger(store.changer());
+        }
+        mCalendar->addCalendar(AurexViewCalendar::Ptr::create(store.calendar(stored.collection), mView));
+        return stored;
     }
 
 private Q_SLOTS:
@@ -534,13 +549,193 @@ private Q_SLOTS:
         QVERIFY(!item->isSelected());
     }
 
-    void toolTipsOff()
+    void drops_data()
     {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("attachments");
+        QTest::addColumn<QStringList>("attendees");
+
+        const QByteArray ical = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n"
+                                "UID:dropped\r\nDTSTART:20240506T100000Z\r\nSUMMARY:Dropped\r\nEND:VEVENT\r\n"
+                                "END:VCALENDAR\r\n";
+        const QByteArray vcards = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jane Doe\r\nEMAIL:jane@example.org\r\nEND:VCARD\r\n"
+                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\n"
+                                  "EMAIL;TYPE=PREF:john@example.org\r\nEND:VCARD\r\n";
+
+        QTest::newRow("iCalendar refused") << "text/calendar" << ical << false << QStringList() << QStringList();
+        QTest::newRow("file link") << "text/plain" << QByteArray("file:///home/me/notes.txt") << true
+                                   << QStringList{"file:///home/me/notes.txt"} << QStringList();
+        QTest::newRow("two contacts") << "text/vcard" << vcards << true << QStringList()
+                                      << QStringList{"Jane Doe <jane@example.org>", "John Smith <john@example.org>"};
+        QTest::newRow("plain text") << "text/plain" << QByteArray("just words") << true << QStringList() << QStringList();
+        QTest::newRow("upper-case FILE: is text") << "text/plain" << QByteArray("FILE:/tmp/x") << true << QStringList()
+                                                  << QStringList();
+        QTest::newRow("other data") << "application/octet-stream" << QByteArray("\x01\x02") << false << QStringList()
+                                    << QStringList();
+    }
+
+    void drops()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, data);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, attachments);
+        QFETCH(QStringList, attendees);
+
+        OrvaneTest::StoreFixture store;
+        const auto [work, stored] = storeMeeting(store, Aurex::Collection::AllRights, true);
+        QVERIFY(stored.isValid());
+
+        QStringList boxes;
+        TalMessageBox::setHandler([&boxes](const TalMessageBox::Request &request) {
+            if (request.dontShowAgainName == QLatin1String("AttendeeDroppedAdded")) {
+                boxes.append(request.text);
+            }
+            return TalMessageBox::Ok;
+        });
+
+        AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
+        QMimeData mime;
+        mime.setData(format, data);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(item, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        if (accepted) {
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(item, &drop);
+        }
+        QVERIFY(store.settle());
+        TalMessageBox::setHandler({});
+
+        const Chronex::Incidence::Ptr now = store.calendar(work)->incidence(stored.payload()->uid());
+        for (const Chronex::Incidence::Ptr &incidence : {now, item->incidence()}) {
+            QStringList uris;
+            for (const Chronex::Attachment &a : incidence->attachments()) {
+                uris.append(a.uri());
+                QVERIFY(a.mimeType().isEmpty());
+            }
+            QCOMPARE(uris, attachments);
+            QStringList people;
+            for (const Chronex::Attendee &a : incidence->attendees()) {
+                people.append(a.fullName());
+                QCOMPARE(a.status(), Chronex::Attendee::None);
+                QCOMPARE(a.role(), Chronex::Attendee::ReqParticipant);
+                QVERIFY(!a.RSVP());
+            }
+            QCOMPARE(people, attendees);
+        }
+        QCOMPARE(boxes.size(), attendees.size());
+        if (!attendees.isEmpty()) {
+            QCOMPARE(boxes.first(), QStringLiteral("Attendee \"Jane Doe <jane@example.org>\" added to the calendar item \"Meeting\""));
+        }
+    }
+
+    void contactWithoutAddress()
+    {
+        // A contact without an e-mail address joins by its name.
+        OrvaneTest::StoreFixture store;
+        const auto [work, stored] = storeMeeting(store, Aurex::Collection::AllRights, true);
+        QVERIFY(stored.isValid());
+        int boxes = 0;
+        TalMessageBox::setHandler([&boxes](const TalMessageBox::Request &) {
+            ++boxes;
+            return TalMessageBox::Ok;
+        });
+        AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/vcard"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:John Smith\r\nEND:VCARD\r\n");
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(item, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(item, &drop);
+        QVERIFY(store.settle());
+        TalMessageBox::setHandler({});
+
+        const Chronex::Incidence::Ptr now = store.calendar(work)->incidence(stored.payload()->uid());
+        QEXPECT_FAIL("", "The iCalendar writer cannot store an attendee without an address yet", Abort);
+        QCOMPARE(now->attendeeCount(), 1);
+        QCOMPARE(now->attendees().first().name(), QStringLiteral("John Smith"));
+        QCOMPARE(item->incidence()->attendeeCount(), 1);
+        QCOMPARE(boxes, 1);
+    }
+
+    void dropNotStored_data()
+    {
+        QTest::addColumn<bool>("withChanger");
+        QTest::newRow("no changer") << false;
+        QTest::newRow("read-only calendar") << true;
+    }
+
+    void dropNotStored()
+    {
+        // What cannot be stored is not shown as done either.
+        QFETCH(bool, withChanger);
+        OrvaneTest::StoreFixture store;
+        const auto [locked, stored] = storeMeeting(store, Aurex::Collection::ReadOnly, withChanger);
+        QVERIFY(stored.isValid());
+        int boxes = 0;
+        TalMessageBox::setHandler([&boxes](const TalMessageBox::Request &) {
+            ++boxes;
+            return TalMessageBox::Ok;
+        });
+
+        AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not stored|refused")));
+        item->addAttendee(QStringLiteral("Jane Doe <jane@example.org>"));
+        QVERIFY(store.settle());
+        TalMessageBox::setHandler({});
+
+        QCOMPARE(boxes, 0);
+        QCOMPARE(item->incidence()->attendeeCount(), 0);
+        QCOMPARE(store.calendar(locked)->incidence(stored.payload()->uid())->attendeeCount(), 0);
+    }
+
+    void dontShowAgain()
+    {
+        OrvaneTest::StoreFixture store;
+        const auto [work, stored] = storeMeeting(store, Aurex::Collection::AllRights, true);
+        QVERIFY(stored.isValid());
+        int boxes = 0;
+        TalMessageBox::setHandler([&boxes](const TalMessageBox::Request &) {
+            ++boxes;
+            return TalMessageBox::Ok;
+        });
+        TalMessageBox::saveDontShowAgain(QStringLiteral("AttendeeDroppedAdded"));
+
+        AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
+        item->addAttendee(QStringLiteral("jane@example.org"));
+        item->addAttendee(QString());
+        QVERIFY(store.settle());
+        TalMessageBox::setHandler({});
+        TalMessageBox::enableAllMessages();
+
+        QCOMPARE(boxes, 0);
+        QCOMPARE(store.calendar(work)->incidence(stored.payload()->uid())->attendeeCount(), 1);
+    }
+
+    void toolTips()
+    {
+        const Chronex::Event::Ptr event = makeEvent(QStringLiteral("<b>Plan</b> & act"));
+        AgendaItem *item = makeItem(QStringLiteral("A"), event);
+        item->resize(40, 40);
+        item->show();
+
+        // Off: nothing shown, and the event counts as handled.
         mView->preferences()->setEnableToolTips(false);
-        AgendaItem *item = makeItem(QStringLiteral("A"));
-        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
-        QVERIFY(QCoreApplication::sendEvent(item, &help));
-        QVERIFY(!QToolTip::isVisible());
+        QHelpEvent off(QEvent::ToolTip, QPoint(1, 1), item->mapToGlobal(QPoint(1, 1)));
+        QVERIFY(QCoreApplication::sendEvent(item, &off));
+        QVERIFY(QToolTip::text().isEmpty());
+
+        // The incidence's texts reach the tool tip escaped, so markup in
+        // them shows as written.
+        mView->preferences()->setEnableToolTips(true);
+        QHelpEvent on(QEvent::ToolTip, QPoint(1, 1), item->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(item, &on);
+        QVERIFY(QToolTip::text().contains(QStringLiteral("&lt;b&gt;Plan&lt;/b&gt; &amp; act")));
+        QToolTip::hideText();
     }
 
     void eventFilterKeepsPaintEvents()
