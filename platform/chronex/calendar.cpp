@@ -152,13 +152,13 @@ void DayIndex::candidates(const QDateTime &from, const QDateTime &to, const QDat
 
 // --- Suppression ----------------------------------------------------------
 
-bool Suppression::suppresses(const QDateTime &occurrence, bool allDay) const
+bool Suppression::suppresses(const Recurrence::Occurrence &occurrence, bool allDay) const
 {
-    if (cut.isValid() && (allDay ? occurrence.date() >= cut.date() : occurrence >= cut))
-        return true;
-    if (allDay)
-        return days.contains(occurrence.date().toJulianDay());
-    return instants.contains(occurrence.toMSecsSinceEpoch());
+    if (allDay) {
+        const QDate date = occurrence.start.date();
+        return (cut.isValid() && date >= cut.date()) || days.contains(date.toJulianDay());
+    }
+    return (cut.isValid() && occurrence.key >= cutKey) || instants.contains(occurrence.key);
 }
 
 // --- observers ------------------------------------------------------------
@@ -303,9 +303,9 @@ Suppression CalendarPrivate::suppression(const Incidence *member) const
         const QDateTime rid = other->recurrenceId();
         if (own.isValid() && rid <= own)
             continue;
-        if (other->thisAndFuture()) {
-            if (!s.cut.isValid() || rid < s.cut)
-                s.cut = rid;
+        if (other->thisAndFuture() && (!s.cut.isValid() || rid < s.cut)) {
+            s.cut = rid;
+            s.cutKey = rid.toMSecsSinceEpoch();
         }
         if (member->allDay())
             s.days.insert(rid.date().toJulianDay());
@@ -315,25 +315,25 @@ Suppression CalendarPrivate::suppression(const Incidence *member) const
     return s;
 }
 
-DateTimeList CalendarPrivate::occurrences(const Incidence *incidence, const QDateTime &from, const QDateTime &to,
-                                          int limit) const
+Recurrence::Occurrences CalendarPrivate::occurrences(const Incidence *incidence, const QDateTime &from,
+                                                     const QDateTime &to, int limit) const
 {
     const Recurrence *r = incidence->recurrence();
     const Suppression s = suppression(incidence);
-    auto expand = [&](const QDateTime &end, int count) {
-        return limit >= Recurrence::MaxOccurrences ? r->timesInInterval(from, end)
-                                                   : r->firstTimesInInterval(from, end, count);
-    };
-    if (s.isEmpty())
-        return expand(to, limit);
     QDateTime end = to;
     if (s.cut.isValid() && s.cut <= end)
         end = incidence->allDay() ? makeLike(incidence->dtStart(), s.cut.date().addDays(-1), QTime(0, 0))
                                   : s.cut.addMSecs(-1);
     // Replaced occurrences are dropped afterwards: ask for enough.
-    const int margin = int(qMin<qsizetype>(s.instants.size() + s.days.size(), Recurrence::MaxOccurrences));
-    DateTimeList list = expand(end, limit + margin);
-    list.removeIf([&](const QDateTime &dt) { return s.suppresses(dt, incidence->allDay()); });
+    const qsizetype margin = s.instants.size() + s.days.size();
+    bool capped = false;
+    Recurrence::Occurrences list =
+        r->occurrencesIn(from, end, int(qMin<qsizetype>(limit + margin, Recurrence::MaxOccurrences)), &capped);
+    if (capped && limit >= Recurrence::MaxOccurrences)
+        qCWarning(lcChronexCalendar) << "occurrences of" << incidence->uid() << "stopped after"
+                                     << Recurrence::MaxOccurrences;
+    if (!s.isEmpty())
+        list.removeIf([&](const Recurrence::Occurrence &o) { return s.suppresses(o, incidence->allDay()); });
     if (list.size() > limit)
         list.resize(limit);
     return list;
@@ -804,30 +804,27 @@ Event::List Calendar::events(const QDateTime &dt) const
         return result;
     const QDate date = dt.toTimeZone(timeZone()).date();
     // Candidates touch the date; keep those in progress at dt.
-    for (const Event::Ptr &e : events(date.addDays(-1), date.addDays(1), timeZone(), false)) {
+    for (const Event::Ptr &e : events(date, date, timeZone(), false)) {
         const QDateTime s = e->dtStart();
         const QDateTime en = e->dtEnd();
-        if (e->recurs()) {
-            const qint64 len = e->allDay() ? 0 : qMax<qint64>(0, s.secsTo(en));
-            const DateTimeList occ =
-                e->allDay() ? d->occurrences(e.data(), makeLike(s, date.addDays(-qMax<qint64>(0, s.date().daysTo(en.date()))), QTime(0, 0)),
-                                             makeLike(s, date, QTime(0, 0)), 1)
-                            : d->occurrences(e.data(), dt.addSecs(-len), dt, Recurrence::MaxOccurrences);
-            bool hit = false;
-            for (const QDateTime &o : occ) {
-                if (e->allDay() || o == dt || o.addSecs(len) > dt) {
-                    hit = true;
+        bool inProgress = false;
+        if (e->allDay()) {
+            // The date query already matched its dates.
+            inProgress = true;
+        } else if (!e->recurs()) {
+            inProgress = s <= dt && (en > dt || s == dt);
+        } else {
+            const qint64 len = qMax<qint64>(0, s.secsTo(en));
+            const qint64 at = dt.toMSecsSinceEpoch();
+            for (const Recurrence::Occurrence &o : d->occurrences(e.data(), dt.addSecs(-len), dt, Recurrence::MaxOccurrences)) {
+                if (o.key == at || o.key + len * 1000 > at) {
+                    inProgress = true;
                     break;
                 }
             }
-            if (hit)
-                result.append(e);
-        } else if (e->allDay()) {
-            if (s.date() <= date && en.date() >= date)
-                result.append(e);
-        } else if (s <= dt && (en > dt || s == dt)) {
-            result.append(e);
         }
+        if (inProgress)
+            result.append(e);
     }
     return result;
 }

@@ -61,8 +61,10 @@ struct Suppression {
     QSet<qint64> days;     // replaced occurrences of all-day members
     QDateTime cut;         // occurrences from here on are replaced (this and future)
 
+    qint64 cutKey = 0;
+
     bool isEmpty() const { return instants.isEmpty() && days.isEmpty() && !cut.isValid(); }
-    bool suppresses(const QDateTime &occurrence, bool allDay) const;
+    bool suppresses(const Recurrence::Occurrence &occurrence, bool allDay) const;
 };
 
 class CalendarPrivate : public Incidence::IncidenceObserver
@@ -100,9 +102,9 @@ public:
     // its uid's exceptions replace.
     Suppression suppression(const Incidence *member) const;
     // Occurrence starts of a recurring incidence in [from, to], minus the
-    // replaced ones; at most limit.
-    DateTimeList occurrences(const Incidence *incidence, const QDateTime &from, const QDateTime &to,
-                             int limit) const;
+    // replaced ones; at most limit (reaching MaxOccurrences is logged).
+    Recurrence::Occurrences occurrences(const Incidence *incidence, const QDateTime &from, const QDateTime &to,
+                                        int limit) const;
 
     // Incidences of a kind that touch the dates [first, last] in zone;
     // inclusive: lie wholly inside. Unfiltered.

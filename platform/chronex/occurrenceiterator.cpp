@@ -15,6 +15,12 @@ struct Occurrence {
     QDateTime recurrenceId;
 };
 } // namespace
+} // namespace Chronex
+
+// Moved by memcpy when the list grows.
+Q_DECLARE_TYPEINFO(Chronex::Occurrence, Q_RELOCATABLE_TYPE);
+
+namespace Chronex {
 
 class OccurrenceIteratorPrivate
 {
@@ -45,17 +51,20 @@ void OccurrenceIteratorPrivate::addSingle(const Incidence::Ptr &incidence, const
 void OccurrenceIteratorPrivate::addSeries(const CalendarPrivate &cal, const Incidence::Ptr &incidence,
                                           const QDateTime &from, const QDateTime &to)
 {
-    const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
     const bool inCalendar = cal.entries.contains(incidence.data());
-    const DateTimeList times = inCalendar ? cal.occurrences(incidence.data(), from, to, Recurrence::MaxOccurrences)
-                                          : incidence->recurrence()->timesInInterval(from, to);
-    occurrences.reserve(occurrences.size() + times.size());
-    for (const QDateTime &t : times) {
+    bool capped = false;
+    const Recurrence::Occurrences times =
+        inCalendar ? cal.occurrences(incidence.data(), from, to, Recurrence::MaxOccurrences)
+                   : incidence->recurrence()->occurrencesIn(from, to, Recurrence::MaxOccurrences, &capped);
+    const bool allDay = incidence->allDay();
+    const bool isException = incidence->hasRecurrenceId();
+    const QDateTime base = isException ? incidence->dateTime(Incidence::RoleRecurrenceStart) : QDateTime();
+    for (const Recurrence::Occurrence &o : times) {
         // The first occurrence of a "this and future" exception is the one
         // it was made for.
-        const QDateTime rid = incidence->hasRecurrenceId() && t == base ? incidence->recurrenceId() : t;
-        const QDateTime seen = incidence->allDay() ? IcalSupport::makeLike(from, t.date(), QTime(0, 0)) : t;
-        occurrences.append({seen.toMSecsSinceEpoch(), incidence, t, rid});
+        const QDateTime &rid = isException && o.start == base ? incidence->recurrenceId() : o.start;
+        const qint64 key = allDay ? IcalSupport::makeLike(from, o.start.date(), QTime(0, 0)).toMSecsSinceEpoch() : o.key;
+        occurrences.append({key, incidence, o.start, rid});
     }
 }
 

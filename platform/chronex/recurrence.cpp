@@ -153,7 +153,7 @@ public:
 
     // The next occurrence; invalid once the walk is over. Sets capped when
     // it ended at a bound rather than at the end of the rule or window.
-    QDateTime next(bool *capped)
+    QDateTime next(bool *capped, qint64 *key = nullptr)
     {
         if (!mIt || mDone)
             return QDateTime();
@@ -179,7 +179,10 @@ public:
         const QDate date = toDate(t);
         if (!date.isValid())
             return finish(capped, false);
-        return makeLike(mStart, date, toTime(t));
+        QDateTime dt = makeLike(mStart, date, toTime(t));
+        if (key)
+            *key = dt.toMSecsSinceEpoch();
+        return dt;
     }
 
 private:
@@ -436,8 +439,10 @@ QDateTime rDateOccurrence(const QDateTime &start, bool allDay, const QDate &date
 
 } // namespace
 
-static DateTimeList expandWindowIn(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
-                                   bool *capped);
+using Occurrences = QList<TimedOccurrence>;
+
+static Occurrences expandWindowIn(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
+                                  bool *capped);
 
 // The first (or last) all-day occurrence time, in the start's time spec,
 // that a caller's bound admits.
@@ -451,73 +456,93 @@ static QDateTime allDayBound(const QDateTime &start, const QDateTime &bound, boo
 
 // Every occurrence starting in [from, to]; sorted, without duplicates and
 // without excluded ones. limit bounds the result; capped tells whether it hit.
-static DateTimeList expandWindow(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
-                                 bool *capped)
+static Occurrences expandWindow(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
+                                bool *capped)
 {
-    DateTimeList result;
     const QDateTime start = r.startDateTime();
     if (!start.isValid() || !from.isValid() || !to.isValid() || from > to)
-        return result;
-    const bool allDay = r.allDay();
-    if (allDay) {
+        return Occurrences();
+    if (r.allDay()) {
         // All-day occurrences begin at 00:00 of their date on any wall clock:
         // compare dates as the caller's clock shows them.
         const QDateTime f = allDayBound(start, from, true);
         const QDateTime t = allDayBound(start, to, false);
         if (f > t)
-            return result;
+            return Occurrences();
         return expandWindowIn(r, f, t, limit, capped);
     }
     return expandWindowIn(r, from, to, limit, capped);
 }
 
-static DateTimeList expandWindowIn(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
-                                   bool *capped)
+static DateTimeList times(const Occurrences &list)
 {
     DateTimeList result;
+    result.reserve(list.size());
+    for (const auto &o : list)
+        result.append(o.start);
+    return result;
+}
+
+static Occurrences expandWindowIn(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
+                                  bool *capped)
+{
+    Occurrences result;
     const QDateTime start = r.startDateTime();
     const bool allDay = r.allDay();
-    if (to < start)
+    const qint64 fromKey = key(from);
+    const qint64 toKey = key(to);
+    const qint64 startKey = key(start);
+    if (toKey < startKey)
         return result;
 
-    auto collectRule = [&](const RecurrenceRule &rule, DateTimeList &out, int max) {
+    auto collectRule = [&](const RecurrenceRule &rule, Occurrences &out, int max) {
         RuleWalker w(rule, start, allDay, from, to);
         bool hit = false;
         while (true) {
-            const QDateTime dt = w.next(&hit);
-            if (!dt.isValid() || dt > to)
+            qint64 k = 0;
+            QDateTime dt = w.next(&hit, &k);
+            if (!dt.isValid() || k > toKey)
                 break;
-            if (dt < from)
+            if (k < fromKey)
                 continue;
             if (out.size() >= max) {
                 hit = true;
                 break;
             }
-            out.append(dt);
+            out.append({k, std::move(dt)});
         }
         if (hit)
             *capped = true;
     };
+    auto offer = [&](const QDateTime &dt) {
+        const qint64 k = key(dt);
+        if (k >= fromKey && k <= toKey)
+            result.append({k, dt});
+    };
 
-    // Sources: the start itself, every RRULE and the RDATEs.
-    if (start >= from && start <= to)
-        result.append(start);
-    for (const RecurrenceRule &rule : r.rRules())
+    // Sources: the start itself, every RRULE and the RDATEs. The start comes
+    // first and a single rule yields in order: only more sources need a sort.
+    offer(start);
+    int sources = 0;
+    for (const RecurrenceRule &rule : r.rRules()) {
         collectRule(rule, result, limit + 1);
+        ++sources;
+    }
     for (const QDateTime &dt : r.rDateTimes()) {
-        if (dt >= from && dt <= to)
-            result.append(allDay ? rDateOccurrence(start, true, toSpecOf(dt, start).date()) : dt);
+        offer(allDay ? rDateOccurrence(start, true, toSpecOf(dt, start).date()) : dt);
+        ++sources;
     }
     for (const QDate &d : r.rDates()) {
-        const QDateTime dt = rDateOccurrence(start, allDay, d);
-        if (dt >= from && dt <= to)
-            result.append(dt);
+        offer(rDateOccurrence(start, allDay, d));
+        ++sources;
     }
     if (result.isEmpty())
         return result;
-
-    std::sort(result.begin(), result.end());
-    result.erase(std::unique(result.begin(), result.end()), result.end());
+    auto byKey = [](const auto &a, const auto &b) { return a.key < b.key; };
+    if (sources > 1)
+        std::sort(result.begin(), result.end(), byKey);
+    result.erase(std::unique(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.key == b.key; }),
+                 result.end());
 
     // Exclusions.
     const bool hasExclusions = !r.exDates().isEmpty() || !r.exDateTimes().isEmpty() || !r.exRules().isEmpty();
@@ -532,13 +557,13 @@ static DateTimeList expandWindowIn(const Recurrence &r, const QDateTime &from, c
         for (const QDate &d : r.exDates())
             ex.days.insert(d.toJulianDay());
         for (const RecurrenceRule &rule : r.exRules()) {
-            DateTimeList excluded;
+            Occurrences excluded;
             collectRule(rule, excluded, limit + 1);
-            for (const QDateTime &dt : excluded)
-                ex.instants.insert(key(dt));
+            for (const auto &o : std::as_const(excluded))
+                ex.instants.insert(o.key);
         }
-        result.removeIf([&](const QDateTime &dt) {
-            return ex.instants.contains(key(dt)) || ex.days.contains(dt.date().toJulianDay());
+        result.removeIf([&](const auto &o) {
+            return ex.instants.contains(o.key) || ex.days.contains(o.start.date().toJulianDay());
         });
     }
     if (result.size() > limit) {
@@ -548,10 +573,16 @@ static DateTimeList expandWindowIn(const Recurrence &r, const QDateTime &from, c
     return result;
 }
 
+Recurrence::Occurrences Recurrence::occurrencesIn(const QDateTime &start, const QDateTime &end, int limit,
+                                                  bool *capped) const
+{
+    return expandWindow(*this, start, end, qBound(1, limit, int(MaxOccurrences)), capped);
+}
+
 DateTimeList Recurrence::timesInInterval(const QDateTime &start, const QDateTime &end) const
 {
     bool capped = false;
-    DateTimeList list = expandWindow(*this, start, end, MaxOccurrences, &capped);
+    const DateTimeList list = times(expandWindow(*this, start, end, MaxOccurrences, &capped));
     if (capped)
         warnCapped();
     return list;
@@ -560,7 +591,7 @@ DateTimeList Recurrence::timesInInterval(const QDateTime &start, const QDateTime
 DateTimeList Recurrence::firstTimesInInterval(const QDateTime &start, const QDateTime &end, int limit) const
 {
     bool capped = false;
-    return expandWindow(*this, start, end, qBound(1, limit, int(MaxOccurrences)), &capped);
+    return times(expandWindow(*this, start, end, qBound(1, limit, int(MaxOccurrences)), &capped));
 }
 
 bool Recurrence::recursOn(const QDate &date, const QTimeZone &zone) const
@@ -590,8 +621,8 @@ bool Recurrence::recursAt(const QDateTime &dt) const
     if (!dt.isValid())
         return false;
     bool capped = false;
-    const DateTimeList list = expandWindow(*this, dt, dt, 1, &capped);
-    return !list.isEmpty() && list.first() == dt;
+    const auto list = expandWindow(*this, dt, dt, 1, &capped);
+    return !list.isEmpty() && list.first().start == dt;
 }
 
 QDateTime Recurrence::getNextDateTime(const QDateTime &dt) const
@@ -652,9 +683,9 @@ QDateTime Recurrence::getPreviousDateTime(const QDateTime &dt) const
         if (from < mStart)
             from = mStart;
         bool capped = false;
-        const DateTimeList list = expandWindow(*this, from, to, MaxOccurrences, &capped);
+        const auto list = expandWindow(*this, from, to, MaxOccurrences, &capped);
         if (!list.isEmpty())
-            return list.last();
+            return list.last().start;
         if (from == mStart || capped)
             break;
         to = from.addMSecs(-1);

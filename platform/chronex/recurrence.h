@@ -10,6 +10,14 @@ namespace Chronex {
 
 class Incidence;
 
+// An occurrence start with its UTC milliseconds, used inside the calendar
+// classes: Qt recomputes those for a date-time in a zone at every
+// comparison, so they are computed once and kept.
+struct TimedOccurrence {
+    qint64 key;
+    QDateTime start;
+};
+
 // The recurrence of one incidence: its RRULEs and RDATEs minus its EXRULEs
 // and EXDATEs, anchored at the incidence's start.
 //
@@ -99,6 +107,13 @@ private:
     friend class Incidence;
     friend class IncidencePrivate;
     friend class CalendarPrivate;
+    friend class OccurrenceIteratorPrivate;
+    friend class Calendar;
+    friend struct Suppression;
+    using Occurrence = TimedOccurrence;
+    using Occurrences = QList<Occurrence>;
+    // The occurrences from start to end; at most limit (capped tells).
+    Occurrences occurrencesIn(const QDateTime &start, const QDateTime &end, int limit, bool *capped) const;
     // timesInInterval() that stops after limit occurrences, without a warning.
     DateTimeList firstTimesInInterval(const QDateTime &start, const QDateTime &end, int limit) const;
     // Tells the owning incidence that the recurrence changed.
@@ -116,3 +131,5 @@ private:
 };
 
 } // namespace Chronex
+
+Q_DECLARE_TYPEINFO(Chronex::TimedOccurrence, Q_RELOCATABLE_TYPE);
