@@ -75,6 +75,35 @@ protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
 };
 
+// Answers every message box and keeps the texts of the ones shown.
+class BoxRecorder
+{
+public:
+    BoxRecorder()
+    {
+        TalMessageBox::setHandler([this](const TalMessageBox::Request &request) {
+            texts.append(request.text);
+            return TalMessageBox::Ok;
+        });
+    }
+    ~BoxRecorder() { TalMessageBox::setHandler({}); }
+    QStringList texts;
+};
+
+// Drags the data over the item and drops it when the item accepts it.
+bool dropOn(AgendaItem *item, const QString &format, const QByteArray &data)
+{
+    QMimeData mime;
+    mime.setData(format, data);
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(item, &enter);
+    if (enter.isAccepted()) {
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(item, &drop);
+    }
+    return enter.isAccepted();
+}
+
 } // namespace
 
 class TestAgendaItem : public QObject
@@ -588,26 +617,10 @@ private Q_SLOTS:
         const auto [work, stored] = storeMeeting(store, Aurex::Collection::AllRights, true);
         QVERIFY(stored.isValid());
 
-        QStringList boxes;
-        TalMessageBox::setHandler([&boxes](const TalMessageBox::Request &request) {
-            if (request.dontShowAgainName == QLatin1String("AttendeeDroppedAdded")) {
-                boxes.append(request.text);
-            }
-            return TalMessageBox::Ok;
-        });
-
+        BoxRecorder boxes;
         AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
-        QMimeData mime;
-        mime.setData(format, data);
-        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(item, &enter);
-        QCOMPARE(enter.isAccepted(), accepted);
-        if (accepted) {
-            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(item, &drop);
-        }
+        QCOMPARE(dropOn(item, format, data), accepted);
         QVERIFY(store.settle());
-        TalMessageBox::setHandler({});
 
         const Chronex::Incidence::Ptr now = store.calendar(work)->incidence(stored.payload()->uid());
         for (const Chronex::Incidence::Ptr &incidence : {now, item->incidence()}) {
@@ -626,9 +639,9 @@ private Q_SLOTS:
             }
             QCOMPARE(people, attendees);
         }
-        QCOMPARE(boxes.size(), attendees.size());
+        QCOMPARE(boxes.texts.size(), attendees.size());
         if (!attendees.isEmpty()) {
-            QCOMPARE(boxes.first(), QStringLiteral("Attendee \"Jane Doe <jane@example.org>\" added to the calendar item \"Meeting\""));
+            QCOMPARE(boxes.texts.first(), QStringLiteral("Attendee \"Jane Doe <jane@example.org>\" added to the calendar item \"Meeting\""));
         }
     }
 
@@ -638,28 +651,17 @@ private Q_SLOTS:
         OrvaneTest::StoreFixture store;
         const auto [work, stored] = storeMeeting(store, Aurex::Collection::AllRights, true);
         QVERIFY(stored.isValid());
-        int boxes = 0;
-        TalMessageBox::setHandler([&boxes](const TalMessageBox::Request &) {
-            ++boxes;
-            return TalMessageBox::Ok;
-        });
+        BoxRecorder boxes;
         AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
-        QMimeData mime;
-        mime.setData(QStringLiteral("text/vcard"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:John Smith\r\nEND:VCARD\r\n");
-        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(item, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(item, &drop);
+        QVERIFY(dropOn(item, QStringLiteral("text/vcard"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:John Smith\r\nEND:VCARD\r\n"));
         QVERIFY(store.settle());
-        TalMessageBox::setHandler({});
 
         const Chronex::Incidence::Ptr now = store.calendar(work)->incidence(stored.payload()->uid());
         QEXPECT_FAIL("", "The iCalendar writer cannot store an attendee without an address yet", Abort);
         QCOMPARE(now->attendeeCount(), 1);
         QCOMPARE(now->attendees().first().name(), QStringLiteral("John Smith"));
         QCOMPARE(item->incidence()->attendeeCount(), 1);
-        QCOMPARE(boxes, 1);
+        QCOMPARE(boxes.texts.size(), 1);
     }
 
     void dropNotStored_data()
@@ -676,19 +678,13 @@ private Q_SLOTS:
         OrvaneTest::StoreFixture store;
         const auto [locked, stored] = storeMeeting(store, Aurex::Collection::ReadOnly, withChanger);
         QVERIFY(stored.isValid());
-        int boxes = 0;
-        TalMessageBox::setHandler([&boxes](const TalMessageBox::Request &) {
-            ++boxes;
-            return TalMessageBox::Ok;
-        });
-
+        BoxRecorder boxes;
         AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not stored|refused")));
         item->addAttendee(QStringLiteral("Jane Doe <jane@example.org>"));
         QVERIFY(store.settle());
-        TalMessageBox::setHandler({});
 
-        QCOMPARE(boxes, 0);
+        QCOMPARE(boxes.texts.size(), 0);
         QCOMPARE(item->incidence()->attendeeCount(), 0);
         QCOMPARE(store.calendar(locked)->incidence(stored.payload()->uid())->attendeeCount(), 0);
     }
@@ -698,21 +694,16 @@ private Q_SLOTS:
         OrvaneTest::StoreFixture store;
         const auto [work, stored] = storeMeeting(store, Aurex::Collection::AllRights, true);
         QVERIFY(stored.isValid());
-        int boxes = 0;
-        TalMessageBox::setHandler([&boxes](const TalMessageBox::Request &) {
-            ++boxes;
-            return TalMessageBox::Ok;
-        });
+        BoxRecorder boxes;
         TalMessageBox::saveDontShowAgain(QStringLiteral("AttendeeDroppedAdded"));
 
         AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
         item->addAttendee(QStringLiteral("jane@example.org"));
         item->addAttendee(QString());
         QVERIFY(store.settle());
-        TalMessageBox::setHandler({});
         TalMessageBox::enableAllMessages();
 
-        QCOMPARE(boxes, 0);
+        QCOMPARE(boxes.texts.size(), 0);
         QCOMPARE(store.calendar(work)->incidence(stored.payload()->uid())->attendeeCount(), 1);
     }
 
