@@ -33,6 +33,9 @@ TalMessageBox::ButtonCode run(const TalMessageBox::Request &request)
     }
 
     QMessageBox box(request.parent);
+    // Texts carry incidence summaries and contact names: never let them be
+    // taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
     box.setWindowTitle(request.caption);
     QCheckBox *dontShow = nullptr;
