@@ -642,14 +642,19 @@ Incidence::Ptr Calendar::instance(const QString &identifier) const
 {
     if (const Incidence::Ptr series = d->find(identifier, QDateTime()))
         return series;
-    // An exception's identifier is its uid followed by its recurrence id.
-    for (auto it = d->byUid.cbegin(); it != d->byUid.cend(); ++it) {
-        if (!identifier.startsWith(it.key()))
-            continue;
-        for (Incidence *i : it.value()) {
-            if (i->instanceIdentifier() == identifier)
-                return d->entries.value(i).incidence;
-        }
+    // An exception's identifier is its uid followed by its recurrence id in
+    // UTC ("...2024-03-11T08:00:00Z").
+    constexpr int stampLength = 20;
+    if (identifier.size() <= stampLength)
+        return Incidence::Ptr();
+    const QString uid = identifier.left(identifier.size() - stampLength);
+    const QDateTime rid = QDateTime::fromString(identifier.right(stampLength), Qt::ISODate);
+    const auto it = d->byUid.constFind(uid);
+    if (!rid.isValid() || it == d->byUid.constEnd())
+        return Incidence::Ptr();
+    for (Incidence *i : *it) {
+        if (i->instanceIdentifier() == identifier)
+            return d->entries.value(i).incidence;
     }
     return Incidence::Ptr();
 }

@@ -204,8 +204,9 @@ public:
     //
     // The exception is not stored: once stored beside its series (same uid)
     // the series skips that occurrence (with thisAndFuture, those from it on).
-    // Null when incidence is null, does not recur, is itself an exception, or
-    // has no occurrence at recurrenceId.
+    // A "this and future" exception recurs itself and may be split again.
+    // Null when incidence is null, does not recur, or has no occurrence at
+    // recurrenceId.
     static Incidence::Ptr createException(const Incidence::Ptr &incidence, const QDateTime &recurrenceId,
                                           bool thisAndFuture = false);
 

@@ -93,6 +93,8 @@ QString valueOf(const QString &text)
     return QString();
 }
 
+constexpr int MaxNesting = 16;
+
 Scan scan(const QString &input)
 {
     Scan s;
@@ -126,6 +128,9 @@ Scan scan(const QString &input)
             const QString comp = valueOf(cl.text).trimmed().toUpper();
             if (!validName(comp))
                 return fail(QStringLiteral("BEGIN without a component name"), cl.number);
+            // Real calendars nest three deep (VCALENDAR, VEVENT, VALARM).
+            if (stack.size() >= MaxNesting)
+                return fail(QStringLiteral("components nested too deeply"), cl.number);
             Block b;
             b.name = comp;
             b.begin = i;
@@ -881,7 +886,8 @@ void Reader::readCommon(icalcomponent *c, const Block &block, Incidence *inciden
         r->setExDates(exdateDates);
         if (incidence->type() == Incidence::TypeTodo && !recurrenceDue.isEmpty()) {
             auto *todo = static_cast<Todo *>(incidence);
-            const QDateTime rd = parseCompactTime(recurrenceDue, todo->dtDue(true));
+            const QDateTime rd =
+                parseCompactTime(recurrenceDue, todo->hasDueDate() ? todo->dtDue(true) : todo->dtStart(true));
             if (rd.isValid())
                 todo->setDtRecurrence(rd);
         }
@@ -1189,7 +1195,9 @@ icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
             add(withTime(icalproperty_new(ICAL_COMPLETED_PROPERTY), todo->completed().toUTC(), false));
         if (todo->percentComplete() > 0)
             add(icalproperty_new_percentcomplete(todo->percentComplete()));
-        if (todo->recurs() && todo->hasDueDate() && todo->dtRecurrence() != todo->dtDue(true)) {
+        // Where a recurring to-do has got to (its open occurrence).
+        const QDateTime first = todo->hasDueDate() ? todo->dtDue(true) : todo->dtStart(true);
+        if (todo->recurs() && todo->dtRecurrence().isValid() && todo->dtRecurrence() != first) {
             icalproperty *p = icalproperty_new_x(compactTime(todo->dtRecurrence(), allDay).toUtf8().constData());
             icalproperty_set_x_name(p, RecurrenceDueName);
             add(p);
@@ -1253,14 +1261,15 @@ icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
     }
 
     const Person organizer = incidence->organizer();
-    if (!organizer.email().isEmpty()) {
+    if (!organizer.isEmpty()) {
         icalproperty *p = icalproperty_new_organizer(("mailto:" + organizer.email()).toUtf8().constData());
         if (!organizer.name().isEmpty())
             icalproperty_add_parameter(p, icalparameter_new_cn(organizer.name().toUtf8().constData()));
         add(p);
     }
     for (const Attendee &a : incidence->attendees()) {
-        const QString address = a.email().isEmpty() ? QString() : QLatin1String("mailto:") + a.email();
+        // An attendee known by name only still needs an address value.
+        const QString address = QLatin1String("mailto:") + a.email();
         icalproperty *p = icalproperty_new_attendee(address.toUtf8().constData());
         if (!a.name().isEmpty())
             icalproperty_add_parameter(p, icalparameter_new_cn(a.name().toUtf8().constData()));

@@ -598,20 +598,11 @@ bool Recurrence::recursOn(const QDate &date, const QTimeZone &zone) const
 {
     if (!date.isValid() || !mStart.isValid())
         return false;
-    QDateTime from;
-    QDateTime to;
-    if (mAllDay || !zone.isValid()) {
-        from = makeLike(mStart, date, QTime(0, 0));
-        to = makeLike(mStart, date, QTime(23, 59, 59, 999));
-    } else {
-        from = QDateTime(date, QTime(0, 0), zone);
-        to = QDateTime(date.addDays(1), QTime(0, 0), zone).addMSecs(-1);
-    }
-    if (mAllDay && zone.isValid()) {
-        // An all-day occurrence is on its date everywhere.
-        from = makeLike(mStart, date, QTime(0, 0));
-        to = from;
-    }
+    // An all-day occurrence is on its date in every zone.
+    const bool ownClock = mAllDay || !zone.isValid();
+    const QDateTime from = ownClock ? makeLike(mStart, date, QTime(0, 0)) : QDateTime(date, QTime(0, 0), zone);
+    const QDateTime to = ownClock ? makeLike(mStart, date.addDays(1), QTime(0, 0)).addMSecs(-1)
+                                  : QDateTime(date.addDays(1), QTime(0, 0), zone).addMSecs(-1);
     bool capped = false;
     return !expandWindow(*this, from, to, 1, &capped).isEmpty();
 }

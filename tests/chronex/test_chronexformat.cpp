@@ -118,6 +118,10 @@ private Q_SLOTS:
         QVERIFY(format.fromString(&first, readFixture(QStringLiteral("everything.ics"))));
         // A storage mark set in memory is never written.
         first.event(QStringLiteral("holiday-trip"))->setCustomProperty("VOLATILE", "AUREX-ID", QStringLiteral("7"));
+        // Where a recurring to-do has got to is kept as well.
+        const Todo::Ptr report = first.todo(QStringLiteral("report"));
+        report->setCompleted(true);
+        QCOMPARE(report->dtDue().date(), QDate(2024, 4, 8));
         const QString written = format.toString(&first);
 
         QVERIFY(!written.contains(QLatin1String("VOLATILE")));
@@ -167,6 +171,8 @@ private Q_SLOTS:
         QTest::newRow("line without colon")
             << head + QStringLiteral("BEGIN:VEVENT\nUID:x\nSUMMARY no colon\nEND:VEVENT\nEND:VCALENDAR\n") << 5
             << QStringLiteral("not an iCalendar line") << 0;
+        QTest::newRow("nested too deeply") << head + QStringLiteral("BEGIN:X\n").repeated(40) << 18
+                                           << QStringLiteral("nested too deeply") << 0;
         QTest::newRow("outside calendar") << QStringLiteral("SUMMARY:loose\n") << 1
                                           << QStringLiteral("outside of any component") << 0;
         // A broken event: the call fails with its line, the good one is read.
