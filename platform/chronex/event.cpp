@@ -42,7 +42,7 @@ bool Event::equals(const Incidence &other) const
 QDateTime Event::dtEnd() const
 {
     if (mDtEnd.isValid())
-        return mDtEnd;
+        return normalized(mDtEnd);
     const QDateTime start = dtStart();
     if (hasDuration() && start.isValid()) {
         if (allDay()) {

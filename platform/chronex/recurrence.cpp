@@ -689,26 +689,32 @@ QDateTime Recurrence::endDateTime() const
 {
     if (!mStart.isValid())
         return QDateTime();
-    QDateTime last = mStart;
+    // The latest moment any source can reach, then the last occurrence up
+    // to it (which honours the exclusions).
+    QDateTime bound = mStart;
     for (const RecurrenceRule &rule : mRRules) {
         if (rule.isOpenEnded())
             return QDateTime();
-        // Only the end of an UNTIL rule matters: start close to it.
-        const QDateTime from = rule.until().isValid() ? rule.until().addDays(-400) : QDateTime();
-        RuleWalker w(rule, mStart, mAllDay, from, QDateTime());
-        bool capped = false;
-        int n = 0;
-        QDateTime dt;
-        while ((dt = w.next(&capped)).isValid() && n++ < MaxOccurrences) {
-            if (dt > last)
-                last = dt;
+        if (rule.count() > 0) {
+            RuleWalker w(rule, mStart, mAllDay, QDateTime(), QDateTime());
+            bool capped = false;
+            QDateTime dt;
+            for (int n = 0; n < MaxOccurrences && (dt = w.next(&capped)).isValid(); ++n)
+                bound = qMax(bound, dt);
+        } else {
+            const QDateTime until = rule.untilIsDate() ? makeLike(mStart, rule.until().date(), QTime(23, 59, 59))
+                                                       : rule.until();
+            bound = qMax(bound, until);
         }
     }
     for (const QDateTime &dt : mRDateTimes)
-        last = qMax(last, dt);
+        bound = qMax(bound, dt);
     for (const QDate &d : mRDates)
-        last = qMax(last, rDateOccurrence(mStart, mAllDay, d));
-    return last;
+        bound = qMax(bound, rDateOccurrence(mStart, mAllDay, d));
+    if (recursAt(bound))
+        return bound;
+    const QDateTime last = getPreviousDateTime(bound);
+    return last.isValid() ? last : mStart;
 }
 
 bool Recurrence::operator==(const Recurrence &other) const
