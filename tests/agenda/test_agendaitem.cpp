@@ -657,7 +657,6 @@ private Q_SLOTS:
         QVERIFY(store.settle());
 
         const Chronex::Incidence::Ptr now = store.calendar(work)->incidence(stored.payload()->uid());
-        QEXPECT_FAIL("", "The iCalendar writer cannot store an attendee without an address yet", Abort);
         QCOMPARE(now->attendeeCount(), 1);
         QCOMPARE(now->attendees().first().name(), QStringLiteral("John Smith"));
         QCOMPARE(item->incidence()->attendeeCount(), 1);
