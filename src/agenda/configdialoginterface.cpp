@@ -1,0 +1,7 @@
+#include "configdialoginterface.h"
+
+namespace Orvane {
+
+ConfigDialogInterface::~ConfigDialogInterface() = default;
+
+} // namespace Orvane
