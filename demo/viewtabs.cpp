@@ -1,6 +1,9 @@
 #include "viewtabs.h"
 
 #include "listview.h"
+#include "multiagendaview.h"
+
+#include "talconfiggroup.h"
 
 namespace OrvaneDemo {
 
@@ -31,12 +34,37 @@ ViewTab listTab()
     return tab;
 }
 
+ViewTab multiAgendaTab()
+{
+    ViewTab tab;
+    tab.name = QStringLiteral("multiagenda");
+    tab.title = QStringLiteral("Multi-Agenda");
+    tab.create = [](QWidget *parent) { return new Orvane::MultiAgendaView(parent); };
+    tab.connectToHost = [](Orvane::EventView *view, ViewHost *host) {
+        auto *multi = static_cast<Orvane::MultiAgendaView *>(view);
+        QObject::connect(multi, &Orvane::MultiAgendaView::showIncidencePopupSignal, multi,
+                         [host](const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
+                                const QDate &date) { host->showIncidencePopup(calendar, item, date); });
+        QObject::connect(multi, &Orvane::MultiAgendaView::showNewEventPopupSignal, multi,
+                         [host] { host->showNewEventPopup(); });
+    };
+    // The column setup (custom columns and their calendars) in its own group.
+    tab.readLayout = [](Orvane::EventView *view, TalConfig *config) {
+        view->restoreConfig(TalConfigGroup(config, QStringLiteral("MultiAgendaView")));
+    };
+    tab.writeLayout = [](Orvane::EventView *view, TalConfig *config) {
+        TalConfigGroup group(config, QStringLiteral("MultiAgendaView"));
+        view->saveConfig(group);
+    };
+    return tab;
+}
+
 } // namespace
 
 QList<ViewTab> viewTabs()
 {
     // Add a view here (and its library to demo/CMakeLists.txt).
-    return {listTab()};
+    return {listTab(), multiAgendaTab()};
 }
 
 QStringList viewTabNames()

@@ -40,8 +40,7 @@ namespace {
 
 constexpr const char *Domain = "liborvane6";
 
-// Sizes worth copying: a splitter that was never laid out reports zeros,
-// which would collapse every pane that takes them.
+// Sizes worth copying: all zeros would collapse every pane that takes them.
 bool hasLayoutSizes(const QList<int> &sizes)
 {
     return std::accumulate(sizes.cbegin(), sizes.cend(), 0) > 0;
@@ -244,15 +243,10 @@ void MultiAgendaViewPrivate::recreateViews()
     mTimeLabelsZone->updateAllColumns();
     linkSharedScrollBar();
 
-    if (mAgendaViews.size() == 1) {
-        const QList<int> sizes = mAgendaViews.first()->splitter()->sizes();
-        if (hasLayoutSizes(sizes)) {
-            mLeftSplitter->setSizes(sizes);
-            mRightSplitter->setSizes(sizes);
-        }
-    }
-    resizeSplitters(mLeftSplitter);
+    alignSideSplitters();
+    // Before the first layout the splitters have no sizes worth copying.
     QTimer::singleShot(0, q, [this] {
+        alignSideSplitters();
         setupScrollBar();
     });
     mTimeLabelsZone->syncScrollPositions();
@@ -505,6 +499,23 @@ void MultiAgendaViewPrivate::zoomView(int delta, const QPoint &pos, Qt::Orientat
     mTimeLabelsZone->updateAllColumns();
 }
 
+void MultiAgendaViewPrivate::alignSideSplitters()
+{
+    if (mAgendaViews.isEmpty()) {
+        return;
+    }
+    // The columns' splitters hold the stored or the agenda's own sizes;
+    // the side boxes follow them, so the caption, the time bar and the
+    // shared scroll bar start where the columns' grids start.
+    QSplitter *first = mAgendaViews.first()->splitter();
+    const QList<int> sizes = first ? first->sizes() : QList<int>();
+    if (first && first->isVisible() && hasLayoutSizes(sizes)) {
+        mLeftSplitter->setSizes(sizes);
+        mRightSplitter->setSizes(sizes);
+    }
+    resizeSplitters(mLeftSplitter);
+}
+
 void MultiAgendaViewPrivate::resizeSplitters(QSplitter *source)
 {
     if (mAgendaViews.isEmpty()) {
@@ -514,7 +525,7 @@ void MultiAgendaViewPrivate::resizeSplitters(QSplitter *source)
         source = mLeftSplitter;
     }
     const QList<int> sizes = source->sizes();
-    if (!hasLayoutSizes(sizes)) {
+    if (!source->isVisible() || !hasLayoutSizes(sizes)) {
         return;
     }
     for (AgendaView *column : std::as_const(mAgendaViews)) {
@@ -644,7 +655,21 @@ MultiAgendaView::MultiAgendaView(const CalendarFactory::Ptr &factory, QWidget *p
     d->buildLayout();
 }
 
-MultiAgendaView::~MultiAgendaView() = default;
+MultiAgendaView::~MultiAgendaView()
+{
+    // The columns go while the private part still answers what they send;
+    // left to the widget's own clean-up they would outlive it.
+    QObject::disconnect(d->mCollectionTreeConnection);
+    d->mTimeLabelsZone->setAgendaView(nullptr);
+    QList<QWidget *> widgets = std::exchange(d->mAgendaWidgets, {});
+    d->mAgendaViews.clear();
+    for (const QPointer<QWidget> &widget : std::exchange(d->mRetired, {})) {
+        if (widget) {
+            widgets.append(widget);
+        }
+    }
+    qDeleteAll(widgets);
+}
 
 void MultiAgendaView::addCalendar(const Aurex::CollectionCalendar::Ptr &calendar)
 {
@@ -870,10 +895,16 @@ void MultiAgendaView::resizeEvent(QResizeEvent *event)
 void MultiAgendaView::showEvent(QShowEvent *event)
 {
     EventView::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        d->alignSideSplitters();
+    });
     if (d->mUpdateOnShow) {
         d->mUpdateOnShow = false;
         d->mPendingChanges = true;
-        showDates(d->mStartDate, d->mEndDate, QDate());
+        // A view shown before it got any dates has nothing to show again.
+        if (d->mStartDate.isValid() && d->mEndDate.isValid()) {
+            showDates(d->mStartDate, d->mEndDate, QDate());
+        }
     }
 }
 

@@ -62,6 +62,7 @@ public:
     void clearTimeSpanSelection(AgendaView *source);
     void reportActiveCalendar(AgendaView *column);
     void zoomView(int delta, const QPoint &pos, Qt::Orientation orientation);
+    void alignSideSplitters();
     void resizeSplitters(QSplitter *source);
     void setupScrollBar();
     void resizeScrollView(const QSize &size);
