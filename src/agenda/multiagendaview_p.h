@@ -122,4 +122,15 @@ public:
     QList<QPointer<QWidget>> mRetired;
 };
 
+template<typename Function>
+void MultiAgendaViewPrivate::forEachColumn(Function function) const
+{
+    const QList<AgendaView *> snapshot = mAgendaViews;
+    for (AgendaView *column : snapshot) {
+        if (mAgendaViews.contains(column)) {
+            function(column);
+        }
+    }
+}
+
 } // namespace Orvane
