@@ -1,0 +1,1120 @@
+#include "agenda.h"
+#include "agenda_p.h"
+
+#include "brindle.h"
+
+#include "eventview.h"
+#include "orvane_debug.h"
+#include "prefs.h"
+
+#include "calendarutils.h"
+#include "incidencechanger.h"
+#include "cellitem.h"
+
+#include "tali18n.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Orvane {
+
+// --- private part --------------------------------------------------------------
+
+AgendaPrivate::AgendaPrivate(Agenda *agenda, EventView *view, QScrollArea *scrollArea, int columns, int rows,
+                             int rowSize, bool allDay, bool interactive)
+    : q(agenda)
+    , mView(view)
+    , mScrollArea(scrollArea)
+    , mAllDayMode(allDay)
+    , mColumns(std::max(0, columns))
+    , mRows(std::max(1, rows))
+    , mGridSpacingY(allDay ? rowSize : AgendaGeometry::validRowSize(rowSize))
+    , mIsInteractive(interactive)
+{
+    mCellIndex.reset(mColumns, mRows);
+}
+
+QSharedPointer<Prefs> AgendaPrivate::prefs() const
+{
+    if (mView) {
+        if (QSharedPointer<Prefs> p = mView->preferences()) {
+            return p;
+        }
+    }
+    // A grid without a view still paints and places with the defaults.
+    static const QSharedPointer<Prefs> defaults(new Prefs);
+    return defaults;
+}
+
+AgendaGeometry AgendaPrivate::geometry() const
+{
+    return AgendaGeometry(mColumns, mRows, mGridSpacingX, mGridSpacingY, q->isRightToLeft());
+}
+
+AgendaCells AgendaPrivate::cellsOf(const AgendaItem *item)
+{
+    return {item->cellXLeft(), item->cellXRight(), item->cellYTop(), item->cellYBottom()};
+}
+
+void AgendaPrivate::appendItem(AgendaItem *item)
+{
+    mItems.append(AgendaItem::QPtr(item));
+    mCellIndex.insert(item, cellsOf(item));
+}
+
+bool AgendaPrivate::takeItem(AgendaItem *item)
+{
+    mCellIndex.remove(item);
+    return mItems.removeAll(AgendaItem::QPtr(item)) > 0;
+}
+
+bool AgendaPrivate::isOnGrid(const AgendaItem *item) const
+{
+    return item && mCellIndex.contains(item);
+}
+
+bool AgendaPrivate::isQueuedForDeletion(const AgendaItem *item) const
+{
+    const auto it = mQueuedItems.constFind(item);
+    return item && it != mQueuedItems.constEnd() && it->data() == item;
+}
+
+QList<AgendaItem *> AgendaPrivate::itemsOnGrid(const QString &uid) const
+{
+    QList<AgendaItem *> items;
+    for (auto it = mItemsByUid.constFind(uid); it != mItemsByUid.constEnd() && it.key() == uid; ++it) {
+        AgendaItem *item = it.value().data();
+        if (isOnGrid(item)) {
+            items.append(item);
+        }
+    }
+    std::sort(items.begin(), items.end(), [this](const AgendaItem *a, const AgendaItem *b) {
+        return mCellIndex.sequence(a) < mCellIndex.sequence(b);
+    });
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    return items;
+}
+
+const QList<Brisco::CellItem *> &AgendaPrivate::cellItemsAt(const AgendaCells &span)
+{
+    mCellIndex.query(span, &mFound);
+    mNearCells.clear();
+    for (QObject *object : mFound) {
+        mNearCells.append(static_cast<AgendaItem *>(object));
+    }
+    return mNearCells;
+}
+
+AgendaItem::QPtr AgendaPrivate::createAgendaItem(const Chronex::Incidence::Ptr &incidence, int itemPos,
+                                                 int itemCount, const QDateTime &occurrence, bool isSelected)
+{
+    if (!incidence) {
+        qCWarning(calendarViewLog) << "Agenda::createAgendaItem() item is invalid.";
+        return {};
+    }
+    auto *item = new AgendaItem(mView, mCalendar, incidence, itemPos, itemCount, occurrence, isSelected, q);
+    QObject::connect(item, &AgendaItem::removeAgendaItem, q, &Agenda::removeAgendaItem);
+    QObject::connect(item, &AgendaItem::showAgendaItem, q, &Agenda::showAgendaItem);
+    mItemsByUid.insert(incidence->uid(), AgendaItem::QPtr(item));
+    return AgendaItem::QPtr(item);
+}
+
+void AgendaPrivate::addNewItem(AgendaItem *item, const Chronex::Incidence::Ptr &incidence)
+{
+    if (mCalendar) {
+        item->setResourceColor(mCalendar->resourceColor(incidence));
+    }
+    item->installEventFilter(q);
+    appendItem(item);
+    placeSubCells(item);
+    item->show();
+}
+
+void AgendaPrivate::placeSubCells(AgendaItem *item)
+{
+    if (!item || isQueuedForDeletion(item)) {
+        return;
+    }
+    if (isOnGrid(item)) {
+        mCellIndex.insert(item, cellsOf(item));
+    }
+
+    // Only the items that share cells with this one can be its
+    // neighbours; the index finds them without looking at the others.
+    const QList<Brisco::CellItem *> &near = cellItemsAt(cellsOf(item));
+    mCountsBefore.clear();
+    for (Brisco::CellItem *other : near) {
+        if (other != item) {
+            mCountsBefore.append({other, other->subCells()});
+        }
+    }
+    QList<Brisco::CellItem *> group = Brisco::CellItem::placeItem(near, item);
+
+    // A neighbour with more sub-cells than the group now needs may owe
+    // them to items beyond this one; placeItem looks for those among the
+    // cells it is given, so it is asked again with the items around those
+    // neighbours. Their sub-cell numbers are untouched by the first call,
+    // so restoring their counts gives the same answer as one wide call.
+    const int count = item->subCells();
+    AgendaCells span = cellsOf(item);
+    bool heldBack = false;
+    for (const auto &[other, before] : std::as_const(mCountsBefore)) {
+        if (before > count) {
+            heldBack = true;
+            const AgendaCells c = cellsOf(static_cast<AgendaItem *>(other));
+            span = {std::min(span.left, c.left), std::max(span.right, c.right), std::min(span.top, c.top),
+                    std::max(span.bottom, c.bottom)};
+        }
+    }
+    if (heldBack) {
+        for (const auto &[other, before] : std::as_const(mCountsBefore)) {
+            other->setSubCells(before);
+        }
+        // Besides the neighbours, only items in the sub-cells at or past
+        // the group's count can hold a neighbour's count up.
+        const QList<Brisco::CellItem *> nearCells = near;
+        const QList<Brisco::CellItem *> &around = cellItemsAt(span);
+        QList<Brisco::CellItem *> wide;
+        wide.reserve(around.size());
+        for (Brisco::CellItem *other : around) {
+            if (other->subCell() + 1 > count || nearCells.contains(other)) {
+                wide.append(other);
+            }
+        }
+        group = Brisco::CellItem::placeItem(wide, item);
+    }
+
+    // The group's own rectangles; the placed item lists the others and
+    // each of them the placed item.
+    const AgendaGeometry g = geometry();
+    const double width = g.subCellWidth(cellsOf(item), item->subCells(), mAllDayMode);
+    AgendaItem::List conflicts;
+    conflicts.reserve(group.size());
+    const AgendaItem::QPtr itemPtr(item);
+    for (Brisco::CellItem *cell : std::as_const(group)) {
+        auto *member = static_cast<AgendaItem *>(cell);
+        setItemGeometry(member, g.subCellRect(cellsOf(member), member->subCell(), width, mAllDayMode));
+        if (member != item) {
+            conflicts.append(AgendaItem::QPtr(member));
+        }
+    }
+    if (group.isEmpty()) {
+        setItemGeometry(item, g.subCellRect(cellsOf(item), item->subCell(), width, mAllDayMode));
+    }
+    item->setConflictItems(conflicts);
+    item->update();
+}
+
+void AgendaPrivate::setItemGeometry(AgendaItem *item, const QRect &rect)
+{
+    if (item->geometry() != rect) {
+        item->setGeometry(rect);
+    }
+}
+
+double AgendaPrivate::calcSubCellWidth(const AgendaItem *item) const
+{
+    return geometry().subCellWidth(cellsOf(item), item->subCells(), mAllDayMode);
+}
+
+void AgendaPrivate::placeAgendaItem(AgendaItem *item, double subCellWidth)
+{
+    if (isOnGrid(item)) {
+        mCellIndex.insert(item, cellsOf(item));
+    }
+    setItemGeometry(item, geometry().subCellRect(cellsOf(item), item->subCell(), subCellWidth, mAllDayMode));
+}
+
+void AgendaPrivate::adjustItemPosition(AgendaItem *item)
+{
+    if (!item) {
+        return;
+    }
+    if (isOnGrid(item)) {
+        mCellIndex.insert(item, cellsOf(item));
+    }
+    const QRect rect = geometry().cellsRect(cellsOf(item));
+    item->resize(rect.size());
+    item->move(rect.topLeft());
+}
+
+void AgendaPrivate::repack(QList<AgendaItem *> items)
+{
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [this](AgendaItem *item) {
+                                   return !isOnGrid(item);
+                               }),
+                items.end());
+    std::sort(items.begin(), items.end(), [this](const AgendaItem *a, const AgendaItem *b) {
+        return mCellIndex.sequence(a) < mCellIndex.sequence(b);
+    });
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    // A sub-cell of -1 is one that no neighbour counts as taken, so each
+    // item in turn takes the lowest one left free by the items that stay
+    // and by the ones already placed again.
+    for (AgendaItem *item : std::as_const(items)) {
+        item->setSubCell(-1);
+    }
+    for (AgendaItem *item : std::as_const(items)) {
+        placeSubCells(item);
+    }
+}
+
+void AgendaPrivate::calculateWorkingHours()
+{
+    mWorkingHoursEnabled = !mAllDayMode;
+    const QSharedPointer<Prefs> p = prefs();
+    const AgendaGeometry g = geometry();
+    mWorkingHoursYTop = g.workingHoursTop(p->workingHoursStart().time());
+    mWorkingHoursYBottom = g.workingHoursBottom(p->workingHoursEnd().time());
+}
+
+void AgendaPrivate::recalculateCurrentTimeLine()
+{
+    if (mBrindle) {
+        mBrindle->updateLocationRecalc(true);
+    }
+}
+
+void AgendaPrivate::queueCurrentTimeLine()
+{
+    if (mBrindle && !mTimeLineQueued) {
+        mTimeLineQueued = true;
+        QTimer::singleShot(0, q, [this]() {
+            mTimeLineQueued = false;
+            recalculateCurrentTimeLine();
+        });
+    }
+}
+
+void AgendaPrivate::setSelectedMark(const QString &uid, bool selected)
+{
+    for (AgendaItem *item : itemsOnGrid(uid)) {
+        item->select(selected);
+    }
+}
+
+void AgendaPrivate::queueResizeAllContents()
+{
+    if (!mResizeQueued) {
+        mResizeQueued = true;
+        QTimer::singleShot(0, q, &Agenda::resizeAllContents);
+    }
+}
+
+void AgendaPrivate::queueDeleteItems()
+{
+    if (!mDeleteQueued) {
+        mDeleteQueued = true;
+        QTimer::singleShot(0, q, &Agenda::deleteItemsToDelete);
+    }
+}
+
+// --- construction ------------------------------------------------------------------
+
+Agenda::Agenda(EventView *view, QScrollArea *scrollArea, int columns, int rows, int rowSize, bool interactive)
+    : QWidget(scrollArea)
+    , d(new AgendaPrivate(this, view, scrollArea, columns, rows, rowSize, false, interactive))
+{
+    setMouseTracking(true);
+    init();
+}
+
+Agenda::Agenda(EventView *view, QScrollArea *scrollArea, int columns, bool interactive)
+    : QWidget(scrollArea)
+    , d(new AgendaPrivate(this, view, scrollArea, columns, 1, 24, true, interactive))
+{
+    init();
+}
+
+void Agenda::init()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    d->mGridSpacingX = AgendaGeometry::columnSpacing(d->mScrollArea ? d->mScrollArea->width() : width(), d->mColumns);
+    d->mDesiredGridSpacingY = AgendaGeometry::validRowSize(d->prefs()->hourSize());
+    d->mGridSpacingY = std::max(d->mDesiredGridSpacingY, double(height()) / d->mRows);
+
+    setFocusPolicy(Qt::WheelFocus);
+    if (d->mScrollArea) {
+        d->mScrollArea->viewport()->setFocusPolicy(Qt::WheelFocus);
+    }
+
+    d->mScrollUpTimer.setInterval(d->mScrollDelay);
+    d->mScrollDownTimer.setInterval(d->mScrollDelay);
+    connect(&d->mScrollUpTimer, &QTimer::timeout, this, &Agenda::scrollUp);
+    connect(&d->mScrollDownTimer, &QTimer::timeout, this, &Agenda::scrollDown);
+
+    setAcceptDrops(true);
+    installEventFilter(this);
+    d->calculateWorkingHours();
+    if (QScrollBar *bar = verticalScrollBar()) {
+        d->mScrollConnection =
+            connect(bar, &QScrollBar::valueChanged, this, qOverload<int>(&Agenda::checkScrollBoundaries));
+    }
+
+    if (!d->mAllDayMode) {
+        d->mBrindle = new Brindle(d->mView, this);
+    }
+}
+
+Agenda::~Agenda()
+{
+    // The scroll bar may still report while the scroll area tears down
+    // around the grid; the private part is gone by then.
+    disconnect(d->mScrollConnection);
+    delete d->mBrindle;
+    d->mBrindle = nullptr;
+}
+
+// --- what the view tells ------------------------------------------------------------------
+
+void Agenda::setDateList(const QList<QDate> &dates)
+{
+    d->mSelectedDates = dates;
+    d->recalculateCurrentTimeLine();
+}
+
+QList<QDate> Agenda::selectedDates() const
+{
+    return d->mSelectedDates;
+}
+
+void Agenda::setCalendar(const MultiViewCalendar::Ptr &calendar)
+{
+    d->mCalendar = calendar;
+}
+
+void Agenda::setIncidenceChanger(Aurex::IncidenceChanger *changer)
+{
+    d->mChanger = changer;
+}
+
+void Agenda::setHolidayMask(const QList<bool> *mask)
+{
+    d->mHolidayMask = mask;
+}
+
+void Agenda::setBusyDayMaskSource(const std::function<QList<bool>()> &source)
+{
+    d->mBusyDayMaskSource = source;
+}
+
+void Agenda::changeColumns(int columns)
+{
+    if (columns <= 0) {
+        qCDebug(calendarViewLog) << "called with argument" << columns;
+        return;
+    }
+    clear();
+    d->mColumns = columns;
+    d->mCellIndex.reset(d->mColumns, d->mRows);
+    QResizeEvent event(size(), size());
+    QCoreApplication::sendEvent(this, &event);
+}
+
+int Agenda::columns() const
+{
+    return d->mColumns;
+}
+
+int Agenda::rows() const
+{
+    return d->mRows;
+}
+
+bool Agenda::isAllDay() const
+{
+    return d->mAllDayMode;
+}
+
+bool Agenda::isInteractive() const
+{
+    return d->mIsInteractive;
+}
+
+double Agenda::gridSpacingX() const
+{
+    return d->mGridSpacingX;
+}
+
+double Agenda::gridSpacingY() const
+{
+    return d->mGridSpacingY;
+}
+
+int Agenda::columnWidth(int column) const
+{
+    return d->geometry().columnWidth(column);
+}
+
+QPoint Agenda::contentsToGrid(const QPoint &pos) const
+{
+    return d->geometry().contentsToGrid(pos);
+}
+
+QPoint Agenda::gridToContents(const QPoint &cell) const
+{
+    return d->geometry().gridToContents(cell);
+}
+
+int Agenda::timeToRow(const QTime &time) const
+{
+    return d->geometry().timeToRow(time);
+}
+
+QTime Agenda::rowToTime(int row) const
+{
+    return d->geometry().rowToTime(row);
+}
+
+// --- items ---------------------------------------------------------------------------
+
+AgendaItem::QPtr Agenda::insertItem(const Chronex::Incidence::Ptr &incidence, const QDateTime &occurrence, int column,
+                                    int top, int bottom, int itemPos, int itemCount, bool isSelected)
+{
+    if (d->mAllDayMode) {
+        qCDebug(calendarViewLog) << "using this in all-day mode is illegal.";
+        return {};
+    }
+    d->mActionType = NoAction;
+    AgendaItem::QPtr item = d->createAgendaItem(incidence, itemPos, itemCount, occurrence, isSelected);
+    if (!item) {
+        return {};
+    }
+    const int rows = d->mRows;
+    const int cellTop = std::min(top, rows - 1);
+    int cellBottom = top < rows ? bottom : bottom - top - 1 + rows;
+    cellBottom = std::max(cellBottom, cellTop);
+    item->setCellX(column, column);
+    item->setCellY(cellTop, cellBottom);
+    d->addNewItem(item, incidence);
+    d->queueCurrentTimeLine();
+    return item;
+}
+
+AgendaItem::QPtr Agenda::insertAllDayItem(const Chronex::Incidence::Ptr &incidence, const QDateTime &occurrence,
+                                          int firstColumn, int lastColumn, bool isSelected)
+{
+    if (!d->mAllDayMode) {
+        qCCritical(calendarViewLog) << "using this in non all-day mode is illegal.";
+        return {};
+    }
+    d->mActionType = NoAction;
+    AgendaItem::QPtr item = d->createAgendaItem(incidence, 1, 1, occurrence, isSelected);
+    if (!item) {
+        return {};
+    }
+    item->setCellX(firstColumn, lastColumn);
+    item->setCellY(0, 0);
+    d->addNewItem(item, incidence);
+    return item;
+}
+
+void Agenda::insertMultiItem(const Chronex::Incidence::Ptr &incidence, const QDateTime &occurrence, int firstColumn,
+                             int lastColumn, int top, int bottom, bool isSelected)
+{
+    if (d->mAllDayMode) {
+        qCDebug(calendarViewLog) << "using this in all-day mode is illegal.";
+        return;
+    }
+    d->mActionType = NoAction;
+    if (!incidence) {
+        qCWarning(calendarViewLog) << "Agenda::createAgendaItem() item is invalid.";
+        return;
+    }
+    const qint64 count = qint64(lastColumn) - firstColumn + 1;
+    // Parts only for the columns that show a date: an event reaching far
+    // beyond the shown days costs no more than the days shown.
+    const qint64 lastShown =
+        d->mSelectedDates.isEmpty() ? d->mColumns - 1 : d->mSelectedDates.first().daysTo(d->mSelectedDates.last());
+    const qint64 from = std::max<qint64>(firstColumn, 0);
+    const qint64 to = std::min<qint64>(lastColumn, lastShown);
+
+    QList<AgendaItem::QPtr> parts;
+    for (qint64 column = from; column <= to; ++column) {
+        const qint64 pos = column - firstColumn + 1;
+        const int partTop = pos == 1 ? top : 0;
+        const int partBottom = pos == count ? bottom : d->mRows - 1;
+        AgendaItem::QPtr part =
+            insertItem(incidence, occurrence, int(column), partTop, partBottom, int(pos), int(count), isSelected);
+        if (!part) {
+            continue;
+        }
+        part->setLabelText(tali18nd("liborvane6", "(%1/%2): ", pos, count) + part->label());
+        parts.append(part);
+    }
+
+    const qsizetype n = parts.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const AgendaItem::QPtr first = i == 0 ? AgendaItem::QPtr() : parts.first();
+        const AgendaItem::QPtr prev = i == 0 ? AgendaItem::QPtr() : parts.at(i - 1);
+        const AgendaItem::QPtr next = i == n - 1 ? AgendaItem::QPtr() : parts.at(i + 1);
+        const AgendaItem::QPtr last = i == n - 1 ? AgendaItem::QPtr() : parts.last();
+        parts.at(i)->setMultiItem(first, prev, next, last);
+    }
+    d->queueCurrentTimeLine();
+}
+
+bool Agenda::removeAgendaItem(const AgendaItem::QPtr &itemPtr)
+{
+    AgendaItem *item = itemPtr.data();
+    if (!item) {
+        return false;
+    }
+
+    // Everything that stood beside the item, by its list and by position.
+    QList<AgendaItem *> neighbours;
+    for (const AgendaItem::QPtr &conflict : item->conflictItems()) {
+        if (conflict && conflict.data() != item) {
+            neighbours.append(conflict.data());
+        }
+    }
+    if (d->isOnGrid(item)) {
+        for (QObject *object : d->mCellIndex.query(AgendaPrivate::cellsOf(item))) {
+            if (object != item) {
+                neighbours.append(static_cast<AgendaItem *>(object));
+            }
+        }
+    }
+
+    const bool onGrid = d->takeItem(item);
+    const Chronex::Incidence::Ptr incidence = item->incidence();
+    const QString uid = incidence ? incidence->uid() : QString();
+    d->mItemsByUid.remove(uid, itemPtr);
+
+    for (AgendaItem *neighbour : std::as_const(neighbours)) {
+        if (neighbour->conflictItems().contains(itemPtr)) {
+            AgendaItem::List conflicts = neighbour->conflictItems();
+            conflicts.removeAll(itemPtr);
+            neighbour->setConflictItems(conflicts);
+        }
+    }
+    // Lowering the count alone would leave the others at their old
+    // sub-cells, the last of them past its column's edge; they are packed.
+    d->repack(neighbours);
+
+    if (!d->isQueuedForDeletion(item)) {
+        d->mItemsToDelete.append(itemPtr);
+        d->mQueuedItems.insert(item, itemPtr);
+    }
+    d->mUidsQueuedForDeletion.insert(uid);
+    item->hide();
+    d->queueDeleteItems();
+    return onGrid;
+}
+
+void Agenda::deleteItemsToDelete()
+{
+    d->mDeleteQueued = false;
+    const AgendaItem::List items = std::exchange(d->mItemsToDelete, {});
+    d->mQueuedItems.clear();
+    d->mUidsQueuedForDeletion.clear();
+    for (const AgendaItem::QPtr &item : items) {
+        delete item.data();
+    }
+}
+
+void Agenda::removeIncidence(const Chronex::Incidence::Ptr &incidence)
+{
+    if (!incidence) {
+        qCWarning(calendarViewLog) << "Agenda::removeIncidence() incidence is invalid";
+        return;
+    }
+    const QString uid = incidence->uid();
+    if (d->mUidsQueuedForDeletion.contains(uid) && !d->mItemsByUid.contains(uid)) {
+        return;
+    }
+    const QString instance = incidence->instanceIdentifier();
+    const AgendaItem::List items = d->mItemsByUid.values(uid);
+    for (const AgendaItem::QPtr &item : items) {
+        if (!item || !item->incidence() || item->incidence()->instanceIdentifier() != instance) {
+            continue;
+        }
+        if (!removeAgendaItem(item)) {
+            qCWarning(calendarViewLog) << "Agenda::removeIncidence() Failed to remove " << uid;
+        }
+    }
+}
+
+void Agenda::showAgendaItem(const AgendaItem::QPtr &itemPtr)
+{
+    AgendaItem *item = itemPtr.data();
+    if (!item) {
+        qCCritical(calendarViewLog) << "Show what?";
+        return;
+    }
+    if (d->isQueuedForDeletion(item)) {
+        qCDebug(calendarViewLog) << "not showing an item that waits for deletion";
+        return;
+    }
+    item->hide();
+    if (item->parentWidget() != this) {
+        item->setParent(this);
+    }
+    if (!d->isOnGrid(item)) {
+        d->appendItem(item);
+    }
+    d->placeSubCells(item);
+    item->show();
+}
+
+AgendaItem::List Agenda::agendaItems(const QString &uid) const
+{
+    AgendaItem::List items;
+    for (auto it = d->mItemsByUid.constFind(uid); it != d->mItemsByUid.constEnd() && it.key() == uid; ++it) {
+        if (it.value()) {
+            items.append(it.value());
+        }
+    }
+    return items;
+}
+
+void Agenda::clear()
+{
+    AgendaItem::List items = std::exchange(d->mItems, {});
+    items += std::exchange(d->mItemsToDelete, {});
+    d->mQueuedItems.clear();
+    d->mItemsByUid.clear();
+    d->mUidsQueuedForDeletion.clear();
+    d->mCellIndex.clear();
+    d->mSelectedItem = nullptr;
+    d->mHasSelection = false;
+    d->mActionType = NoAction;
+    for (const AgendaItem::QPtr &item : std::as_const(items)) {
+        delete item.data();
+    }
+    update();
+}
+
+// --- selection ------------------------------------------------------------------
+
+void Agenda::selectItem(const AgendaItem::QPtr &item)
+{
+    if (item.data() == d->mSelectedItem.data()) {
+        return;
+    }
+    // An item on its way out is never picked again.
+    if (d->isQueuedForDeletion(item.data())) {
+        return;
+    }
+    deselectItem();
+    if (!item) {
+        Q_EMIT incidenceSelected(Chronex::Incidence::Ptr(), QDate());
+        return;
+    }
+    d->mSelectedItem = item;
+    item->select(true);
+    const Chronex::Incidence::Ptr incidence = item->incidence();
+    d->mSelectedUid = incidence ? incidence->uid() : QString();
+    d->setSelectedMark(d->mSelectedUid, true);
+    Q_EMIT incidenceSelected(incidence, item->occurrenceDateTime().toLocalTime().date());
+}
+
+void Agenda::selectIncidenceByUid(const QString &uid)
+{
+    const QList<AgendaItem *> items = d->itemsOnGrid(uid);
+    if (!items.isEmpty()) {
+        selectItem(AgendaItem::QPtr(items.first()));
+    }
+}
+
+void Agenda::selectItem(const Aurex::Item &item)
+{
+    const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
+    if (incidence) {
+        selectIncidenceByUid(incidence->uid());
+    }
+}
+
+void Agenda::deselectItem()
+{
+    AgendaItem *selected = d->mSelectedItem.data();
+    if (selected) {
+        const Chronex::Incidence::Ptr incidence = selected->incidence();
+        if (incidence) {
+            d->setSelectedMark(incidence->uid(), false);
+        }
+        selected->select(false);
+    }
+    d->mSelectedItem = nullptr;
+}
+
+void Agenda::clearSelection()
+{
+    d->mHasSelection = false;
+    d->mActionType = NoAction;
+    update();
+}
+
+Chronex::Incidence::Ptr Agenda::selectedIncidence() const
+{
+    return d->mSelectedItem ? d->mSelectedItem->incidence() : Chronex::Incidence::Ptr();
+}
+
+QDate Agenda::selectedIncidenceDate() const
+{
+    return d->mSelectedItem ? d->mSelectedItem->occurrenceDate() : QDate();
+}
+
+QString Agenda::lastSelectedItemUid() const
+{
+    return d->mSelectedUid;
+}
+
+// --- rows and scrolling -------------------------------------------------------------
+
+QList<int> Agenda::minContentsY() const
+{
+    const qsizetype dates = d->mSelectedDates.size();
+    QList<int> minArray(dates, timeToRow(QTime(23, 59)));
+    for (const AgendaItem::QPtr &item : std::as_const(d->mItems)) {
+        if (item && item->cellXLeft() >= 0 && item->cellXLeft() < dates) {
+            int &entry = minArray[item->cellXLeft()];
+            entry = std::min(entry, item->cellYTop());
+        }
+    }
+    return minArray;
+}
+
+QList<int> Agenda::maxContentsY() const
+{
+    const qsizetype dates = d->mSelectedDates.size();
+    QList<int> maxArray(dates, timeToRow(QTime(0, 0)));
+    for (const AgendaItem::QPtr &item : std::as_const(d->mItems)) {
+        if (item && item->cellXLeft() >= 0 && item->cellXLeft() < dates) {
+            int &entry = maxArray[item->cellXLeft()];
+            entry = std::max(entry, item->cellYBottom());
+        }
+    }
+    return maxArray;
+}
+
+int Agenda::firstVisibleRow() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return d->geometry().firstVisibleRow(bar ? bar->value() : 0);
+}
+
+int Agenda::lastVisibleRow() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    const int viewHeight = d->mScrollArea ? d->mScrollArea->height() : height();
+    return d->geometry().lastVisibleRow(bar ? bar->value() : 0, viewHeight);
+}
+
+void Agenda::checkScrollBoundaries()
+{
+    d->mOldLowerScrollValue = -1;
+    const QScrollBar *bar = verticalScrollBar();
+    checkScrollBoundaries(bar ? bar->value() : 0);
+}
+
+void Agenda::checkScrollBoundaries(int scrollValue)
+{
+    const AgendaGeometry g = d->geometry();
+    const int first = g.firstVisibleRow(scrollValue);
+    if (first != d->mOldLowerScrollValue) {
+        d->mOldLowerScrollValue = first;
+        Q_EMIT lowerYChanged(first);
+    }
+    const int viewHeight = d->mScrollArea ? d->mScrollArea->height() : height();
+    const int last = g.lastVisibleRow(scrollValue, viewHeight);
+    if (last != d->mOldUpperScrollValue) {
+        d->mOldUpperScrollValue = last;
+        Q_EMIT upperYChanged(last);
+    }
+}
+
+void Agenda::scrollUp()
+{
+    if (QScrollBar *bar = verticalScrollBar()) {
+        bar->setValue(bar->value() - d->mScrollOffset);
+    }
+}
+
+void Agenda::scrollDown()
+{
+    if (QScrollBar *bar = verticalScrollBar()) {
+        bar->setValue(bar->value() + d->mScrollOffset);
+    }
+}
+
+void Agenda::setStartTime(const QTime &startHour)
+{
+    if (QScrollBar *bar = verticalScrollBar()) {
+        bar->setValue(d->geometry().scrollValueForTime(startHour));
+    }
+}
+
+void Agenda::updateConfig()
+{
+    if (!d->mAllDayMode) {
+        d->mDesiredGridSpacingY = AgendaGeometry::validRowSize(d->prefs()->hourSize());
+        if (std::fabs(d->mDesiredGridSpacingY - d->mGridSpacingY) > 0.1) {
+            d->mGridSpacingY = d->mDesiredGridSpacingY;
+            updateGeometry();
+            // When the new height leaves the widget's size as it was, no
+            // resize comes to lay the items out at the new rows.
+            d->queueResizeAllContents();
+        }
+    }
+    d->calculateWorkingHours();
+    d->recalculateCurrentTimeLine();
+}
+
+void Agenda::updateCurrentTimeLine()
+{
+    d->recalculateCurrentTimeLine();
+}
+
+QSharedPointer<Prefs> Agenda::preferences() const
+{
+    return d->prefs();
+}
+
+QScrollBar *Agenda::verticalScrollBar() const
+{
+    return d->mScrollArea ? d->mScrollArea->verticalScrollBar() : nullptr;
+}
+
+QScrollArea *Agenda::scrollArea() const
+{
+    return d->mScrollArea;
+}
+
+int Agenda::contentsHeight() const
+{
+    return d->mAllDayMode ? 0 : d->geometry().contentsHeight();
+}
+
+// --- geometry -------------------------------------------------------------------------
+
+QSize Agenda::sizeHint() const
+{
+    if (d->mAllDayMode) {
+        return QWidget::sizeHint();
+    }
+    // The rows' own height, not the stretched one: a hint that grew with a
+    // tall viewport would keep the rows stretched once the viewport shrinks.
+    const int width = parentWidget() ? parentWidget()->width() : QWidget::sizeHint().width();
+    return QSize(width, int(d->mRows * d->mDesiredGridSpacingY));
+}
+
+QSize Agenda::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void Agenda::resizeEvent(QResizeEvent *event)
+{
+    const QSize newSize = event->size();
+    d->mGridSpacingX = AgendaGeometry::columnSpacing(newSize.width(), d->mColumns);
+    if (d->mAllDayMode) {
+        d->mGridSpacingY = std::max(0, newSize.height());
+    } else {
+        d->mGridSpacingY = AgendaGeometry::timedRowSpacing(newSize.height(), d->mRows, d->mDesiredGridSpacingY);
+    }
+    d->calculateWorkingHours();
+    d->queueResizeAllContents();
+    Q_EMIT gridSpacingYChanged(d->mGridSpacingY * 4);
+    QWidget::resizeEvent(event);
+    updateGeometry();
+}
+
+void Agenda::resizeAllContents()
+{
+    d->mResizeQueued = false;
+    for (const AgendaItem::QPtr &item : std::as_const(d->mItems)) {
+        if (item) {
+            d->placeAgendaItem(item, d->calcSubCellWidth(item));
+        }
+    }
+    checkScrollBoundaries();
+    d->recalculateCurrentTimeLine();
+    update();
+}
+
+// --- events -------------------------------------------------------------------------
+
+bool Agenda::eventFilter(QObject *object, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        return filterMouseEvent(object, static_cast<QMouseEvent *>(event));
+    case QEvent::Wheel:
+        return filterWheelEvent(object, static_cast<QWheelEvent *>(event));
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return filterKeyEvent(object, static_cast<QKeyEvent *>(event));
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return filterDragEvent(object, static_cast<QDropEvent *>(event));
+    case QEvent::DragLeave:
+        // Not a drop event: nothing to read from it, and never consumed.
+        return false;
+    default:
+        return QWidget::eventFilter(object, event);
+    }
+}
+
+bool Agenda::filterMouseEvent(QObject *, QMouseEvent *)
+{
+    return false;
+}
+
+bool Agenda::filterWheelEvent(QObject *, QWheelEvent *)
+{
+    return false;
+}
+
+bool Agenda::filterKeyEvent(QObject *, QKeyEvent *)
+{
+    return false;
+}
+
+bool Agenda::filterDragEvent(QObject *, QDropEvent *)
+{
+    return false;
+}
+
+void Agenda::reserved()
+{
+}
+
+void Agenda::keyPressEvent(QKeyEvent *event)
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (!bar) {
+        event->ignore();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+// --- painting ---------------------------------------------------------------------------
+
+void Agenda::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // The visible part only: from the top of the viewport to the bottom of
+    // the viewport or of the rows, whichever comes first.
+    const int cy = isWindow() ? 0 : -y();
+    const int contentsBottom = d->geometry().contentsHeight();
+    const int visibleHeight = parentWidget() ? parentWidget()->height() : height();
+    const int ch = std::min(contentsBottom - cy, visibleHeight);
+    const int cw = std::max(width(), int(d->mGridSpacingX * d->mColumns));
+    drawContents(&painter, 0, cy, cw, ch);
+}
+
+void Agenda::drawContents(QPainter *painter, int cx, int cy, int cw, int ch)
+{
+    if (cw <= 0 || ch <= 0) {
+        return;
+    }
+    QPixmap pixmap(cw, ch);
+    pixmap.fill(Qt::white);
+    QPainter dbp(&pixmap);
+
+    const QSharedPointer<Prefs> prefs = d->prefs();
+    const bool systemColors = prefs->useSystemColor();
+    const QPalette pal = palette();
+    dbp.fillRect(0, 0, cw, ch, systemColors ? pal.color(QPalette::Window) : prefs->agendaGridBackgroundColor());
+    dbp.translate(-cx, -cy);
+
+    const AgendaGeometry g = d->geometry();
+
+    if (d->mWorkingHoursEnabled && d->mHolidayMask) {
+        const QColor color = systemColors ? pal.color(QPalette::Base) : prefs->workingHoursColor();
+        const QList<QRect> rects =
+            g.workingHoursRects(*d->mHolidayMask, int(d->mSelectedDates.size()), d->mWorkingHoursYTop,
+                                d->mWorkingHoursYBottom, cy, ch);
+        for (const QRect &rect : rects) {
+            dbp.fillRect(rect, color);
+        }
+    }
+
+    if (prefs->colorAgendaBusyDays() && !d->mAllDayMode && d->mBusyDayMaskSource) {
+        QColor color;
+        if (systemColors) {
+            const QColor window = pal.color(QPalette::Window);
+            color = window.red() + window.green() + window.blue() < 385 ? window.darker(140) : window.lighter(140);
+        } else {
+            color = prefs->viewBgBusyColor();
+        }
+        color.setAlpha(70);
+        for (const QRect &rect : g.busyDayRects(d->mBusyDayMaskSource(), cy, ch)) {
+            dbp.fillRect(rect, color);
+        }
+    }
+
+    if (d->mHasSelection && (!d->mView || d->mView->dateRangeSelectionEnabled())) {
+        const QColor color = systemColors ? pal.color(QPalette::Highlight) : prefs->agendaGridHighlightColor();
+        for (const QRect &rect : g.selectionRects(d->mSelectionStartCell, d->mSelectionEndCell)) {
+            dbp.fillRect(rect, color);
+        }
+    }
+
+    const QColor text = pal.color(QPalette::WindowText);
+    const bool lightText = text.red() + text.green() + text.blue() > 383;
+    QPen hourPen(lightText ? text.darker(150) : text.lighter(200));
+    hourPen.setWidth(1);
+    const QPen halfHourPen(lightText ? text.darker(200) : text.lighter(500));
+    QPen boldPen(hourPen);
+    const bool boldEvenHours = prefs->enableAgendaBoldEvenHours();
+    if (boldEvenHours) {
+        boldPen.setWidth(3);
+    }
+
+    dbp.setPen(hourPen);
+    for (int x : g.verticalLines(cx, cw)) {
+        dbp.drawLine(x, cy, x, cy + ch);
+    }
+    for (const AgendaGridLine &line : g.horizontalLines(cy, ch, boldEvenHours)) {
+        switch (line.kind) {
+        case AgendaGridLine::BoldHour:
+            dbp.setPen(boldPen);
+            break;
+        case AgendaGridLine::Hour:
+            dbp.setPen(hourPen);
+            break;
+        case AgendaGridLine::HalfHour:
+            dbp.setPen(halfHourPen);
+            break;
+        }
+        dbp.drawLine(cx, line.y, cx + cw, line.y);
+    }
+    dbp.end();
+    painter->drawPixmap(cx, cy, pixmap);
+}
+
+} // namespace Orvane

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "agenda.h"
+#include "agendacellindex.h"
+#include "agendageometry.h"
+
+#include "incidencechanger.h"
+
+#include <QHash>
+#include <QMultiHash>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace Orvane {
+
+class Brindle;
+class Prefs;
+
+// The state of one grid. The item lists change only through appendItem()
+// and takeItem(), which keep the cell index in step with mItems; the
+// pointer and drop handling works on the same fields.
+class AgendaPrivate
+{
+public:
+    AgendaPrivate(Agenda *agenda, EventView *view, QScrollArea *scrollArea, int columns, int rows, int rowSize,
+                  bool allDay, bool interactive);
+
+    Agenda *const q;
+
+    QMultiHash<QString, AgendaItem::QPtr> mItemsByUid;
+    QSet<QString> mUidsQueuedForDeletion;
+    QPointer<EventView> mView;
+    QPointer<QScrollArea> mScrollArea;
+    bool mAllDayMode = false;
+    int mColumns = 1;
+    int mRows = AgendaGeometry::TimedRows;
+    double mGridSpacingX = 0.0;
+    double mGridSpacingY = 10.0;
+    double mDesiredGridSpacingY = 10.0;
+    QPointer<Aurex::IncidenceChanger> mChanger;
+    const int mResizeBorderWidth = 12;
+    const int mScrollBorderWidth = 12;
+    const int mScrollDelay = 30;
+    const int mScrollOffset = 10;
+    QTimer mScrollUpTimer;
+    QTimer mScrollDownTimer;
+    QPoint mStartCell;
+    QPoint mEndCell;
+    bool mWorkingHoursEnabled = false;
+    const QList<bool> *mHolidayMask = nullptr;
+    int mWorkingHoursYTop = 0;
+    int mWorkingHoursYBottom = 0;
+    bool mHasSelection = false;
+    QPoint mSelectionStartPoint;
+    QPoint mSelectionStartCell;
+    QPoint mSelectionEndCell;
+    QList<QDate> mSelectedDates;
+    AgendaItem::QPtr mClickedItem;
+    AgendaItem::QPtr mActionItem;
+    AgendaItem::QPtr mSelectedItem;
+    QString mSelectedUid;
+    Brindle *mBrindle = nullptr;
+    Agenda::MouseAction mActionType = Agenda::NoAction;
+    bool mItemMoved = false;
+    AgendaItem::List mItems;
+    AgendaItem::List mItemsToDelete;
+    int mOldLowerScrollValue = -1;
+    int mOldUpperScrollValue = -1;
+    bool mIsInteractive = true;
+    MultiViewCalendar::Ptr mCalendar;
+
+    // Not in the list above: where the items stand, the busy days, and the
+    // deferred work already queued.
+    AgendaCellIndex mCellIndex;
+    std::function<QList<bool>()> mBusyDayMaskSource;
+    // mItemsToDelete by address, for the checks on every placement; the
+    // guard tells a queued item from a new one at a reused address.
+    QHash<const AgendaItem *, AgendaItem::QPtr> mQueuedItems;
+    bool mResizeQueued = false;
+    bool mDeleteQueued = false;
+    bool mTimeLineQueued = false;
+    QMetaObject::Connection mScrollConnection;
+
+    QSharedPointer<Prefs> prefs() const;
+    AgendaGeometry geometry() const;
+    static AgendaCells cellsOf(const AgendaItem *item);
+
+    // --- the item lists ------------------------------------------------------
+    void appendItem(AgendaItem *item);
+    // Takes the item off mItems; false when it was not there.
+    bool takeItem(AgendaItem *item);
+    bool isOnGrid(const AgendaItem *item) const;
+    bool isQueuedForDeletion(const AgendaItem *item) const;
+    // The live items of a uid that are on the grid, in insertion order.
+    QList<AgendaItem *> itemsOnGrid(const QString &uid) const;
+
+    // --- placement -----------------------------------------------------------------
+    AgendaItem::QPtr createAgendaItem(const Chronex::Incidence::Ptr &incidence, int itemPos, int itemCount,
+                                      const QDateTime &occurrence, bool isSelected);
+    // A new item with its cells set: coloured, filtered by the grid, put
+    // on the grid, placed and shown.
+    void addNewItem(AgendaItem *item, const Chronex::Incidence::Ptr &incidence);
+    // Gives the item a sub-cell among the items it overlaps and lays out
+    // the group it joins.
+    void placeSubCells(AgendaItem *item);
+    void placeAgendaItem(AgendaItem *item, double subCellWidth);
+    double calcSubCellWidth(const AgendaItem *item) const;
+    // Sizes the item to its cells alone, as while it is being moved.
+    void adjustItemPosition(AgendaItem *item);
+    // Places the items again with packed sub-cell numbers, in insertion
+    // order, as if each came anew among the items that stay.
+    void repack(QList<AgendaItem *> items);
+
+    // --- state -------------------------------------------------------------------
+    void calculateWorkingHours();
+    void recalculateCurrentTimeLine();
+    // After inserts: once, on the next turn of the event loop. Raising the
+    // line above n siblings costs n, so doing it for each of n inserts
+    // would cost n * n.
+    void queueCurrentTimeLine();
+    void setSelectedMark(const QString &uid, bool selected);
+    void queueResizeAllContents();
+    void queueDeleteItems();
+
+private:
+    // Live items of the index meeting a span (the given item included when
+    // it is on the grid), in insertion order; valid until the next call.
+    const QList<Brisco::CellItem *> &cellItemsAt(const AgendaCells &span);
+    void setItemGeometry(AgendaItem *item, const QRect &rect);
+
+    // Scratch space of placeSubCells, kept to spare an allocation per item.
+    std::vector<QObject *> mFound;
+    QList<Brisco::CellItem *> mNearCells;
+    QList<std::pair<Brisco::CellItem *, int>> mCountsBefore;
+};
+
+} // namespace Orvane

@@ -1,0 +1,617 @@
+#include "agenda.h"
+#include "agendageometry.h"
+#include "agendascrollarea.h"
+
+#include "eventview.h"
+#include "prefs.h"
+
+#include "talcoreconfigskeleton.h"
+
+#include "event.h"
+
+#include "test_agendaitem_stubview.h"
+#include "testmain.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Orvane;
+
+namespace {
+
+const QDate monday(2024, 5, 6);
+
+// Hidden widgets get their resize events only when shown; shown off
+// screen, the grid lays itself out as in a window.
+void showSized(QWidget *widget, const QSize &size)
+{
+    widget->setAttribute(Qt::WA_DontShowOnScreen);
+    widget->resize(size);
+    widget->show();
+    OrvaneTest::spinEventLoop(5);
+}
+
+Chronex::Event::Ptr makeEvent(const QString &summary)
+{
+    Chronex::Event::Ptr event(new Chronex::Event);
+    event->setUid(summary + QStringLiteral("-uid"));
+    event->setSummary(summary);
+    event->setDtStart(QDateTime(monday, QTime(10, 0)));
+    event->setDtEnd(QDateTime(monday, QTime(11, 0)));
+    return event;
+}
+
+QList<QDate> week(int days)
+{
+    QList<QDate> dates;
+    for (int i = 0; i < days; ++i) {
+        dates.append(monday.addDays(i));
+    }
+    return dates;
+}
+
+// A timed or all-day grid of 7 columns of 100 px, timed rows of 10 px, the
+// all-day row 24 px high.
+struct Grid {
+    explicit Grid(bool allDay = false, Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        view.preferences()->setHourSize(10);
+        agenda.reset(allDay ? new Agenda(&view, nullptr, 7, true) : new Agenda(&view, nullptr, 7, 96, 10, true));
+        agenda->setLayoutDirection(direction);
+        agenda->setDateList(week(7));
+        showSized(agenda.get(), QSize(700, allDay ? 24 : 960));
+    }
+
+    AgendaItem::QPtr timed(const QString &summary, int column, int top, int bottom)
+    {
+        return agenda->insertItem(makeEvent(summary), QDateTime(monday.addDays(column), QTime(10, 0)), column, top,
+                                  bottom, 1, 1, false);
+    }
+
+    StubView view;
+    std::unique_ptr<Agenda> agenda;
+};
+
+struct Placed {
+    int column;
+    int top;
+    int bottom;
+    int subCell;
+    int subCells;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Placed>)
+
+class TestAgenda : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowHeightFromHourSize_data();
+    void rowHeightFromHourSize();
+    void rowsShrinkWithTheViewport();
+    void insertClampsRows();
+    void wrongGridKind();
+    void placement_data();
+    void placement();
+    void allDayStacking();
+    void removalPacksTheRest_data();
+    void removalPacksTheRest();
+    void deferredDeletion();
+    void queuedItemsStayRemoved();
+    void multiDayInsertion();
+    void selectionByUid();
+    void contentsExtremes();
+    void visibleRows();
+    void columnsAndClear();
+    void resizeReplacesItems();
+    void paintsWorkingHoursPastMidnight();
+    void paintsWithoutColumns();
+};
+
+void TestAgenda::rowHeightFromHourSize_data()
+{
+    QTest::addColumn<int>("hourSize");
+    QTest::addColumn<int>("viewportHeight");
+    QTest::addColumn<double>("rowHeight");
+    // The library's own setting keeps to 4..30; a host's setting of the
+    // same name may hold anything.
+    QTest::newRow("3 counts as 10") << 3 << 400 << 10.0;
+    QTest::newRow("31 counts as 10") << 31 << 400 << 10.0;
+    QTest::newRow("12 in a short viewport") << 12 << 400 << 12.0;
+    QTest::newRow("12 stretched to a tall viewport") << 12 << 1536 << 16.0;
+}
+
+void TestAgenda::rowHeightFromHourSize()
+{
+    QFETCH(int, hourSize);
+    QFETCH(int, viewportHeight);
+    QFETCH(double, rowHeight);
+    TalCoreConfigSkeleton host(QStringLiteral("test_agenda_hostrc"));
+    qint32 hostHourSize = hourSize;
+    host.setCurrentGroup(QStringLiteral("Views"));
+    host.addItemInt(QStringLiteral("HourSize"), hostHourSize, hourSize);
+    StubView view;
+    view.setPreferences(QSharedPointer<Prefs>::create(&host));
+    QCOMPARE(view.preferences()->hourSize(), hourSize);
+
+    AgendaScrollArea area(false, &view, true, nullptr);
+    area.setFrameShape(QFrame::NoFrame);
+    Agenda *agenda = area.agenda();
+    QSignalSpy hourHeights(agenda, &Agenda::gridSpacingYChanged);
+    area.resize(400, viewportHeight);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    OrvaneTest::spinEventLoop(20);
+
+    QCOMPARE(agenda->gridSpacingY(), rowHeight);
+    QVERIFY(!hourHeights.isEmpty());
+    // An hour is announced as four rows.
+    QCOMPARE(hourHeights.last().at(0).toDouble(), 4 * rowHeight);
+    QCOMPARE(agenda->contentsHeight(), int(96 * rowHeight));
+}
+
+void TestAgenda::rowsShrinkWithTheViewport()
+{
+    // Rows stretched to a tall window go back to their size when the
+    // window gets smaller again.
+    StubView view;
+    view.preferences()->setHourSize(10);
+    AgendaScrollArea area(false, &view, true, nullptr);
+    area.setFrameShape(QFrame::NoFrame);
+    area.resize(400, 1920);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    OrvaneTest::spinEventLoop(20);
+    QCOMPARE(area.agenda()->gridSpacingY(), 20.0);
+
+    area.resize(400, 500);
+    OrvaneTest::spinEventLoop(20);
+    QCOMPARE(area.agenda()->gridSpacingY(), 10.0);
+    QVERIFY(area.verticalScrollBar()->maximum() > 0);
+}
+
+void TestAgenda::insertClampsRows()
+{
+    Grid grid;
+    // Rows past the end keep their height and end at the last rows.
+    const AgendaItem::QPtr late = grid.timed(QStringLiteral("late"), 1, 100, 103);
+    QCOMPARE(late->cellYTop(), 95);
+    QCOMPARE(late->cellYBottom(), 98);
+    // An end before the start becomes a single row.
+    const AgendaItem::QPtr backwards = grid.timed(QStringLiteral("backwards"), 2, 40, 30);
+    QCOMPARE(backwards->cellYTop(), 40);
+    QCOMPARE(backwards->cellYBottom(), 40);
+    QCOMPARE(backwards->geometry(), QRect(200, 400, 100, 10));
+    QVERIFY(!backwards->isHidden());
+}
+
+void TestAgenda::wrongGridKind()
+{
+    Grid timed;
+    Grid allDay(true);
+    const auto event = makeEvent(QStringLiteral("e"));
+    QTest::ignoreMessage(QtCriticalMsg, "using this in non all-day mode is illegal.");
+    QVERIFY(!timed.agenda->insertAllDayItem(event, QDateTime(monday, QTime(0, 0)), 0, 1, false));
+    QVERIFY(!allDay.agenda->insertItem(event, QDateTime(monday, QTime(10, 0)), 0, 40, 43, 1, 1, false));
+    allDay.agenda->insertMultiItem(event, QDateTime(monday, QTime(10, 0)), 0, 1, 40, 43, false);
+    QVERIFY(allDay.agenda->agendaItems(event->uid()).isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, "Agenda::createAgendaItem() item is invalid.");
+    QVERIFY(!timed.agenda->insertItem(Chronex::Incidence::Ptr(), QDateTime(), 0, 1, 2, 1, 1, false));
+}
+
+void TestAgenda::placement_data()
+{
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<QList<Placed>>("items");
+    QTest::newRow("three that all overlap") << false
+                                            << QList<Placed>{{2, 4, 7, 0, 3}, {2, 4, 7, 1, 3}, {2, 5, 6, 2, 3}};
+    QTest::newRow("a staggered group") << false
+                                       << QList<Placed>{{2, 0, 4, 0, 2}, {2, 3, 8, 1, 2}, {2, 6, 10, 0, 2}};
+    QTest::newRow("other columns stay whole") << false
+                                              << QList<Placed>{{1, 4, 7, 0, 1}, {2, 4, 7, 0, 2}, {2, 5, 6, 1, 2}};
+    QTest::newRow("touching rows do not overlap") << false << QList<Placed>{{2, 0, 3, 0, 1}, {2, 4, 7, 0, 1}};
+    QTest::newRow("right-to-left") << true << QList<Placed>{{0, 4, 7, 0, 2}, {0, 4, 7, 1, 2}, {6, 4, 7, 0, 1}};
+}
+
+void TestAgenda::placement()
+{
+    QFETCH(bool, rtl);
+    QFETCH(QList<Placed>, items);
+    Grid grid(false, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QList<AgendaItem::QPtr> inserted;
+    for (const Placed &p : items) {
+        inserted.append(grid.timed(QStringLiteral("item %1").arg(inserted.size()), p.column, p.top, p.bottom));
+    }
+    const AgendaGeometry geometry(7, 96, 100.0, 10.0, rtl);
+    for (int i = 0; i < items.size(); ++i) {
+        const Placed &p = items.at(i);
+        const AgendaItem::QPtr &item = inserted.at(i);
+        QCOMPARE(item->subCell(), p.subCell);
+        QCOMPARE(item->subCells(), p.subCells);
+        const AgendaCells cells{p.column, p.column, p.top, p.bottom};
+        const QRect expected =
+            geometry.subCellRect(cells, p.subCell, geometry.subCellWidth(cells, p.subCells, false), false);
+        QCOMPARE(item->geometry(), expected);
+        // Inside its own column.
+        QVERIFY(expected.left() >= geometry.columnLeft(p.column));
+        QVERIFY(expected.right() < geometry.columnLeft(p.column) + geometry.columnWidth(p.column));
+    }
+    if (QByteArray(QTest::currentDataTag()) == "three that all overlap") {
+        for (const AgendaItem::QPtr &item : std::as_const(inserted)) {
+            QCOMPARE(item->conflictItems().size(), 2);
+            QVERIFY(!item->conflictItems().contains(item));
+        }
+    }
+}
+
+void TestAgenda::allDayStacking()
+{
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        Grid grid(true, direction);
+        const auto insert = [&](const QString &name, int first, int last) {
+            return grid.agenda->insertAllDayItem(makeEvent(name), QDateTime(monday, QTime(0, 0)), first, last, false);
+        };
+        const AgendaItem::QPtr a = insert(QStringLiteral("a"), 0, 2);
+        const AgendaItem::QPtr b = insert(QStringLiteral("b"), 1, 3);
+        const AgendaItem::QPtr c = insert(QStringLiteral("c"), 4, 4);
+        QCOMPARE(a->subCell(), 0);
+        QCOMPARE(b->subCell(), 1);
+        QCOMPARE(a->subCells(), 2);
+        QCOMPARE(c->subCells(), 1);
+        const bool rtl = direction == Qt::RightToLeft;
+        // Overlapping days stack in halves of the row; the rest fill it.
+        QCOMPARE(a->geometry(), rtl ? QRect(400, 0, 300, 12) : QRect(0, 0, 300, 12));
+        QCOMPARE(b->geometry(), rtl ? QRect(300, 12, 300, 12) : QRect(100, 12, 300, 12));
+        QCOMPARE(c->geometry(), rtl ? QRect(200, 0, 100, 24) : QRect(400, 0, 100, 24));
+    }
+}
+
+void TestAgenda::removalPacksTheRest_data()
+{
+    QTest::addColumn<int>("removed");
+    QTest::newRow("the first") << 0;
+    QTest::newRow("the middle one") << 1;
+    QTest::newRow("the last") << 2;
+}
+
+void TestAgenda::removalPacksTheRest()
+{
+    QFETCH(int, removed);
+    Grid grid;
+    QList<AgendaItem::QPtr> items;
+    for (int i = 0; i < 3; ++i) {
+        items.append(grid.timed(QStringLiteral("item %1").arg(i), 2, 4, 7));
+    }
+    QVERIFY(grid.agenda->removeAgendaItem(items.at(removed)));
+    const AgendaItem::QPtr gone = items.takeAt(removed);
+    QVERIFY(gone->isHidden());
+
+    // The two left share the column in halves, in the order they came,
+    // and neither reaches into the next day's column.
+    QCOMPARE(items.at(0)->subCell(), 0);
+    QCOMPARE(items.at(1)->subCell(), 1);
+    QCOMPARE(items.at(0)->geometry(), QRect(200, 40, 50, 40));
+    QCOMPARE(items.at(1)->geometry(), QRect(250, 40, 50, 40));
+    for (const AgendaItem::QPtr &item : std::as_const(items)) {
+        QCOMPARE(item->subCells(), 2);
+        QVERIFY(!item->conflictItems().contains(gone));
+    }
+
+    // Removing one more gives the last one the whole column.
+    QVERIFY(grid.agenda->removeAgendaItem(items.at(0)));
+    QCOMPARE(items.at(1)->subCell(), 0);
+    QCOMPARE(items.at(1)->subCells(), 1);
+    QCOMPARE(items.at(1)->geometry(), QRect(200, 40, 100, 40));
+}
+
+void TestAgenda::deferredDeletion()
+{
+    Grid grid;
+    const auto event = makeEvent(QStringLiteral("meeting"));
+    const AgendaItem::QPtr item =
+        grid.agenda->insertItem(event, QDateTime(monday, QTime(10, 0)), 0, 40, 43, 1, 1, false);
+    QVERIFY(grid.agenda->removeAgendaItem(item));
+    // Still there, hidden, until the event loop runs; asking to remove the
+    // same occurrence meanwhile does nothing.
+    QVERIFY(item);
+    QVERIFY(item->isHidden());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Failed to remove")));
+    grid.agenda->removeIncidence(event);
+    QVERIFY(!grid.agenda->removeAgendaItem(item));
+    OrvaneTest::spinEventLoop(10);
+    QVERIFY(!item);
+    QVERIFY(grid.agenda->agendaItems(event->uid()).isEmpty());
+
+    // removeIncidence takes only the items of that instance.
+    const auto other = makeEvent(QStringLiteral("other"));
+    const AgendaItem::QPtr a = grid.agenda->insertItem(event, QDateTime(monday, QTime(10, 0)), 0, 40, 43, 1, 1, false);
+    const AgendaItem::QPtr b = grid.agenda->insertItem(other, QDateTime(monday, QTime(10, 0)), 0, 40, 43, 1, 1, false);
+    grid.agenda->removeIncidence(event);
+    QVERIFY(a->isHidden());
+    QVERIFY(!b->isHidden());
+    QCOMPARE(b->subCells(), 1);
+    QTest::ignoreMessage(QtWarningMsg, "Agenda::removeIncidence() incidence is invalid");
+    grid.agenda->removeIncidence(Chronex::Incidence::Ptr());
+}
+
+void TestAgenda::queuedItemsStayRemoved()
+{
+    Grid grid;
+    const AgendaItem::QPtr keep = grid.timed(QStringLiteral("keep"), 3, 40, 47);
+    const AgendaItem::QPtr item = grid.timed(QStringLiteral("gone"), 3, 38, 45);
+    QCOMPARE(keep->subCells(), 2);
+    QVERIFY(grid.agenda->removeAgendaItem(item));
+    QSignalSpy selected(grid.agenda.get(), &Agenda::incidenceSelected);
+
+    // The item asks to be shown again, or the view selects it, before it
+    // is deleted: neither brings it back.
+    Q_EMIT item->showAgendaItem(item);
+    QVERIFY(item->isHidden());
+    QCOMPARE(keep->subCells(), 1);
+    grid.agenda->selectItem(item);
+    QCOMPARE(selected.count(), 0);
+    QVERIFY(!item->isSelected());
+    QVERIFY(!grid.agenda->selectedIncidence());
+    QCOMPARE(grid.agenda->minContentsY().at(3), 40);
+
+    OrvaneTest::spinEventLoop(10);
+    QVERIFY(!item);
+    QVERIFY(keep);
+}
+
+void TestAgenda::multiDayInsertion()
+{
+    Grid grid;
+    grid.agenda->setDateList(week(4));
+    const auto event = makeEvent(QStringLiteral("Conference"));
+    const QDateTime occurrence(monday.addDays(-1), QTime(10, 0));
+    // Four days from the day before the first shown date: parts 2 to 4.
+    grid.agenda->insertMultiItem(event, occurrence, -1, 2, 40, 20, false);
+    AgendaItem::List parts = grid.agenda->agendaItems(event->uid());
+    QCOMPARE(parts.size(), 3);
+    std::sort(parts.begin(), parts.end(), [](const AgendaItem::QPtr &a, const AgendaItem::QPtr &b) {
+        return a->cellXLeft() < b->cellXLeft();
+    });
+    for (int i = 0; i < 3; ++i) {
+        const AgendaItem::QPtr &part = parts.at(i);
+        QCOMPARE(part->cellXLeft(), i);
+        QCOMPARE(part->itemPos(), i + 2);
+        QCOMPARE(part->itemCount(), 4);
+        QCOMPARE(part->label(), QStringLiteral("(%1/4): Conference").arg(i + 2));
+    }
+    // Part 2 starts at midnight, part 4 ends at the event's end.
+    QCOMPARE(parts.at(0)->cellYTop(), 0);
+    QCOMPARE(parts.at(0)->cellYBottom(), 95);
+    QCOMPARE(parts.at(2)->cellYTop(), 0);
+    QCOMPARE(parts.at(2)->cellYBottom(), 20);
+
+    // Chained 2 -> 3 -> 4; the first part has no first link, the last no last.
+    QVERIFY(!parts.at(0)->firstMultiItem());
+    QVERIFY(!parts.at(0)->prevMultiItem());
+    QCOMPARE(parts.at(0)->nextMultiItem(), parts.at(1));
+    QCOMPARE(parts.at(0)->lastMultiItem(), parts.at(2));
+    QCOMPARE(parts.at(1)->firstMultiItem(), parts.at(0));
+    QCOMPARE(parts.at(1)->prevMultiItem(), parts.at(0));
+    QCOMPARE(parts.at(1)->nextMultiItem(), parts.at(2));
+    QCOMPARE(parts.at(1)->lastMultiItem(), parts.at(2));
+    QCOMPARE(parts.at(2)->firstMultiItem(), parts.at(0));
+    QCOMPARE(parts.at(2)->prevMultiItem(), parts.at(1));
+    QVERIFY(!parts.at(2)->nextMultiItem());
+    QVERIFY(!parts.at(2)->lastMultiItem());
+
+    // A chain that starts inside the shown days begins at its own row; one
+    // reaching far beyond them makes parts only for the days shown.
+    const auto trip = makeEvent(QStringLiteral("Trip"));
+    grid.agenda->insertMultiItem(trip, QDateTime(monday.addDays(2), QTime(10, 0)), 2, 40, 40, 20, false);
+    AgendaItem::List tripParts = grid.agenda->agendaItems(trip->uid());
+    QCOMPARE(tripParts.size(), 2);
+    std::sort(tripParts.begin(), tripParts.end(), [](const AgendaItem::QPtr &a, const AgendaItem::QPtr &b) {
+        return a->cellXLeft() < b->cellXLeft();
+    });
+    QCOMPARE(tripParts.at(0)->cellYTop(), 40);
+    QCOMPARE(tripParts.at(0)->label(), QStringLiteral("(1/39): Trip"));
+}
+
+void TestAgenda::selectionByUid()
+{
+    Grid grid;
+    const auto series = makeEvent(QStringLiteral("standup"));
+    const auto other = makeEvent(QStringLiteral("lunch"));
+    const AgendaItem::QPtr monday10 =
+        grid.agenda->insertItem(series, QDateTime(monday, QTime(10, 0)), 0, 40, 43, 1, 1, false);
+    const AgendaItem::QPtr wednesday10 =
+        grid.agenda->insertItem(series, QDateTime(monday.addDays(2), QTime(10, 0)), 2, 40, 43, 1, 1, false);
+    const AgendaItem::QPtr lunch =
+        grid.agenda->insertItem(other, QDateTime(monday.addDays(2), QTime(12, 0)), 2, 48, 51, 1, 1, false);
+    QSignalSpy selected(grid.agenda.get(), &Agenda::incidenceSelected);
+
+    // Selecting one occurrence lights up every item of the incidence.
+    grid.agenda->selectItem(wednesday10);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).value<Chronex::Incidence::Ptr>()->uid(), series->uid());
+    QCOMPARE(selected.at(0).at(1).toDate(), monday.addDays(2));
+    QVERIFY(monday10->isSelected());
+    QVERIFY(wednesday10->isSelected());
+    QVERIFY(!lunch->isSelected());
+    QCOMPARE(grid.agenda->selectedIncidenceDate(), monday.addDays(2));
+
+    // The same item again changes nothing.
+    grid.agenda->selectItem(wednesday10);
+    QCOMPARE(selected.count(), 1);
+
+    // Deselecting unmarks them all without a signal and keeps the uid.
+    grid.agenda->deselectItem();
+    QCOMPARE(selected.count(), 1);
+    QVERIFY(!monday10->isSelected());
+    QVERIFY(!wednesday10->isSelected());
+    QVERIFY(!grid.agenda->selectedIncidence());
+    QCOMPARE(grid.agenda->lastSelectedItemUid(), series->uid());
+
+    // By uid: the first item of that uid.
+    grid.agenda->selectIncidenceByUid(series->uid());
+    QCOMPARE(selected.count(), 2);
+    QCOMPARE(selected.at(1).at(1).toDate(), monday);
+    QVERIFY(monday10->isSelected());
+
+    // Another incidence takes the selection over.
+    grid.agenda->selectItem(lunch);
+    QVERIFY(lunch->isSelected());
+    QVERIFY(!monday10->isSelected());
+
+    // Nothing selected: a null incidence and an invalid date.
+    grid.agenda->selectItem(AgendaItem::QPtr());
+    QCOMPARE(selected.count(), 4);
+    QVERIFY(!selected.last().at(0).value<Chronex::Incidence::Ptr>());
+    QVERIFY(!selected.last().at(1).toDate().isValid());
+
+    // The last uid survives clearing, so a refill can select it again.
+    grid.agenda->clear();
+    QCOMPARE(grid.agenda->lastSelectedItemUid(), other->uid());
+}
+
+void TestAgenda::contentsExtremes()
+{
+    Grid grid;
+    grid.agenda->setDateList(week(3));
+    grid.timed(QStringLiteral("a"), 0, 10, 20);
+    grid.timed(QStringLiteral("b"), 0, 30, 40);
+    grid.timed(QStringLiteral("c"), 2, 50, 60);
+    grid.timed(QStringLiteral("outside"), 5, 1, 95);
+    QCOMPARE(grid.agenda->minContentsY(), (QList<int>{10, 96, 50}));
+    QCOMPARE(grid.agenda->maxContentsY(), (QList<int>{40, 0, 60}));
+}
+
+void TestAgenda::visibleRows()
+{
+    StubView view;
+    view.preferences()->setHourSize(10);
+    AgendaScrollArea area(false, &view, true, nullptr);
+    area.setFrameShape(QFrame::NoFrame);
+    area.resize(400, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    OrvaneTest::spinEventLoop(20);
+    Agenda *agenda = area.agenda();
+    QSignalSpy lower(agenda, &Agenda::lowerYChanged);
+    QSignalSpy upper(agenda, &Agenda::upperYChanged);
+
+    agenda->verticalScrollBar()->setValue(415);
+    QCOMPARE(agenda->firstVisibleRow(), 41);
+    QCOMPARE(agenda->lastVisibleRow(), 71);
+    QCOMPARE(lower.last().at(0).toInt(), 41);
+    QCOMPARE(upper.last().at(0).toInt(), 71);
+
+    // Only changes are announced, unless the first row is forgotten.
+    const qsizetype announced = lower.count();
+    agenda->checkScrollBoundaries(416);
+    QCOMPARE(lower.count(), announced);
+    agenda->checkScrollBoundaries();
+    QCOMPARE(lower.count(), announced + 1);
+
+    agenda->setStartTime(QTime(8, 0));
+    QCOMPARE(agenda->verticalScrollBar()->value(), 320);
+    agenda->scrollDown();
+    QCOMPARE(agenda->verticalScrollBar()->value(), 330);
+    agenda->scrollUp();
+    QCOMPARE(agenda->verticalScrollBar()->value(), 320);
+}
+
+void TestAgenda::columnsAndClear()
+{
+    Grid grid;
+    const AgendaItem::QPtr a = grid.timed(QStringLiteral("a"), 1, 10, 20);
+    const AgendaItem::QPtr b = grid.timed(QStringLiteral("b"), 1, 10, 20);
+    QVERIFY(grid.agenda->removeAgendaItem(b));
+
+    // 0 columns are refused: nothing changes.
+    grid.agenda->changeColumns(0);
+    QCOMPARE(grid.agenda->columns(), 7);
+    QVERIFY(a);
+
+    // Otherwise every item goes at once, also the one waiting for deletion,
+    // and the columns are laid out anew.
+    grid.agenda->changeColumns(5);
+    QVERIFY(!a);
+    QVERIFY(!b);
+    QCOMPARE(grid.agenda->columns(), 5);
+    QCOMPARE(grid.agenda->gridSpacingX(), 140.0);
+    QCOMPARE(grid.agenda->columnWidth(4), 140);
+    OrvaneTest::spinEventLoop(5);
+
+    const AgendaItem::QPtr c = grid.timed(QStringLiteral("c"), 4, 10, 20);
+    QCOMPARE(c->geometry(), QRect(560, 100, 140, 110));
+    grid.agenda->clear();
+    QVERIFY(!c);
+}
+
+void TestAgenda::resizeReplacesItems()
+{
+    Grid grid;
+    const AgendaItem::QPtr a = grid.timed(QStringLiteral("a"), 3, 40, 43);
+    const AgendaItem::QPtr b = grid.timed(QStringLiteral("b"), 3, 40, 43);
+    grid.agenda->resize(1400, 960);
+    OrvaneTest::spinEventLoop(10);
+    QCOMPARE(a->geometry(), QRect(600, 400, 100, 40));
+    QCOMPARE(b->geometry(), QRect(700, 400, 100, 40));
+}
+
+void TestAgenda::paintsWorkingHoursPastMidnight()
+{
+    StubView view;
+    const QSharedPointer<Prefs> prefs = view.preferences();
+    prefs->setHourSize(10);
+    prefs->setUseSystemColor(false);
+    prefs->setWorkingHoursStart(QDateTime(QDate(1752, 1, 1), QTime(22, 0)));
+    prefs->setWorkingHoursEnd(QDateTime(QDate(1752, 1, 1), QTime(6, 0)));
+    prefs->setWorkingHoursColor(QColor(255, 235, 154));
+    prefs->setAgendaGridBackgroundColor(QColor(250, 250, 250));
+    Agenda agenda(&view, nullptr, 3, 96, 10, true);
+    agenda.setDateList(week(3));
+    // Day before: works; dates 0 and 2 work; date 1 is a holiday.
+    const QList<bool> mask{false, true, false, false};
+    agenda.setHolidayMask(&mask);
+    agenda.updateConfig();
+    showSized(&agenda, QSize(300, 960));
+
+    QImage image(agenda.size(), QImage::Format_RGB32);
+    agenda.render(&image);
+    const QRgb work = prefs->workingHoursColor().rgb();
+    const QRgb free = prefs->agendaGridBackgroundColor().rgb();
+    QCOMPARE(image.pixel(50, 110), work); // column 0 morning: the day before works
+    QCOMPARE(image.pixel(50, 910), work); // column 0 evening
+    QCOMPARE(image.pixel(150, 110), work); // column 1 morning belongs to date 0
+    QCOMPARE(image.pixel(150, 910), free); // the holiday's evening
+    QCOMPARE(image.pixel(250, 110), free); // the morning after the holiday
+    QCOMPARE(image.pixel(250, 910), work);
+    QCOMPARE(image.pixel(250, 510), free); // the day itself is outside working hours
+}
+
+void TestAgenda::paintsWithoutColumns()
+{
+    StubView view;
+    const QList<bool> mask{false, false};
+    for (const bool allDay : {false, true}) {
+        std::unique_ptr<Agenda> agenda(allDay ? new Agenda(&view, nullptr, 0, true)
+                                              : new Agenda(&view, nullptr, 0, 96, 10, true));
+        agenda->setHolidayMask(&mask);
+        agenda->setDateList(week(1));
+        showSized(agenda.get(), QSize(300, allDay ? 0 : 960));
+        QCOMPARE(agenda->gridSpacingX(), 0.0);
+        QCOMPARE(agenda->contentsToGrid(QPoint(150, 15)).x(), 0);
+        QImage image(300, 960, QImage::Format_RGB32);
+        agenda->render(&image);
+        agenda->resize(300, 24);
+        agenda->render(&image);
+    }
+}
+
+ORVANE_TEST_MAIN(TestAgenda, "Europe/Berlin", "en_US")
+
+#include "test_agenda.moc"

@@ -1,0 +1,102 @@
+#include "agendacellindex.h"
+
+#include "testmain.h"
+
+#include <QTest>
+
+#include <memory>
+
+using Orvane::AgendaCellIndex;
+using Orvane::AgendaCells;
+
+class TestAgendaCellIndex : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsWhatSharesCells();
+    void movesKeepTheirOrder();
+    void deletedItemsAreNeverReturned();
+    void cellsOutsideTheGrid();
+};
+
+void TestAgendaCellIndex::findsWhatSharesCells()
+{
+    AgendaCellIndex index;
+    index.reset(7, 96);
+    QObject a, b, c, d;
+    index.insert(&c, {2, 2, 10, 20});
+    index.insert(&a, {2, 2, 0, 10});
+    index.insert(&b, {2, 2, 21, 30});
+    index.insert(&d, {3, 3, 0, 95});
+    // In insertion order, each once, only those sharing a cell.
+    QCOMPARE(index.query({2, 2, 5, 25}), (QList<QObject *>{&c, &a, &b}));
+    QCOMPARE(index.query({2, 2, 11, 20}), (QList<QObject *>{&c}));
+    QCOMPARE(index.query({2, 3, 30, 30}), (QList<QObject *>{&b, &d}));
+    QVERIFY(index.query({4, 6, 0, 95}).isEmpty());
+    QVERIFY(index.contains(&a));
+    index.remove(&a);
+    QVERIFY(!index.contains(&a));
+    QCOMPARE(index.query({2, 2, 0, 10}), (QList<QObject *>{&c}));
+    // Spans given backwards are the same spans.
+    QCOMPARE(index.query({3, 2, 25, 5}), (QList<QObject *>{&c, &b, &d}));
+}
+
+void TestAgendaCellIndex::movesKeepTheirOrder()
+{
+    AgendaCellIndex index;
+    index.reset(7, 96);
+    QObject a, b;
+    index.insert(&a, {0, 0, 0, 3});
+    index.insert(&b, {1, 1, 0, 3});
+    index.insert(&a, {1, 1, 2, 5});
+    QCOMPARE(index.query({1, 1, 0, 95}), (QList<QObject *>{&a, &b}));
+    QVERIFY(index.query({0, 0, 0, 95}).isEmpty());
+    QVERIFY(index.sequence(&a) < index.sequence(&b));
+}
+
+void TestAgendaCellIndex::deletedItemsAreNeverReturned()
+{
+    AgendaCellIndex index;
+    index.reset(7, 96);
+    QObject keep;
+    auto gone = std::make_unique<QObject>();
+    index.insert(&keep, {0, 0, 0, 10});
+    index.insert(gone.get(), {0, 0, 0, 10});
+    const QObject *address = gone.get();
+    gone.reset();
+    QCOMPARE(index.query({0, 0, 0, 10}), (QList<QObject *>{&keep}));
+    QVERIFY(!index.contains(address));
+    QCOMPARE(index.sequence(address), -1);
+
+    // Whatever takes that address later starts afresh.
+    auto next = std::make_unique<QObject>();
+    index.insert(next.get(), {0, 0, 5, 5});
+    QCOMPARE(index.query({0, 0, 0, 10}).last(), next.get());
+}
+
+void TestAgendaCellIndex::cellsOutsideTheGrid()
+{
+    AgendaCellIndex index;
+    index.reset(7, 96);
+    QObject early, late, off;
+    index.insert(&early, {0, 0, -5, 2});
+    index.insert(&late, {6, 9, 90, 200});
+    index.insert(&off, {-3, -1, 0, 10});
+    QCOMPARE(index.query({0, 0, 0, 0}), (QList<QObject *>{&early}));
+    QCOMPARE(index.query({6, 6, 95, 95}), (QList<QObject *>{&late}));
+    // Known, but found nowhere on the grid.
+    QVERIFY(index.contains(&off));
+    QVERIFY(index.query({0, 6, 0, 95}).size() == 2);
+    // A grid of absurd size stays bounded.
+    index.reset(2000000000, 96);
+    index.insert(&early, {1999999999, 1999999999, 0, 1});
+    QVERIFY(index.contains(&early));
+    index.reset(0, 96);
+    index.insert(&early, {0, 0, 0, 1});
+    QVERIFY(index.query({0, 0, 0, 1}).isEmpty());
+}
+
+ORVANE_TEST_MAIN(TestAgendaCellIndex, "Europe/Berlin", "en_US")
+
+#include "test_agendacellindex.moc"
