@@ -16,6 +16,7 @@
 #include "tali18n.h"
 #include "talrearrangecolumnsproxymodel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <numeric>
 #include <utility>
 
@@ -35,6 +37,31 @@ namespace Orvane {
 namespace {
 
 constexpr const char *Domain = "liborvane6";
+
+// Calls back when a widget is added to the watched one.
+class ChildWidgetWatcher : public QObject
+{
+public:
+    ChildWidgetWatcher(QObject *parent, std::function<void()> added)
+        : QObject(parent)
+        , mAdded(std::move(added))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            const QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child && child->isWidgetType()) {
+                mAdded();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> mAdded;
+};
 
 // Sizes worth copying: all zeros would collapse every pane that takes them.
 bool hasLayoutSizes(const QList<int> &sizes)
@@ -136,6 +163,16 @@ void MultiAgendaViewPrivate::buildLayout()
     // Until the first updateConfig the time bar has Prefs of its own.
     mTimeLabelsZone = new TimeLabelsZone(timeLabelsBox, Prefs::Ptr::create(), nullptr, false);
     timeLabelsLayout->addWidget(mTimeLabelsZone);
+    // The time bar's own menu rebuilds its zone columns: the shared scroll
+    // bar follows the new first column then.
+    mTimeLabelsZone->installEventFilter(new ChildWidgetWatcher(q, [this] {
+        QMetaObject::invokeMethod(
+            q,
+            [this] {
+                linkSharedScrollBar();
+            },
+            Qt::QueuedConnection);
+    }));
     mLeftBottomSpacer = new QWidget(timeLabelsBox);
     timeLabelsLayout->addWidget(mLeftBottomSpacer);
     mLeftSplitter->addWidget(timeLabelsBox);

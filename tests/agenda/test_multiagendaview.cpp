@@ -27,6 +27,7 @@
 #include "talconfiggroup.h"
 #include "talsqueezedtextlabel.h"
 #include "testmain.h"
+#include "timelabelszone.h"
 
 using namespace Orvane;
 
@@ -614,9 +615,18 @@ private Q_SLOTS:
         QVERIFY(shared);
         QVERIFY(shared->maximum() > 100);
         shared->setValue(100);
-        for (AgendaView *column : columnsOf(t.view)) {
+        const auto columns = columnsOf(t.view);
+        for (AgendaView *column : columns) {
             QCOMPARE(column->agenda()->verticalScrollBar()->value(), 100);
         }
+
+        // Scrolling a column moves the shared bar, also after the time bar
+        // built its zone columns anew (as its menu does).
+        t.view.findChild<TimeLabelsZone *>()->rebuild();
+        OrvaneTest::spinEventLoop();
+        columns.first()->agenda()->verticalScrollBar()->setValue(200);
+        QCOMPARE(shared->value(), 200);
+        QCOMPARE(columns.last()->agenda()->verticalScrollBar()->value(), 200);
     }
 };
 
