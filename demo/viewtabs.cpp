@@ -1,5 +1,6 @@
 #include "viewtabs.h"
 
+#include "agendaview.h"
 #include "listview.h"
 #include "multiagendaview.h"
 
@@ -34,6 +35,30 @@ ViewTab listTab()
     return tab;
 }
 
+ViewTab agendaTab()
+{
+    ViewTab tab;
+    tab.name = QStringLiteral("agenda");
+    tab.title = QStringLiteral("Agenda");
+    // The window gives the dates; until then the view shows today.
+    tab.create = [](QWidget *parent) { return new Orvane::AgendaView(QDate(), QDate(), true, false, parent); };
+    tab.connectToHost = [](Orvane::EventView *view, ViewHost *host) {
+        auto *agenda = static_cast<Orvane::AgendaView *>(view);
+        QObject::connect(agenda, &Orvane::AgendaView::showIncidencePopupSignal, agenda,
+                         [host](const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
+                                const QDate &date) { host->showIncidencePopup(calendar, item, date); });
+        QObject::connect(agenda, &Orvane::AgendaView::showNewEventPopupSignal, agenda,
+                         [host] { host->showNewEventPopup(); });
+    };
+    tab.readLayout = [](Orvane::EventView *view, TalConfig *config) {
+        static_cast<Orvane::AgendaView *>(view)->readSettings(config);
+    };
+    tab.writeLayout = [](Orvane::EventView *view, TalConfig *config) {
+        static_cast<Orvane::AgendaView *>(view)->writeSettings(config);
+    };
+    return tab;
+}
+
 ViewTab multiAgendaTab()
 {
     ViewTab tab;
@@ -64,7 +89,7 @@ ViewTab multiAgendaTab()
 QList<ViewTab> viewTabs()
 {
     // Add a view here (and its library to demo/CMakeLists.txt).
-    return {listTab(), multiAgendaTab()};
+    return {listTab(), agendaTab(), multiAgendaTab()};
 }
 
 QStringList viewTabNames()

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "eventview.h"
+#include "viewcalendar.h"
+
+#include "calendar.h"
+#include "collection.h"
+#include "incidence.h"
+#include "item.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPoint>
+#include <QSharedPointer>
+#include <QUrl>
+
+#include <memory>
+
+class QSplitter;
+class TalConfig;
+
+namespace Orvane {
+
+class Agenda;
+class AgendaItem;
+class AgendaViewPrivate;
+class Prefs;
+
+// The day and week view: a header with one label per date above a vertical
+// splitter that holds the all-day row and, below it, the timed grid between
+// the time-label columns. It shows 1 to 42 consecutive dates, reads their
+// incidences from its calendars, writes moved items back through the
+// incidence changer and follows the store's changes through its calendar
+// observer. In side-by-side mode it is one column of a multi-agenda view,
+// without time labels and with a title above its header.
+class AgendaView : public EventView
+{
+    Q_OBJECT
+public:
+    AgendaView(QDate start, QDate end, bool isInteractive, bool isSideBySide = false, QWidget *parent = nullptr);
+    AgendaView(const QSharedPointer<Prefs> &preferences, QDate start, QDate end, bool isInteractive,
+               bool isSideBySide = false, QWidget *parent = nullptr);
+    ~AgendaView() override;
+
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+    void addCalendar(const Aurex::CollectionCalendar::Ptr &calendar) override;
+    void removeCalendar(const Aurex::CollectionCalendar::Ptr &calendar) override;
+
+    Aurex::Item::List selectedIncidences() const override;
+    Chronex::DateList selectedIncidenceDates() const override;
+    QDateTime selectionStart() const override;
+    QDateTime selectionEnd() const override;
+    bool eventDurationHint(QDateTime &start, QDateTime &end, bool &allDay) const override;
+    int currentDateCount() const override;
+    void setChanges(Changes changes) override;
+    void showDates(const QDate &start, const QDate &end, const QDate &preferredMonth = QDate()) override;
+
+    // Adds any view calendar, also one of the host's own.
+    virtual void addCalendar(const ViewCalendar::Ptr &calendar);
+    // The calendar data object of the first member that holds the incidence
+    // (or the identifier); null when none does.
+    virtual QSharedPointer<Chronex::Calendar> calendar2(const Chronex::Incidence::Ptr &incidence) const;
+    virtual QSharedPointer<Chronex::Calendar> calendar2(const QString &incidenceIdentifier) const;
+
+    // The timed and the all-day grid.
+    Agenda *agenda() const;
+    Agenda *allDayAgenda() const;
+    QSplitter *splitter() const;
+    // Side-by-side mode only: the text above the header.
+    void setTitle(const QString &title);
+
+    QDate startDate() const;
+    QDate endDate() const;
+
+    // The refill; without force the day labels are kept when the dates
+    // did not change.
+    void fillAgenda(bool force);
+    // Inserts the occurrences of one incidence that touch the shown dates.
+    // True when a non-recurring incidence got a place.
+    bool displayIncidence(const Chronex::Incidence::Ptr &incidence, bool createSelected);
+    // Removes the items of an incidence and, for a series, of its exceptions.
+    void removeIncidence(const Chronex::Incidence::Ptr &incidence);
+    void setHolidayMasks();
+    // Per shown date, then one more for the day before the first: the date
+    // is not a working day. The grids paint from it.
+    const QList<bool> &holidayMask() const;
+    // Per shown date: some event makes it busy.
+    QList<bool> busyDayMask() const;
+
+    // Writes an item's new times back (the grids call it at the end of a
+    // move or resize). addIncidence: the item shows an exception that is
+    // not stored yet; it is created in collectionId.
+    void updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId);
+
+    // Header and time bar.
+    void createDayLabels(bool force);
+    void createTimeBarHeaders();
+    void updateTimeBarWidth();
+    void setTimeLabelVisibility(bool visible);
+
+    void readSettings();
+    void readSettings(const TalConfig *config);
+    void writeSettings(TalConfig *config);
+    // Kept for hosts; nothing depends on it.
+    void enableAgendaUpdate(bool enable);
+
+    // Time-span selection.
+    bool selectedIsAllDay() const;
+    bool selectedIsSingleCell() const;
+    void clearTimeSpanSelection();
+    void deleteSelectedDateTime();
+
+    // Always true; kept for hosts.
+    bool filterByCollectionSelection(const Chronex::Incidence::Ptr &incidence);
+
+public Q_SLOTS:
+    void showIncidences(const Aurex::Item::List &incidenceList, const QDate &date) override;
+    void updateView() override;
+    void setIncidenceChanger(Aurex::IncidenceChanger *changer) override;
+    void updateConfig() override;
+    void clearSelection() override;
+
+    void slotIncidencesDropped(const Chronex::Incidence::List &incidences, const QPoint &cell, bool allDay);
+    void slotUrlsDropped(const QList<QUrl> &urls, const QPoint &cell, bool allDay);
+    void startDrag(const Chronex::Incidence::Ptr &incidence);
+    void zoomView(int delta, const QPoint &cell, Qt::Orientation orientation);
+
+Q_SIGNALS:
+    void showNewEventPopupSignal();
+    void showIncidencePopupSignal(const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
+                                  const QDate &date);
+    void zoomViewHorizontally(const QDate &date, int count);
+    void timeSpanSelectionChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+protected Q_SLOTS:
+    void updateEventIndicatorTop(int newY);
+    void updateEventIndicatorBottom(int newY);
+    void newTimeSpanSelected(const QPoint &start, const QPoint &end);
+    void newTimeSpanSelectedAllDay(const QPoint &start, const QPoint &end);
+    void updateEventIndicators();
+    void scheduleUpdateEventIndicators();
+    void alignAgendas();
+
+    void slotShowIncidencePopup(const Chronex::Incidence::Ptr &incidence, const QDate &date);
+    void slotEditIncidence(const Chronex::Incidence::Ptr &incidence);
+    void slotShowIncidence(const Chronex::Incidence::Ptr &incidence);
+    void slotDeleteIncidence(const Chronex::Incidence::Ptr &incidence);
+    void slotIncidenceSelected(const Chronex::Incidence::Ptr &incidence, const QDate &date);
+
+private:
+    void init(QDate start, QDate end);
+    void connectAgenda(Agenda *agenda, Agenda *otherAgenda);
+
+    friend class AgendaViewPrivate;
+    std::unique_ptr<AgendaViewPrivate> const d;
+};
+
+} // namespace Orvane
