@@ -105,6 +105,7 @@ private Q_SLOTS:
     void removalPacksTheRest();
     void deferredDeletion();
     void queuedItemsStayRemoved();
+    void itemDeletedElsewhere();
     void multiDayInsertion();
     void selectionByUid();
     void contentsExtremes();
@@ -364,6 +365,28 @@ void TestAgenda::queuedItemsStayRemoved()
     OrvaneTest::spinEventLoop(10);
     QVERIFY(!item);
     QVERIFY(keep);
+}
+
+void TestAgenda::itemDeletedElsewhere()
+{
+    // An item deleted by someone else while on the grid (as a move does
+    // once it has written an exception) is forgotten, not touched.
+    Grid grid;
+    const AgendaItem::QPtr a = grid.timed(QStringLiteral("a"), 1, 10, 20);
+    AgendaItem::QPtr b = grid.timed(QStringLiteral("b"), 1, 10, 20);
+    const QString uid = b->incidence()->uid();
+    delete b.data();
+    QVERIFY(!b);
+    const AgendaItem::QPtr c = grid.timed(QStringLiteral("c"), 1, 12, 14);
+    QCOMPARE(c->subCell(), 1);
+    QVERIFY(a->conflictItems().contains(c));
+    QVERIFY(grid.agenda->agendaItems(uid).isEmpty());
+    QCOMPARE(grid.agenda->minContentsY().at(1), 10);
+    QVERIFY(grid.agenda->removeAgendaItem(a));
+    QCOMPARE(c->subCell(), 0);
+    QCOMPARE(c->subCells(), 1);
+    grid.agenda->selectIncidenceByUid(uid);
+    QVERIFY(!grid.agenda->selectedIncidence());
 }
 
 void TestAgenda::multiDayInsertion()
