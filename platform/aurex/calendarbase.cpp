@@ -103,13 +103,16 @@ void CalendarBase::storeItem(const Item &item)
         changeItem(item);
         return;
     }
+    // Known before the observers hear of the addition, so that they can look
+    // the stored item up from inside their callbacks.
+    d->ids.insert(item.id());
     d->applying = true;
     const bool added = Chronex::Calendar::addIncidence(item.payload());
     d->applying = false;
-    if (added)
-        d->ids.insert(item.id());
-    else
+    if (!added) {
+        d->ids.remove(item.id());
         qCWarning(aurexLog) << "Stored item" << item.id() << "clashes with an incidence the calendar holds";
+    }
 }
 
 void CalendarBase::changeItem(const Item &item)

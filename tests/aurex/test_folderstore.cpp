@@ -388,6 +388,31 @@ private Q_SLOTS:
         }
     }
 
+    void observersFindTheStoredItemOfAnAddition()
+    {
+        // Views look the stored item up from inside the report.
+        struct LookingObserver : Chronex::Calendar::CalendarObserver {
+            Aurex::CollectionCalendar *calendar = nullptr;
+            QList<bool> found;
+            void calendarIncidenceAdded(const Chronex::Incidence::Ptr &incidence, Chronex::Calendar *) override
+            {
+                found << calendar->item(incidence).isValid();
+            }
+        };
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const auto calendar = f.calendar(home);
+        LookingObserver observer;
+        observer.calendar = calendar.data();
+        calendar->registerObserver(&observer);
+        QVERIFY(f.changer()->createIncidence(
+                    StoreFixture::event(QStringLiteral("Lunch"), berlin(2024, 3, 5, 12, 0), berlin(2024, 3, 5, 13, 0)), home)
+                >= 0);
+        QVERIFY(f.settle());
+        calendar->unregisterObserver(&observer);
+        QCOMPARE(observer.found, QList<bool>{true});
+    }
+
     void atomicOperationStoresItsWritesTogether()
     {
         StoreFixture f;
