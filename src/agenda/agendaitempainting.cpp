@@ -185,6 +185,11 @@ TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence)
 
 QString summaryWithTimes(const QString &label, const Chronex::Incidence &incidence)
 {
+    // An all-day item has no times of day: "Party: 00:00 - 00:00" would
+    // state times the incidence does not have.
+    if (incidence.allDay()) {
+        return label;
+    }
     return tali18nd("liborvane6", "%1: %2 - %3", label,
                     shortTime(incidence.dateTime(Chronex::Incidence::RoleDisplayStart)),
                     shortTime(incidence.dateTime(Chronex::Incidence::RoleDisplayEnd)));

@@ -108,7 +108,8 @@ TimeTexts timeTexts(const Chronex::Incidence &incidence, ChainRole role);
 // The headline of an all-day item: its first and last dates (long format)
 // when it spans several days, else nothing.
 TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence);
-// "label: start - end" of the one-line and no-headline layouts.
+// "label: start - end" of the one-line and no-headline layouts; the label
+// alone for all-day items.
 QString summaryWithTimes(const QString &label, const Chronex::Incidence &incidence);
 
 // Where the headline text starts and which text it is.

@@ -264,6 +264,8 @@ private Q_SLOTS:
             + locale.toString(QDate(2024, 5, 8), QLocale::LongFormat);
         QCOMPARE(allDayTimeTexts(event).timeText, span);
         QCOMPARE(allDayTimeTexts(event).shortText, span);
+        // The one-line and no-headline texts name no times of day.
+        QCOMPARE(summaryWithTimes(QStringLiteral("Trip"), event), QStringLiteral("Trip"));
     }
 
     void body_data()
