@@ -13,11 +13,6 @@ constexpr int MaxCustomColumns = 32;
 // negative request, at most MaxCustomColumns.
 int boundedColumnCount(int requested);
 
-// The row height (HourSize) after one vertical zoom step: delta <= 0 zooms
-// in by one, delta > 0 out by one, within 4 to 30. A size outside that
-// range counts as the grid's default of 10, as the grid itself reads it.
-int zoomedHourSize(int hourSize, int delta);
-
 // The settings group that keeps the check states of custom column i.
 QString subViewGroupName(const QString &groupName, int column);
 

@@ -1,6 +1,7 @@
 #include "multiagendaview_p.h"
 
 #include "agenda.h"
+#include "agendainteractionrules.h"
 #include "agendaview.h"
 #include "multiagendarules.h"
 #include "timelabelszone.h"
@@ -30,6 +31,7 @@
 
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace Orvane {
@@ -508,8 +510,11 @@ void MultiAgendaViewPrivate::reportActiveCalendar(AgendaView *column)
 void MultiAgendaViewPrivate::zoomView(int delta, const QPoint &pos, Qt::Orientation orientation)
 {
     if (orientation == Qt::Vertical) {
+        // The columns are side by side: the row height is set here, for all.
         const Prefs::Ptr prefs = q->preferences();
-        prefs->setHourSize(MultiAgendaRules::zoomedHourSize(prefs->hourSize(), delta));
+        if (const std::optional<int> hourSize = AgendaInteractionRules::zoomedHourSize(prefs->hourSize(), delta <= 0)) {
+            prefs->setHourSize(*hourSize);
+        }
     }
     forEachColumn([&](AgendaView *column) {
         column->zoomView(delta, pos, orientation);

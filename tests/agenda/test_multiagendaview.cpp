@@ -459,6 +459,9 @@ private Q_SLOTS:
         // Any column's wheel zooms all of them.
         Q_EMIT columns.at(1)->agenda()->zoomView(delta, QPoint(0, 40), Qt::Vertical);
         QCOMPARE(prefs->hourSize(), expected);
+        for (AgendaView *column : columns) {
+            QCOMPARE(column->agenda()->gridSpacingY(), double(expected));
+        }
 
         // Horizontal zoom changes no setting.
         Q_EMIT columns.at(0)->agenda()->zoomView(delta, QPoint(0, 40), Qt::Horizontal);
