@@ -152,32 +152,41 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
     // neighbours; the index finds them without looking at the others.
     const QList<Brisco::CellItem *> &near = cellItemsAt(cellsOf(item));
     mCountsBefore.clear();
+    int highestSubCell = -1;
+    int highestCount = 0;
     for (Brisco::CellItem *other : near) {
         if (other != item) {
             mCountsBefore.append({other, other->subCells()});
+            highestSubCell = std::max(highestSubCell, other->subCell());
+            highestCount = std::max(highestCount, other->subCells());
         }
     }
-    QList<Brisco::CellItem *> group = Brisco::CellItem::placeItem(near, item);
+    // The group's count will lie between these: above every neighbour's
+    // sub-cell, and at most one past the number of neighbours.
+    const int leastCount = highestSubCell + 1;
+    const int mostCount = std::max<int>(highestSubCell, int(mCountsBefore.size())) + 1;
 
-    // A neighbour with more sub-cells than the group now needs may owe
-    // them to items beyond this one; placeItem looks for those among the
-    // cells it is given, so it is asked again with the items around those
-    // neighbours. Their sub-cell numbers are untouched by the first call,
-    // so restoring their counts gives the same answer as one wide call.
-    const int count = item->subCells();
-    AgendaCells span = cellsOf(item);
-    bool heldBack = false;
-    for (const auto &[other, before] : std::as_const(mCountsBefore)) {
-        if (before > count) {
-            heldBack = true;
-            const AgendaCells c = cellsOf(static_cast<AgendaItem *>(other));
-            span = {std::min(span.left, c.left), std::max(span.right, c.right), std::min(span.top, c.top),
-                    std::max(span.bottom, c.bottom)};
-        }
+    // A neighbour with more sub-cells than the group needs may owe them to
+    // items beyond this one; placeItem looks for those among the cells it
+    // is given, so then it gets the items around those neighbours too.
+    // placeItem leaves the neighbours' sub-cell numbers alone, so after a
+    // narrow call their counts can be restored for the wide one.
+    QList<Brisco::CellItem *> group;
+    int count = 0;
+    if (highestCount <= mostCount) {
+        group = Brisco::CellItem::placeItem(near, item);
+        count = item->subCells();
     }
-    if (heldBack) {
+    if (highestCount > std::max(count, leastCount)) {
+        const int floor = std::max(count, leastCount);
+        AgendaCells span = cellsOf(item);
         for (const auto &[other, before] : std::as_const(mCountsBefore)) {
             other->setSubCells(before);
+            if (before > floor) {
+                const AgendaCells c = cellsOf(static_cast<AgendaItem *>(other));
+                span = {std::min(span.left, c.left), std::max(span.right, c.right), std::min(span.top, c.top),
+                        std::max(span.bottom, c.bottom)};
+            }
         }
         // Besides the neighbours, only items in the sub-cells at or past
         // the group's count can hold a neighbour's count up.
@@ -186,7 +195,7 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
         QList<Brisco::CellItem *> wide;
         wide.reserve(around.size());
         for (Brisco::CellItem *other : around) {
-            if (other->subCell() + 1 > count || nearCells.contains(other)) {
+            if (other->subCell() + 1 > floor || nearCells.contains(other)) {
                 wide.append(other);
             }
         }

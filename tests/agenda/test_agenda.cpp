@@ -217,6 +217,10 @@ void TestAgenda::placement_data()
                                        << QList<Placed>{{2, 0, 4, 0, 2}, {2, 3, 8, 1, 2}, {2, 6, 10, 0, 2}};
     QTest::newRow("other columns stay whole") << false
                                               << QList<Placed>{{1, 4, 7, 0, 1}, {2, 4, 7, 0, 2}, {2, 5, 6, 1, 2}};
+    // The last one overlaps only the first, which the two short ones hold
+    // at a third of the column: it must not widen the first over them.
+    QTest::newRow("a neighbour held narrow by others")
+        << false << QList<Placed>{{2, 0, 10, 0, 3}, {2, 0, 3, 1, 3}, {2, 0, 3, 2, 3}, {2, 8, 10, 1, 3}};
     QTest::newRow("touching rows do not overlap") << false << QList<Placed>{{2, 0, 3, 0, 1}, {2, 4, 7, 0, 1}};
     QTest::newRow("right-to-left") << true << QList<Placed>{{0, 4, 7, 0, 2}, {0, 4, 7, 1, 2}, {6, 4, 7, 0, 1}};
 }
