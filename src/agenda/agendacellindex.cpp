@@ -48,7 +48,7 @@ void AgendaCellIndex::list(Entry *entry)
     }
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
-            mCells[size_t(col) * size_t(mRows) + size_t(row)].push_back(entry);
+            mCells[size_t(col) * size_t(mRows) + size_t(row)].push_back({entry->sequence, entry});
         }
     }
 }
@@ -62,7 +62,9 @@ void AgendaCellIndex::unlist(const Entry *entry)
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
             auto &bucket = mCells[size_t(col) * size_t(mRows) + size_t(row)];
-            const auto it = std::find(bucket.begin(), bucket.end(), entry);
+            const auto it = std::find_if(bucket.begin(), bucket.end(), [entry](const Listing &listing) {
+                return listing.entry == entry;
+            });
             if (it != bucket.end()) {
                 *it = bucket.back();
                 bucket.pop_back();
@@ -137,24 +139,20 @@ void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *fou
     if (!clip(span, &c)) {
         return;
     }
-    const quint64 stamp = ++mQueries;
     mHits.clear();
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
-            for (const Entry *entry : mCells[size_t(col) * size_t(mRows) + size_t(row)]) {
-                if (entry->seenBy != stamp) {
-                    entry->seenBy = stamp;
-                    if (entry->guard == entry->item) {
-                        mHits.push_back({entry->sequence, entry->item});
-                    }
-                }
-            }
+            const auto &bucket = mCells[size_t(col) * size_t(mRows) + size_t(row)];
+            mHits.insert(mHits.end(), bucket.begin(), bucket.end());
         }
     }
     std::sort(mHits.begin(), mHits.end());
+    mHits.erase(std::unique(mHits.begin(), mHits.end()), mHits.end());
     found->reserve(mHits.size());
-    for (const auto &hit : mHits) {
-        found->push_back(hit.second);
+    for (const Listing &hit : mHits) {
+        if (hit.entry->guard == hit.entry->item) {
+            found->push_back(hit.entry->item);
+        }
     }
 }
 

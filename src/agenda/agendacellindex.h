@@ -51,8 +51,14 @@ private:
         AgendaCells cells;
         qint64 sequence = 0;
         bool listed = false;
-        // The query that last found this entry, so each is taken once.
-        mutable quint64 seenBy = 0;
+    };
+    // What a cell lists of an entry: its place in the order beside it, so
+    // a look-up sorts and drops repeats before touching any entry.
+    struct Listing {
+        qint64 sequence;
+        const Entry *entry;
+        friend bool operator<(const Listing &a, const Listing &b) { return a.sequence < b.sequence; }
+        friend bool operator==(const Listing &a, const Listing &b) { return a.sequence == b.sequence; }
     };
 
     // The span's part inside the grid; false when nothing is left.
@@ -63,12 +69,11 @@ private:
     int mColumns = 0;
     int mRows = 0;
     qint64 mNextSequence = 0;
-    mutable quint64 mQueries = 0;
-    mutable std::vector<std::pair<qint64, QObject *>> mHits;
+    mutable std::vector<Listing> mHits;
     // Node-based, so the cells can point at the entries.
     std::unordered_map<const QObject *, Entry> mEntries;
     // Row-major: index column * rows + row.
-    std::vector<std::vector<const Entry *>> mCells;
+    std::vector<std::vector<Listing>> mCells;
 };
 
 } // namespace Orvane
