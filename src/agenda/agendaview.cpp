@@ -952,10 +952,10 @@ void AgendaView::updateEventIndicatorBottom(int newY)
 
 // --- writing moved items back ----------------------------------------------------
 
-void AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId)
+bool AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId)
 {
     if (!item) {
-        return;
+        return false;
     }
     qCDebug(calendarViewLog) << item->label() << "; item->cellXLeft(): " << item->cellXLeft()
                              << "; item->cellYTop(): " << item->cellYTop()
@@ -969,20 +969,33 @@ void AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Co
         qCWarning(calendarViewLog) << "changer is " << changer() << " and incidence is " << incidence.data();
         // The item was moved on screen only: show what is stored.
         d->scheduleFullRefill();
-        return;
+        return false;
     }
 
-    // Where the chain of day parts this item heads begins and ends.
+    // Where the chain of day parts this item heads begins and ends. Whether
+    // it reaches the incidence's first and last day is told by the parts
+    // that stood at its ends when the move began: parts the move added or
+    // dropped at midnight carry numbers that no longer fit the chain.
     const AgendaItem::QPtr lastPart = item->lastMultiItem();
     const AgendaItem *tail = lastPart ? lastPart.data() : item;
-    const AgendaViewRules::ChainPart head{item->cellXLeft(), item->cellYTop(), item->cellYBottom(), item->itemPos(),
-                                          item->itemCount()};
-    const AgendaViewRules::ChainPart tailPart{tail->cellXLeft(), tail->cellYTop(), tail->cellYBottom(), tail->itemPos(),
-                                         tail->itemCount()};
+    const AgendaItem *firstAtStart = item;
+    const AgendaItem *lastAtStart = tail;
+    if (const MultiItemInfo *saved = item->moveInfo(); saved && saved->mFirstMultiItem) {
+        firstAtStart = saved->mFirstMultiItem.data();
+    }
+    if (const MultiItemInfo *saved = tail->moveInfo(); saved && saved->mLastMultiItem) {
+        lastAtStart = saved->mLastMultiItem.data();
+    }
+    const AgendaViewRules::ChainPart head{item->cellXLeft(), item->cellYTop(), item->cellYBottom(),
+                                          firstAtStart->itemPos(), firstAtStart->itemCount()};
+    const AgendaViewRules::ChainPart tailPart{tail->cellXLeft(), tail->cellYTop(), tail->cellYBottom(),
+                                              lastAtStart->itemPos(), lastAtStart->itemCount()};
 
+    // Columns count from the first shown date, also a part moved in front
+    // of it or past the last one.
     qint64 dayOffset = 0;
-    if (item->cellXLeft() >= 0 && item->cellXLeft() < d->mShownDates.size()) {
-        const QDate newDate = d->mShownDates.at(item->cellXLeft());
+    if (!d->mShownDates.isEmpty()) {
+        const QDate newDate = d->mShownDates.first().addDays(item->cellXLeft());
         dayOffset = item->occurrenceDate().daysTo(newDate) - (incidence->allDay() ? 0 : head.pos - 1);
     }
 
@@ -1013,7 +1026,7 @@ void AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Co
         }
         if (oldStart == newStart && oldEnd == newEnd) {
             QTimer::singleShot(0, this, &AgendaView::updateView);
-            return;
+            return false;
         }
         event->setDtEnd(AgendaViewRules::toTimeSpecOf(newEnd, event->dtEnd()));
         event->setDtStart(AgendaViewRules::toTimeSpecOf(newStart, event->dtStart()));
@@ -1032,7 +1045,7 @@ void AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Co
         }
         if (newDue == oldDue) {
             QMetaObject::invokeMethod(this, &AgendaView::updateView, Qt::QueuedConnection);
-            return;
+            return false;
         }
         const qint64 diff = oldDue.secsTo(newDue);
         newStart = todo->dtStart(true).addSecs(diff);
@@ -1047,7 +1060,7 @@ void AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Co
             newStart = newDue;
         }
     } else {
-        return;
+        return false;
     }
 
     if (!incidence->hasRecurrenceId()) {
@@ -1069,9 +1082,12 @@ void AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Co
         // The store keeps what it had; the grids must show that again,
         // not the refused times.
         d->scheduleFullRefill();
-    } else if (incidence->recurs() || incidence->hasRecurrenceId()) {
+        return false;
+    }
+    if (incidence->recurs() || incidence->hasRecurrenceId()) {
         QMetaObject::invokeMethod(this, &AgendaView::updateView, Qt::QueuedConnection);
     }
+    return true;
 }
 
 // --- selection -------------------------------------------------------------------
@@ -1227,28 +1243,6 @@ void AgendaView::slotIncidenceSelected(const Chronex::Incidence::Ptr &incidence,
     if (item.isValid()) {
         Q_EMIT incidenceSelected(item, date);
     }
-}
-
-// --- zoom, drops and drags -------------------------------------------------------
-
-void AgendaView::zoomView(int, const QPoint &, Qt::Orientation)
-{
-    qCDebug(calendarViewLog) << "zooming is not available yet";
-}
-
-void AgendaView::slotIncidencesDropped(const Chronex::Incidence::List &, const QPoint &, bool)
-{
-    qCDebug(calendarViewLog) << "dropped incidences are not taken yet";
-}
-
-void AgendaView::slotUrlsDropped(const QList<QUrl> &, const QPoint &, bool)
-{
-    qCDebug(calendarViewLog) << "dropped links are not handled";
-}
-
-void AgendaView::startDrag(const Chronex::Incidence::Ptr &)
-{
-    qCDebug(calendarViewLog) << "dragging items out is not available yet";
 }
 
 } // namespace Orvane

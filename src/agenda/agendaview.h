@@ -90,9 +90,10 @@ public:
     QList<bool> busyDayMask() const;
 
     // Writes an item's new times back (the grids call it at the end of a
-    // move or resize). addIncidence: the item shows an exception that is
-    // not stored yet; it is created in collectionId.
-    void updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId);
+    // move or resize, while the item still knows where its move began).
+    // addIncidence: the item shows an exception that is not stored yet; it
+    // is created in collectionId. True when the changer took a write.
+    bool updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId);
 
     // Header and time bar.
     void createDayLabels(bool force);
@@ -114,6 +115,17 @@ public:
 
     // Always true; kept for hosts.
     bool filterByCollectionSelection(const Chronex::Incidence::Ptr &incidence);
+
+    // Zoom: rows one pixel higher or lower ("Hour Size" 4 to 30); two dates
+    // fewer or more around date (the selected item's date when invalid),
+    // which the view asks the host for through zoomViewHorizontally.
+    void zoomInVertically();
+    void zoomOutVertically();
+    void zoomInHorizontally(const QDate &date = QDate());
+    void zoomOutHorizontally(const QDate &date = QDate());
+
+    // Drags the stored item out of the view.
+    void startDrag(const Aurex::Item &item);
 
 public Q_SLOTS:
     void showIncidences(const Aurex::Item::List &incidenceList, const QDate &date) override;

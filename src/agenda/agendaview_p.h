@@ -50,6 +50,11 @@ public:
     void reevaluateIncidence(const Chronex::Incidence::Ptr &incidence);
     // Both grids are cleared and filled at the next refill, which is queued.
     void scheduleFullRefill();
+    // After a vertical zoom step: the grid, the time labels and a refill.
+    void zoomChanged();
+    // The date a horizontal zoom step centres on: date, else the timed
+    // grid's selected item's date.
+    QDate zoomAnchor(const QDate &date) const;
     void updateAllDayRightSpacer();
     // Margins of both headers for the current scroll bar and time labels.
     void updateHeaderMargins();
