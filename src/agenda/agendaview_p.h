@@ -50,7 +50,8 @@ public:
     void reevaluateIncidence(const Chronex::Incidence::Ptr &incidence);
     // Both grids are cleared and filled at the next refill, which is queued.
     void scheduleFullRefill();
-    // After a vertical zoom step: the grid, the time labels and a refill.
+    // One vertical zoom step, then the grid, the time labels and a refill.
+    void zoomVertically(bool zoomIn);
     void zoomChanged();
     // The date a horizontal zoom step centres on: date, else the timed
     // grid's selected item's date.

@@ -86,28 +86,27 @@ void AgendaViewPrivate::zoomChanged()
     q->updateView();
 }
 
-void AgendaView::zoomInVertically()
+void AgendaViewPrivate::zoomVertically(bool zoomIn)
 {
-    if (!d->mIsSideBySide) {
-        const std::optional<int> hourSize = Rules::zoomedHourSize(preferences()->hourSize(), true);
+    // Side by side, the multi-agenda view sets the rows of all columns.
+    if (!mIsSideBySide) {
+        const std::optional<int> hourSize = Rules::zoomedHourSize(q->preferences()->hourSize(), zoomIn);
         if (!hourSize) {
             return;
         }
-        preferences()->setHourSize(*hourSize);
+        q->preferences()->setHourSize(*hourSize);
     }
-    d->zoomChanged();
+    zoomChanged();
+}
+
+void AgendaView::zoomInVertically()
+{
+    d->zoomVertically(true);
 }
 
 void AgendaView::zoomOutVertically()
 {
-    if (!d->mIsSideBySide) {
-        const std::optional<int> hourSize = Rules::zoomedHourSize(preferences()->hourSize(), false);
-        if (!hourSize) {
-            return;
-        }
-        preferences()->setHourSize(*hourSize);
-    }
-    d->zoomChanged();
+    d->zoomVertically(false);
 }
 
 QDate AgendaViewPrivate::zoomAnchor(const QDate &date) const
