@@ -872,6 +872,12 @@ void Agenda::updateConfig()
         if (std::fabs(d->mDesiredGridSpacingY - d->mGridSpacingY) > 0.1) {
             d->mGridSpacingY = d->mDesiredGridSpacingY;
             updateGeometry();
+            // Lower rows make the grid shorter: the scroll area keeps the
+            // old height unless told, and the next resize would stretch
+            // the rows back to it.
+            if (d->geometry().contentsHeight() < height()) {
+                resize(width(), d->geometry().contentsHeight());
+            }
             // When the new height leaves the widget's size as it was, no
             // resize comes to lay the items out at the new rows.
             d->queueResizeAllContents();
@@ -975,29 +981,20 @@ bool Agenda::eventFilter(QObject *object, QEvent *event)
     case QEvent::DragLeave:
         // Not a drop event: nothing to read from it, and never consumed.
         return false;
+    case QEvent::Enter:
+        Q_EMIT enterAgenda();
+        return false;
+    case QEvent::Leave:
+        if (!d->mActionItem) {
+            setCursor(Qt::ArrowCursor);
+        }
+        if (object == this) {
+            Q_EMIT leaveAgenda();
+        }
+        return true;
     default:
         return QWidget::eventFilter(object, event);
     }
-}
-
-bool Agenda::filterMouseEvent(QObject *, QMouseEvent *)
-{
-    return false;
-}
-
-bool Agenda::filterWheelEvent(QObject *, QWheelEvent *)
-{
-    return false;
-}
-
-bool Agenda::filterKeyEvent(QObject *, QKeyEvent *)
-{
-    return false;
-}
-
-bool Agenda::filterDragEvent(QObject *, QDropEvent *)
-{
-    return false;
 }
 
 void Agenda::reserved()

@@ -163,8 +163,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     // Pointer, wheel, key and drop handling of the grid and of its items;
-    // each returns whether the event was consumed. Not consumed so far:
-    // the interaction is built on these.
+    // each returns whether the event was consumed (agendainteraction.cpp).
     virtual bool filterMouseEvent(QObject *object, QMouseEvent *event);
     virtual bool filterWheelEvent(QObject *object, QWheelEvent *event);
     virtual bool filterKeyEvent(QObject *object, QKeyEvent *event);

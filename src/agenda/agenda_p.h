@@ -128,6 +128,47 @@ public:
     void queueResizeAllContents();
     void queueDeleteItems();
 
+    // --- pointer interaction (agendainteraction.cpp) ---------------------------------
+    // An event's position in grid pixels, for the grid and for its items.
+    QPoint gridPosition(QObject *object, const QPointF &position) const;
+    int viewportHeight() const;
+    // item is null for the grid itself.
+    void mousePress(AgendaItem *item, Qt::MouseButton button, const QPoint &pos);
+    void mouseRelease(const QPoint &pos);
+    void mouseDoubleClick(AgendaItem *item);
+    void mouseMove(AgendaItem *item, const QPoint &pos);
+
+    void startSelectAction(const QPoint &pos);
+    void performSelectAction(const QPoint &pos);
+    void endSelectAction(const QPoint &pos);
+    bool isPointInSelection(const QPoint &cell) const;
+
+    void startItemAction(const QPoint &pos);
+    void performItemAction(const QPoint &pos);
+    void endItemAction();
+    // The move of the action item's chain by dx columns and dy rows, with
+    // the day parts that midnight adds and takes.
+    void moveAction(int dx, int dy);
+    Agenda::MouseAction isInResizeArea(bool horizontal, const QPoint &pos, const AgendaItem::QPtr &item) const;
+    void setActionCursor(Agenda::MouseAction action, bool acting = false);
+    void setNoActionCursor(const AgendaItem::QPtr &item, const QPoint &pos);
+    void autoScroll(const QPoint &pos, bool itemAction);
+    void stopScrolling();
+    // Idle again: no timers, no action item, the arrow cursor.
+    void resetAction();
+    // The move given up: cells, chain and places as before it.
+    void undoMove(const AgendaItem::QPtr &item);
+
+    // A day part for a move across midnight: reuse when it still lives,
+    // else a new part of like's occurrence; in column, rows top to bottom.
+    AgendaItem::QPtr dayPart(const AgendaItem::QPtr &reuse, AgendaItem *like, int column, int top, int bottom);
+    AgendaItem::QPtr appendNextDayPart(AgendaItem *last, int bottom);
+    AgendaItem::QPtr prependPreviousDayPart(AgendaItem *first, int top);
+    void takeOffGrid(AgendaItem *part);
+    // Whether the chain of part began on the incidence's first day when the
+    // move began.
+    static bool startsTheIncidence(const AgendaItem *part);
+
 private:
     // Live items of the index meeting a span (the given item included when
     // it is on the grid), in insertion order; valid until the next call.

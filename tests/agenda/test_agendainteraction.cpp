@@ -1,0 +1,725 @@
+#include "test_agendainteraction_support.h"
+
+#include "briscodnd.h"
+#include "calendarutils.h"
+#include "talcalprefs.h"
+#include "talclock.h"
+#include "talmessagebox.h"
+#include "talmodal.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDrag>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSignalSpy>
+
+using namespace AgendaTest;
+
+class TestAgendaInteraction : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TalClock::setFixed(at(kMonday.addDays(2), 9, 30));
+        qRegisterMetaType<Chronex::Incidence::Ptr>();
+        qRegisterMetaType<Aurex::Item>();
+    }
+
+    void init()
+    {
+        Brisco::TalCalPrefs::instance()->setDefaultDuration(QTime(2, 0));
+        TalMessageBox::enableAllMessages();
+    }
+
+    void cleanup()
+    {
+        TalModal::resetHandlers();
+        TalMessageBox::setHandler({});
+    }
+
+    // --- presses -------------------------------------------------------------------
+
+    void pressDispatch_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("startsSelection");
+        QTest::addColumn<bool>("newEventPopup");
+        QTest::addColumn<bool>("incidencePopup");
+        QTest::addColumn<bool>("selectsItem");
+        QTest::addColumn<int>("cursor");
+
+        QTest::newRow("background, left") << "grid" << int(Qt::LeftButton) << true << false << false << false
+                                          << int(Qt::ArrowCursor);
+        QTest::newRow("background, middle") << "grid" << int(Qt::MiddleButton) << true << false << false << false
+                                            << int(Qt::ArrowCursor);
+        QTest::newRow("background, right") << "grid" << int(Qt::RightButton) << true << true << false << false
+                                           << int(Qt::ArrowCursor);
+        QTest::newRow("item, left") << "item" << int(Qt::LeftButton) << false << false << false << true
+                                    << int(Qt::SizeAllCursor);
+        QTest::newRow("item, right") << "item" << int(Qt::RightButton) << false << false << true << true
+                                     << int(Qt::ArrowCursor);
+        QTest::newRow("read-only item, left") << "readonly" << int(Qt::LeftButton) << false << false << false << true
+                                              << int(Qt::ArrowCursor);
+        QTest::newRow("read-only item, right") << "readonly" << int(Qt::RightButton) << false << false << true
+                                               << true << int(Qt::ArrowCursor);
+    }
+
+    void pressDispatch()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, button);
+        QFETCH(bool, startsSelection);
+        QFETCH(bool, newEventPopup);
+        QFETCH(bool, incidencePopup);
+        QFETCH(bool, selectsItem);
+        QFETCH(int, cursor);
+
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10), at(kMonday, 11)));
+        if (target == QLatin1String("readonly")) {
+            // The flag is not stored: it is set on the calendar's copy, which
+            // the refilled grid clones.
+            event->setReadOnly(true);
+            s.view->setChanges(EventView::ResourcesChangedFlag);
+            s.view->updateView();
+        }
+        s.scrollToRow(36);
+        Agenda *grid = s.grid();
+        QSignalSpy startSelect(grid, &Agenda::newStartSelectSignal);
+        QSignalSpy eventPopup(grid, &Agenda::showNewEventPopupSignal);
+        QSignalSpy itemPopup(grid, &Agenda::showIncidencePopupSignal);
+        QSignalSpy selected(grid, &Agenda::incidenceSelected);
+
+        const QPoint pos = target == QLatin1String("grid") ? s.cell(3, 60) : s.cell(0, 41);
+        Pointer pointer(grid);
+        pointer.press(pos, Qt::MouseButton(button));
+        QCOMPARE(!startSelect.isEmpty(), startsSelection);
+        QCOMPARE(eventPopup.size(), newEventPopup ? 1 : 0);
+        QCOMPARE(itemPopup.size(), incidencePopup ? 1 : 0);
+        if (incidencePopup) {
+            QCOMPARE(itemPopup.first().at(0).value<Chronex::Incidence::Ptr>()->uid(), event->uid());
+            QCOMPARE(itemPopup.first().at(1).toDate(), kMonday);
+        }
+        QCOMPARE(!selected.isEmpty() && !selected.last().at(0).value<Chronex::Incidence::Ptr>().isNull(), selectsItem);
+        QCOMPARE(int(grid->cursor().shape()), cursor);
+
+        // A read-only item is selected but never moved.
+        AgendaItem *item = s.item(event->uid());
+        const Cells before = cellsOf(item);
+        pointer.dragRows(pos, 4);
+        pointer.release(pos + QPoint(0, 80));
+        s.settle();
+        if (target == QLatin1String("readonly")) {
+            QCOMPARE(cellsOf(s.item(event->uid())), before);
+            QCOMPARE(s.calendar->incidence(event->uid())->dtStart(), at(kMonday, 10));
+        }
+    }
+
+    void doubleClicks()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10), at(kMonday, 11)));
+        s.scrollToRow(36);
+        QSignalSpy newEvent(s.grid(), &Agenda::newEventSignal);
+        QSignalSpy edit(s.grid(), &Agenda::editIncidenceSignal);
+        Pointer pointer(s.grid());
+
+        pointer.doubleClick(s.cell(0, 41));
+        QCOMPARE(edit.size(), 1);
+        QCOMPARE(edit.first().at(0).value<Chronex::Incidence::Ptr>()->uid(), event->uid());
+        QVERIFY(newEvent.isEmpty());
+
+        pointer.doubleClick(s.cell(4, 50));
+        QCOMPARE(newEvent.size(), 1);
+        QCOMPARE(edit.size(), 1);
+        QVERIFY(!s.grid()->selectedIncidence());
+    }
+
+    // --- time spans ---------------------------------------------------------------
+
+    void clickSelectsOneCell()
+    {
+        Setup s;
+        s.prefs->setSelectionStartsEditor(true);
+        s.scrollToRow(36);
+        QSignalSpy startSelect(s.grid(), &Agenda::newStartSelectSignal);
+        QSignalSpy span(s.grid(), &Agenda::newTimeSpanSignal);
+        QSignalSpy newEvent(s.grid(), &Agenda::newEventSignal);
+        Pointer pointer(s.grid());
+
+        pointer.press(s.cell(2, 40));
+        QCOMPARE(startSelect.size(), 1);
+        QVERIFY(span.isEmpty());
+        pointer.release(s.cell(2, 40));
+        QCOMPARE(span.size(), 1);
+        QCOMPARE(span.first().at(0).toPoint(), QPoint(2, 40));
+        QCOMPARE(span.first().at(1).toPoint(), QPoint(2, 40));
+        QVERIFY(newEvent.isEmpty());
+        QCOMPARE(s.view->selectionStart(), at(kMonday.addDays(2), 10));
+        QCOMPARE(s.view->selectionEnd(), at(kMonday.addDays(2), 10, 15));
+        QVERIFY(s.view->selectedIsSingleCell());
+    }
+
+    void selectingUpwards()
+    {
+        Setup s;
+        s.prefs->setSelectionStartsEditor(true);
+        s.scrollToRow(36);
+        QSignalSpy span(s.grid(), &Agenda::newTimeSpanSignal);
+        QSignalSpy newEvent(s.grid(), &Agenda::newEventSignal);
+        Pointer pointer(s.grid());
+
+        pointer.press(s.cell(2, 50));
+        pointer.dragRows(s.cell(2, 50), -10);
+        pointer.release(s.cell(2, 40));
+        QCOMPARE(span.last().at(0).toPoint(), QPoint(2, 40));
+        QCOMPARE(span.last().at(1).toPoint(), QPoint(2, 50));
+        // Dragged further than the drag distance: the editor opens.
+        QCOMPARE(newEvent.size(), 1);
+        QCOMPARE(s.view->selectionStart(), at(kMonday.addDays(2), 10));
+        QCOMPARE(s.view->selectionEnd(), at(kMonday.addDays(2), 12, 45));
+        QVERIFY(!s.view->selectedIsSingleCell());
+    }
+
+    void rightClickKeepsTheSelection()
+    {
+        Setup s;
+        s.scrollToRow(36);
+        Pointer pointer(s.grid());
+        pointer.press(s.cell(1, 40));
+        pointer.dragRows(s.cell(1, 40), 4);
+        pointer.release(s.cell(1, 44));
+
+        QSignalSpy startSelect(s.grid(), &Agenda::newStartSelectSignal);
+        QSignalSpy span(s.grid(), &Agenda::newTimeSpanSignal);
+        QSignalSpy popup(s.grid(), &Agenda::showNewEventPopupSignal);
+        pointer.click(s.cell(1, 42), Qt::RightButton);
+        QCOMPARE(popup.size(), 1);
+        QVERIFY(startSelect.isEmpty());
+        QVERIFY(span.isEmpty());
+
+        pointer.click(s.cell(3, 42), Qt::RightButton);
+        QCOMPARE(popup.size(), 2);
+        QCOMPARE(startSelect.size(), 1);
+        QCOMPARE(span.size(), 1);
+        QCOMPARE(span.first().at(0).toPoint(), QPoint(3, 42));
+        QCOMPARE(span.first().at(1).toPoint(), QPoint(3, 42));
+    }
+
+    // --- resize zones and cursors -------------------------------------------------------
+
+    void resizeZonesOnTheGrid_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("dy"); // pixels below the row's top
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<Cells>("first");
+        QTest::addColumn<Cells>("second");
+
+        // Sunday 22:00 is outside the week: a chain Monday 22:00 to Tuesday 02:00.
+        QTest::newRow("5 px below the top of the first part")
+            << 0 << 88 << 5 << int(Qt::SizeVerCursor) << Cells{0, 0, 89, 95} << Cells{1, 1, 0, 7};
+        QTest::newRow("the same in the second part") << 1 << 0 << 5 << int(Qt::SizeAllCursor) << Cells{0, 0, 89, 95}
+                                                     << Cells{1, 1, 0, 8};
+        QTest::newRow("5 px above the bottom of the last part")
+            << 1 << 7 << 15 << int(Qt::SizeVerCursor) << Cells{0, 0, 88, 95} << Cells{1, 1, 0, 8};
+        QTest::newRow("inside the first part") << 0 << 92 << 10 << int(Qt::SizeAllCursor) << Cells{0, 0, 89, 95}
+                                               << Cells{1, 1, 0, 8};
+    }
+
+    void resizeZonesOnTheGrid()
+    {
+        QFETCH(int, part);
+        QFETCH(int, row);
+        QFETCH(int, dy);
+        QFETCH(int, cursor);
+        QFETCH(Cells, first);
+        QFETCH(Cells, second);
+
+        Setup s;
+        const auto event =
+            s.add(StoreFixture::event(QStringLiteral("Night"), at(kMonday, 22), at(kMonday.addDays(1), 2)));
+        s.scrollToRow(row < 48 ? 0 : 96);
+        QCOMPARE(shownItems(s.grid(), event->uid()).size(), 2);
+        Pointer pointer(s.grid());
+        const QPoint pos = s.cell(part, row, dy);
+        pointer.press(pos);
+        QCOMPARE(int(s.grid()->cursor().shape()), cursor);
+        pointer.moveTo(pos + QPoint(0, 20));
+        const QList<AgendaItem *> parts = shownItems(s.grid(), event->uid());
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(cellsOf(parts.at(0)), first);
+        QCOMPARE(cellsOf(parts.at(1)), second);
+        pointer.release(pos + QPoint(0, 20));
+    }
+
+    void todosAreMovedNeverResized()
+    {
+        Setup s;
+        s.prefs->setShowTodosAgendaView(true);
+        s.view->updateConfig();
+        // Due on Friday: not overdue, so in the timed grid.
+        const QDate friday = kMonday.addDays(4);
+        const auto todo = s.add(StoreFixture::todo(QStringLiteral("Call"), at(friday, 15)));
+        s.scrollToRow(48);
+        AgendaItem *item = s.item(todo->uid());
+        QVERIFY(item);
+        QCOMPARE(cellsOf(item), (Cells{4, 4, 58, 59}));
+        Pointer pointer(s.grid());
+        // The top of its first row would be a resize zone for an event.
+        pointer.press(s.cell(4, 58, 3));
+        QCOMPARE(int(s.grid()->cursor().shape()), int(Qt::SizeAllCursor));
+        pointer.moveTo(s.cell(4, 62, 3));
+        QCOMPARE(cellsOf(s.item(todo->uid())), (Cells{4, 4, 62, 63}));
+        pointer.release(s.cell(4, 62, 3));
+        s.settle();
+        QCOMPARE(s.calendar->todo(todo->uid())->dtDue(true), at(friday, 16));
+    }
+
+    void hoverShowsTheZones()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10), at(kMonday, 12)));
+        s.scrollToRow(36);
+        AgendaItem *item = s.item(event->uid());
+        auto hover = [&](const QPoint &gridPos) {
+            const QPoint local = item->mapFromParent(gridPos);
+            QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(item->mapToGlobal(local)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(item, &move);
+            return s.grid()->cursor().shape();
+        };
+        QCOMPARE(hover(s.cell(0, 40, 3)), Qt::SizeVerCursor);
+        QCOMPARE(hover(s.cell(0, 42)), Qt::ArrowCursor);
+        QCOMPARE(hover(s.cell(0, 47, 17)), Qt::SizeVerCursor);
+    }
+
+    // --- moving across midnight ------------------------------------------------------------
+
+    void stepwiseMoveAcrossMidnight()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Late"), at(kMonday, 23), at(kMonday, 23, 45)));
+        s.scrollToRow(96);
+        QCOMPARE(cellsOf(s.item(event->uid())), (Cells{0, 0, 92, 94}));
+
+        Pointer pointer(s.grid());
+        const QPoint start = s.cell(0, 93);
+        pointer.press(start);
+        pointer.moveTo(start + QPoint(0, 20));
+        QList<AgendaItem *> parts = shownItems(s.grid(), event->uid());
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(cellsOf(parts.at(0)), (Cells{0, 0, 93, 95}));
+
+        pointer.moveTo(start + QPoint(0, 40));
+        parts = shownItems(s.grid(), event->uid());
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(cellsOf(parts.at(0)), (Cells{0, 0, 94, 95}));
+        QCOMPARE(cellsOf(parts.at(1)), (Cells{1, 1, 0, 0}));
+
+        pointer.release(start + QPoint(0, 40));
+        s.settle();
+        const auto stored = s.calendar->event(event->uid());
+        QCOMPARE(stored->dtStart(), at(kMonday, 23, 30));
+        QCOMPARE(stored->dtEnd(), at(kMonday.addDays(1), 0, 15));
+        QCOMPARE(s.reopened(event->uid()).staticCast<Chronex::Event>()->dtEnd(), at(kMonday.addDays(1), 0, 15));
+    }
+
+    // The start passes midnight while the pointer changes column: the part
+    // that takes over moves with the others.
+    void startPastMidnightWithAColumnChange()
+    {
+        Setup s;
+        const auto event =
+            s.add(StoreFixture::event(QStringLiteral("Night"), at(kMonday, 23), at(kMonday.addDays(1), 1)));
+        s.scrollToRow(0);
+        QList<AgendaItem *> parts = shownItems(s.grid(), event->uid());
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(cellsOf(parts.at(1)), (Cells{1, 1, 0, 3}));
+
+        Pointer pointer(s.grid());
+        pointer.press(s.cell(1, 1));
+        pointer.moveTo(s.cell(2, 6));
+        parts = shownItems(s.grid(), event->uid());
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(cellsOf(parts.at(0)), (Cells{2, 2, 1, 8}));
+        pointer.release(s.cell(2, 6));
+        s.settle();
+        const auto stored = s.calendar->event(event->uid());
+        QCOMPARE(stored->dtStart(), at(kMonday.addDays(2), 0, 15));
+        QCOMPARE(stored->dtEnd(), at(kMonday.addDays(2), 2, 15));
+    }
+
+    // Moving a short last part down past its old top keeps its length.
+    void promotedPartKeepsItsLength()
+    {
+        Setup s;
+        const auto event =
+            s.add(StoreFixture::event(QStringLiteral("Night"), at(kMonday, 23), at(kMonday.addDays(1), 0, 15)));
+        s.scrollToRow(0);
+        Pointer pointer(s.grid());
+        pointer.press(s.cell(1, 0, 3));
+        pointer.moveTo(s.cell(1, 8, 3));
+        const QList<AgendaItem *> parts = shownItems(s.grid(), event->uid());
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(cellsOf(parts.at(0)), (Cells{1, 1, 4, 8}));
+        pointer.release(s.cell(1, 8, 3));
+        s.settle();
+        QCOMPARE(s.calendar->event(event->uid())->dtStart(), at(kMonday.addDays(1), 1));
+    }
+
+    // Moving the start above midnight gives the previous day a part.
+    void startBeforeMidnight()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Early"), at(kMonday.addDays(1), 0, 30),
+                                                     at(kMonday.addDays(1), 1, 45)));
+        s.scrollToRow(0);
+        QCOMPARE(cellsOf(s.item(event->uid())), (Cells{1, 1, 2, 6}));
+        Pointer pointer(s.grid());
+        pointer.press(s.cell(1, 5));
+        pointer.moveTo(s.cell(1, 1));
+        const QList<AgendaItem *> parts = shownItems(s.grid(), event->uid());
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(cellsOf(parts.at(0)), (Cells{0, 0, 94, 95}));
+        QCOMPARE(cellsOf(parts.at(1)), (Cells{1, 1, 0, 2}));
+        pointer.release(s.cell(1, 1));
+        s.settle();
+        const auto stored = s.calendar->event(event->uid());
+        QCOMPARE(stored->dtStart(), at(kMonday, 23, 30));
+        QCOMPARE(stored->dtEnd(), at(kMonday.addDays(1), 0, 45));
+    }
+
+    // --- leaving the grid --------------------------------------------------------------
+
+    void movingAboveTheGridStartsADrag()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Early"), at(kMonday, 1), at(kMonday, 2)));
+        s.scrollToRow(0);
+        QList<Chronex::Incidence::Ptr> dragged;
+        Qt::DropActions actions;
+        TalModal::setDragHandler([&](QDrag *drag, Qt::DropActions supported, Qt::DropAction) {
+            dragged = Brisco::incidences(drag->mimeData());
+            actions = supported;
+            return Qt::IgnoreAction;
+        });
+        QSignalSpy startDrag(s.grid(), &Agenda::startDragSignal);
+
+        Pointer pointer(s.grid());
+        pointer.press(s.cell(0, 5));
+        pointer.moveTo(s.cell(0, 3));
+        QCOMPARE(cellsOf(s.item(event->uid())), (Cells{0, 0, 2, 5}));
+        pointer.moveTo(QPoint(s.cell(0, 3).x(), -5));
+        QCOMPARE(startDrag.size(), 1);
+        QCOMPARE(dragged.size(), 1);
+        QCOMPARE(dragged.first()->uid(), event->uid());
+        QCOMPARE(actions, Qt::DropActions(Qt::MoveAction));
+        QCOMPARE(cellsOf(s.item(event->uid())), (Cells{0, 0, 4, 7}));
+        QCOMPARE(s.grid()->cursor().shape(), Qt::ArrowCursor);
+
+        // The rest of the gesture belongs to the drag: nothing is written.
+        pointer.moveTo(s.cell(0, 20));
+        pointer.release(s.cell(0, 20));
+        s.settle();
+        QCOMPARE(cellsOf(s.item(event->uid())), (Cells{0, 0, 4, 7}));
+        QCOMPARE(s.calendar->incidence(event->uid())->dtStart(), at(kMonday, 1));
+    }
+
+    // --- without a changer ---------------------------------------------------------------
+
+    void noChangerLocksOncePerAction()
+    {
+        Setup s(false);
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10), at(kMonday, 11)));
+        s.scrollToRow(36);
+        QList<TalMessageBox::Request> boxes;
+        TalMessageBox::setHandler([&](const TalMessageBox::Request &request) {
+            boxes.append(request);
+            return TalMessageBox::Ok;
+        });
+        Pointer pointer(s.grid());
+        for (int action = 1; action <= 2; ++action) {
+            pointer.drag(s.cell(0, 41), 3);
+            QCOMPARE(boxes.size(), action);
+            QCOMPARE(cellsOf(s.item(event->uid())), (Cells{0, 0, 40, 43}));
+        }
+        QCOMPARE(boxes.first().type, TalMessageBox::Information);
+        QCOMPARE(boxes.first().caption, QStringLiteral("Locking Failed"));
+        QCOMPARE(boxes.first().text,
+                 QStringLiteral("Unable to lock item for modification. You cannot make any changes."));
+        QCOMPARE(boxes.first().dontShowAgainName, QStringLiteral("AgendaLockingFailed"));
+        QCOMPARE(s.grid()->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // --- write-back -----------------------------------------------------------------------
+
+    void writeBack_data()
+    {
+        QTest::addColumn<bool>("recurring");
+        QTest::addColumn<int>("rows"); // how far the pointer ends up
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("breakOccurrence");
+        QTest::addColumn<QDateTime>("seriesStart");
+        QTest::addColumn<QDateTime>("exceptionStart"); // invalid: no exception
+        QTest::addColumn<bool>("thisAndFuture");
+        QTest::addColumn<bool>("errorBox");
+
+        const QDate wednesday = kMonday.addDays(2);
+        QTest::newRow("plain move") << false << 4 << QString() << false << at(wednesday, 11) << QDateTime() << false
+                                    << false;
+        QTest::newRow("moved back") << false << 0 << QString() << false << at(wednesday, 10) << QDateTime() << false
+                                    << false;
+        QTest::newRow("this occurrence") << true << 4 << "selectedOccurrence" << false << at(kMonday, 10)
+                                         << at(wednesday, 11) << false << false;
+        QTest::newRow("this and future") << true << 4 << "futureOccurrences" << false << at(kMonday, 10)
+                                         << at(wednesday, 11) << true << false;
+        QTest::newRow("all occurrences") << true << 4 << "allOccurrences" << false << at(kMonday, 11) << QDateTime()
+                                         << false << false;
+        QTest::newRow("cancel") << true << 4 << "cancel" << false << at(kMonday, 10) << QDateTime() << false
+                                << false;
+        QTest::newRow("exception cannot be made") << true << 4 << "selectedOccurrence" << true << at(kMonday, 10)
+                                                  << QDateTime() << false << true;
+    }
+
+    void writeBack()
+    {
+        QFETCH(bool, recurring);
+        QFETCH(int, rows);
+        QFETCH(QString, answer);
+        QFETCH(bool, breakOccurrence);
+        QFETCH(QDateTime, seriesStart);
+        QFETCH(QDateTime, exceptionStart);
+        QFETCH(bool, thisAndFuture);
+        QFETCH(bool, errorBox);
+
+        Setup s;
+        const QDate wednesday = kMonday.addDays(2);
+        const auto event = s.add(recurring ? dailySeries()
+                                           : StoreFixture::event(QStringLiteral("Once"), at(wednesday, 10),
+                                                                 at(wednesday, 11)));
+        s.scrollToRow(36);
+        // A neighbour that shares the column while the item stands there.
+        const auto other = s.add(StoreFixture::event(QStringLiteral("Beside"), at(wednesday, 10), at(wednesday, 12)));
+        AgendaItem *item = s.item(event->uid(), recurring ? 2 : 0);
+        QVERIFY(item);
+        QCOMPARE(item->cellXLeft(), 2);
+        const int placedWidth = item->width();
+        if (breakOccurrence) {
+            item->setOccurrenceDateTime(at(wednesday, 10, 30));
+        }
+
+        QList<TalMessageBox::Request> boxes;
+        TalMessageBox::setHandler([&](const TalMessageBox::Request &request) {
+            boxes.append(request);
+            return TalMessageBox::Ok;
+        });
+        int questions = 0;
+        TalModal::setDialogHandler([&](QDialog *dialog) {
+            ++questions;
+            if (auto *b = dialog->findChild<QAbstractButton *>(answer)) {
+                b->click();
+            }
+            return 0;
+        });
+
+        Pointer pointer(s.grid());
+        // On the item, which shares its column with the neighbour.
+        const QPoint start(item->geometry().center().x(), s.cell(2, 41).y());
+        pointer.press(start);
+        pointer.dragRows(start, 6);
+        if (rows < 6) {
+            pointer.dragRows(start + QPoint(0, 6 * 20), rows - 6);
+        }
+        pointer.release(start + QPoint(0, rows * 20));
+        s.settle();
+
+        QCOMPARE(questions, recurring ? 1 : 0);
+        QCOMPARE(boxes.size(), errorBox ? 1 : 0);
+        if (errorBox) {
+            QCOMPARE(boxes.first().type, TalMessageBox::Error);
+            QCOMPARE(boxes.first().caption, QStringLiteral("Error Occurred"));
+        }
+        const auto series = s.calendar->event(event->uid());
+        QCOMPARE(series->dtStart(), seriesStart);
+        const Chronex::Incidence::List exceptions = s.calendar->instances(series);
+        QCOMPARE(exceptions.size(), exceptionStart.isValid() ? 1 : 0);
+        if (exceptionStart.isValid()) {
+            QCOMPARE(exceptions.first()->dtStart(), exceptionStart);
+            QCOMPARE(exceptions.first()->recurrenceId(), at(wednesday, 10));
+            QCOMPARE(exceptions.first()->thisAndFuture(), thisAndFuture);
+        }
+
+        // Whatever happened, the items stand where the store says, side by
+        // side with their neighbour again.
+        const QList<AgendaItem *> shown = shownItems(s.grid(), event->uid());
+        for (AgendaItem *part : shown) {
+            QVERIFY(part->moveInfo() == nullptr);
+        }
+        const int expectedItems = recurring ? 5 : 1;
+        QCOMPARE(shown.size(), expectedItems);
+        if (seriesStart.time() == QTime(10, 0) && !exceptionStart.isValid()) {
+            AgendaItem *back = s.item(event->uid(), recurring ? 2 : 0);
+            QCOMPARE(cellsOf(back), (Cells{2, 2, 40, 43}));
+            QCOMPARE(back->width(), placedWidth);
+            QVERIFY(back->width() < int(s.grid()->gridSpacingX()) - 2);
+        }
+        Q_UNUSED(other)
+
+        // An atomic operation begun for the exception was ended: a plain
+        // write afterwards reaches the store.
+        const QDate saturday = kMonday.addDays(5);
+        const auto later = s.add(StoreFixture::event(QStringLiteral("Later"), at(saturday, 10), at(saturday, 11)));
+        TalModal::resetHandlers();
+        pointer.drag(s.cell(5, 41), 4);
+        s.settle();
+        QCOMPARE(s.calendar->event(later->uid())->dtStart(), at(saturday, 11));
+    }
+
+    // The question runs an event loop, in which the store's reports may
+    // take the item away: nothing is written then.
+    void itemGoneDuringTheQuestion()
+    {
+        Setup s;
+        const auto event = s.add(dailySeries());
+        s.scrollToRow(36);
+        TalModal::setDialogHandler([&](QDialog *dialog) {
+            s.view->setChanges(EventView::ResourcesChangedFlag);
+            s.view->updateView();
+            dialog->findChild<QAbstractButton *>(QStringLiteral("selectedOccurrence"))->click();
+            return 0;
+        });
+        QTest::ignoreMessage(QtWarningMsg, "mActionItem was reset while the 'move' dialog was active");
+        Pointer(s.grid()).drag(s.cell(2, 41), 4);
+        s.settle();
+        const auto series = s.calendar->event(event->uid());
+        QCOMPARE(series->dtStart(), at(kMonday, 10));
+        QVERIFY(s.calendar->instances(series).isEmpty());
+    }
+
+    // The acted-on item may go while the pointer still moves (a refill):
+    // the release ends the action all the same.
+    void releaseAfterTheItemWentAway()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10), at(kMonday, 11)));
+        s.scrollToRow(36);
+        Pointer pointer(s.grid());
+        pointer.press(s.cell(0, 41));
+        // Near the bottom of the viewport the grid scrolls by itself.
+        QWidget *viewport = s.grid()->scrollArea()->viewport();
+        pointer.moveTo(s.grid()->mapFrom(viewport, QPoint(s.cell(0, 41).x(), viewport->height() - 5)));
+        s.view->setChanges(EventView::ResourcesChangedFlag);
+        s.view->updateView();
+        OrvaneTest::spinEventLoop();
+        pointer.release(s.cell(0, 44));
+        s.settle();
+        const int value = s.grid()->verticalScrollBar()->value();
+        QTest::qWait(100);
+        QCOMPARE(s.grid()->verticalScrollBar()->value(), value);
+        QCOMPARE(s.grid()->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(s.calendar->incidence(event->uid())->dtStart(), at(kMonday, 10));
+
+        // The next press starts afresh.
+        pointer.drag(s.cell(0, 41), 4);
+        s.settle();
+        QCOMPARE(s.calendar->incidence(event->uid())->dtStart(), at(kMonday, 11));
+    }
+
+    // --- resizing ---------------------------------------------------------------------------
+
+    void resizeBottomWritesTheEnd()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10), at(kMonday, 11)));
+        s.scrollToRow(36);
+        Pointer pointer(s.grid());
+        const QPoint bottom = s.cell(0, 43, 15);
+        pointer.press(bottom);
+        QCOMPARE(s.grid()->cursor().shape(), Qt::SizeVerCursor);
+        pointer.dragRows(bottom, 2);
+        QCOMPARE(cellsOf(s.item(event->uid())), (Cells{0, 0, 40, 45}));
+        // Above its own top, the end stops at the top row.
+        pointer.dragRows(bottom + QPoint(0, 40), -10);
+        QCOMPARE(cellsOf(s.item(event->uid())), (Cells{0, 0, 40, 40}));
+        pointer.dragRows(bottom + QPoint(0, -160), 5);
+        pointer.release(bottom + QPoint(0, -60));
+        s.settle();
+        const auto stored = s.calendar->event(event->uid());
+        QCOMPARE(stored->dtStart(), at(kMonday, 10));
+        QCOMPARE(stored->dtEnd(), at(kMonday, 10, 15));
+    }
+
+    void allDayResizeRight()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::allDayEvent(QStringLiteral("Trip"), kMonday.addDays(1), kMonday.addDays(2)));
+        Agenda *allDay = s.view->allDayAgenda();
+        AgendaItem *item = shownItems(allDay, event->uid()).value(0);
+        QVERIFY(item);
+        QCOMPARE(cellsOf(item), (Cells{1, 2, 0, 0}));
+        const int width = int(allDay->gridSpacingX());
+        const QPoint edge(allDay->gridToContents(QPoint(3, 0)).x() - 4, 5);
+        Pointer pointer(allDay);
+        pointer.press(edge);
+        QCOMPARE(allDay->cursor().shape(), Qt::SizeHorCursor);
+        pointer.moveTo(edge + QPoint(width, 0));
+        pointer.moveTo(edge + QPoint(2 * width, 0));
+        QCOMPARE(cellsOf(item), (Cells{1, 4, 0, 0}));
+        pointer.release(edge + QPoint(2 * width, 0));
+        s.settle();
+        const auto stored = s.calendar->event(event->uid());
+        QCOMPARE(stored->dtStart().date(), kMonday.addDays(1));
+        QCOMPARE(stored->dtEnd().date(), kMonday.addDays(4));
+    }
+
+    // --- wheel --------------------------------------------------------------------------
+
+    void wheel_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("orientations");
+        QTest::addColumn<bool>("consumed");
+
+        QTest::newRow("plain") << int(Qt::NoModifier) << QList<int>() << false;
+        QTest::newRow("shift") << int(Qt::ShiftModifier) << QList<int>{Qt::Horizontal} << true;
+        QTest::newRow("ctrl") << int(Qt::ControlModifier) << QList<int>{Qt::Vertical} << true;
+        QTest::newRow("shift+ctrl") << int(Qt::ShiftModifier | Qt::ControlModifier)
+                                    << QList<int>{Qt::Horizontal, Qt::Vertical} << true;
+    }
+
+    void wheel()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, orientations);
+        QFETCH(bool, consumed);
+
+        Setup s;
+        s.scrollToRow(36);
+        QSignalSpy zoom(s.grid(), &Agenda::zoomView);
+        QSignalSpy pos(s.grid(), &Agenda::mousePosSignal);
+        const QPoint at = s.cell(3, 44);
+        QWheelEvent event(QPointF(at), QPointF(s.grid()->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s.grid(), &event);
+        // Not taken by the grid, the event goes on to the scroll area.
+        QCOMPARE(event.isAccepted(), consumed);
+
+        QCOMPARE(zoom.size(), orientations.size());
+        for (int i = 0; i < orientations.size(); ++i) {
+            QCOMPARE(zoom.at(i).at(0).toInt(), -120);
+            QCOMPARE(zoom.at(i).at(1).toPoint(), QPoint(3, 44));
+            QCOMPARE(zoom.at(i).at(2).value<Qt::Orientation>(), Qt::Orientation(orientations.at(i)));
+        }
+        QCOMPARE(pos.size(), orientations.contains(Qt::Vertical) ? 1 : 0);
+    }
+};
+
+ORVANE_TEST_MAIN(TestAgendaInteraction, "Europe/Berlin", "en_US")
+
+#include "test_agendainteraction.moc"
