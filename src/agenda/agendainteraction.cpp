@@ -55,6 +55,17 @@ bool isReadOnly(const AgendaItem *item)
     return !item->incidence() || item->incidence()->isReadOnly();
 }
 
+// Calls f on every live part of item's chain, from its first part on.
+template<typename F>
+void forEachPart(AgendaItem *item, F f)
+{
+    AgendaItem *part = item->firstMultiItem() ? item->firstMultiItem().data() : item;
+    for (QSet<AgendaItem *> seen; part && !seen.contains(part); part = part->nextMultiItem()) {
+        seen.insert(part);
+        f(part);
+    }
+}
+
 } // namespace
 
 // --- helpers of the private part ---------------------------------------------------
@@ -484,12 +495,11 @@ void AgendaPrivate::moveAction(int dx, int dy)
     AgendaItem::QPtr part = acted->firstMultiItem() ? acted->firstMultiItem() : AgendaItem::QPtr(acted);
 
     if (mAllDayMode) {
-        for (QSet<AgendaItem *> seen; part && !seen.contains(part); part = part->nextMultiItem()) {
-            seen.insert(part);
-            if (dx != 0) {
-                part->moveRelative(dx, 0);
-                adjustItemPosition(part);
-            }
+        if (dx != 0) {
+            forEachPart(part, [this, dx](AgendaItem *p) {
+                p->moveRelative(dx, 0);
+                adjustItemPosition(p);
+            });
         }
         return;
     }
@@ -713,8 +723,11 @@ void AgendaPrivate::endItemAction()
                 exception->setCustomProperty("VOLATILE", "AUREX-ID", QString::number(item.id()));
                 addIncidence = false;
             }
-            acted->setIncidence(exception);
-            acted->dissociateFromMultiItem();
+            // Every part of the moved chain stands for the one occurrence,
+            // so all of them show the exception and it is written from the
+            // whole chain (a part alone would lose the day parts the move
+            // gave it past midnight).
+            forEachPart(acted, [&exception](AgendaItem *part) { part->setIncidence(exception); });
         } else if (scope != 7) {
             // Cancelled: a write of the restored cells could still round
             // the stored times to the rows, so nothing is written.
@@ -749,18 +762,18 @@ void AgendaPrivate::endItemAction()
             }
         }
         repack(neighbours);
-        QSet<AgendaItem *> seen;
-        for (AgendaItem::QPtr part = placeItem; part && !seen.contains(part); part = part->nextMultiItem()) {
-            seen.insert(part);
-            placeSubCells(part);
-        }
+        forEachPart(placeItem, [this](AgendaItem *part) { placeSubCells(part); });
     }
 
     if (addIncidence && written && placeItem) {
-        // The store's report brings the new exception's items; this one
-        // goes on a later turn of the event loop, not inside the release
-        // that is being handled for it.
-        q->removeAgendaItem(placeItem);
+        // The store's report brings the new exception's items; these go
+        // on a later turn of the event loop, not inside the release that
+        // is being handled for one of them.
+        AgendaItem::List parts;
+        forEachPart(placeItem, [&parts](AgendaItem *part) { parts.append(AgendaItem::QPtr(part)); });
+        for (const AgendaItem::QPtr &part : std::as_const(parts)) {
+            q->removeAgendaItem(part);
+        }
     }
     finish();
 }

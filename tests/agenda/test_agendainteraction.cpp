@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDrag>
+#include <QEnterEvent>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -581,6 +582,113 @@ private Q_SLOTS:
         QCOMPARE(s.calendar->event(later->uid())->dtStart(), at(saturday, 11));
     }
 
+    // One occurrence moved past midnight: the exception keeps the part the
+    // move gave it on the next day.
+    void exceptionAcrossMidnight()
+    {
+        Setup s;
+        auto late = StoreFixture::event(QStringLiteral("Late"), at(kMonday, 23), at(kMonday, 23, 45));
+        late->recurrence()->setDaily(1);
+        late->recurrence()->setDuration(5);
+        const auto event = s.add(late);
+        s.scrollToRow(96);
+        TalModal::setDialogHandler([](QDialog *dialog) {
+            dialog->findChild<QAbstractButton *>(QStringLiteral("selectedOccurrence"))->click();
+            return 0;
+        });
+        Pointer pointer(s.grid());
+        pointer.drag(s.cell(2, 93), 2);
+        s.settle();
+        const auto series = s.calendar->event(event->uid());
+        QCOMPARE(series->dtStart(), at(kMonday, 23));
+        const Chronex::Incidence::List exceptions = s.calendar->instances(series);
+        QCOMPARE(exceptions.size(), 1);
+        QCOMPARE(exceptions.first()->dtStart(), at(kMonday.addDays(2), 23, 30));
+        QCOMPARE(exceptions.first().staticCast<Chronex::Event>()->dtEnd(), at(kMonday.addDays(3), 0, 15));
+    }
+
+    // The store refuses the new exception (the calendar takes no new
+    // entries): the item is not taken away, and the view shows the series
+    // as stored again.
+    void refusedExceptionKeepsTheSeries()
+    {
+        Setup s(true, 20, Aurex::Collection::CanChangeItem | Aurex::Collection::CanDeleteItem);
+        const auto event = s.add(dailySeries());
+        s.scrollToRow(36);
+        TalModal::setDialogHandler([](QDialog *dialog) {
+            dialog->findChild<QAbstractButton *>(QStringLiteral("selectedOccurrence"))->click();
+            return 0;
+        });
+        Pointer(s.grid()).drag(s.cell(2, 41), 4);
+        s.settle();
+        const auto series = s.calendar->event(event->uid());
+        QCOMPARE(series->dtStart(), at(kMonday, 10));
+        QVERIFY(s.calendar->instances(series).isEmpty());
+        const QList<AgendaItem *> shown = shownItems(s.grid(), event->uid());
+        QCOMPARE(shown.size(), 5);
+        QCOMPARE(cellsOf(shown.at(2)), (Cells{2, 2, 40, 43}));
+    }
+
+    // An exception whose series the calendar does not hold cannot be
+    // placed as an occurrence: nothing is written, the box says so.
+    void exceptionWithoutSeries()
+    {
+        Setup s;
+        const QDate wednesday = kMonday.addDays(2);
+        auto orphan = StoreFixture::event(QStringLiteral("Moved once"), at(wednesday, 10), at(wednesday, 11));
+        orphan->setRecurrenceId(at(wednesday, 9));
+        s.add(orphan);
+        const auto stored = s.calendar->incidence(orphan->uid(), at(wednesday, 9));
+        QVERIFY(stored);
+        s.scrollToRow(36);
+        QVERIFY(s.item(stored->uid()));
+        QList<TalMessageBox::Request> boxes;
+        TalMessageBox::setHandler([&](const TalMessageBox::Request &request) {
+            boxes.append(request);
+            return TalMessageBox::Ok;
+        });
+        Pointer(s.grid()).drag(s.cell(2, 41), 4);
+        s.settle();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().caption, QStringLiteral("Error Occurred"));
+        QCOMPARE(s.calendar->incidence(stored->uid(), at(wednesday, 9))->dtStart(), at(wednesday, 10));
+        QCOMPARE(cellsOf(s.item(stored->uid())), (Cells{2, 2, 40, 43}));
+    }
+
+    // A calendar of the host's own, without storage: the move cannot be
+    // written, so no question is asked and the item goes back.
+    void nothingStoredUndoesTheMove()
+    {
+        auto calendar = Chronex::Calendar::Ptr::create();
+        auto prefs = QSharedPointer<Prefs>::create();
+        prefs->setHourSize(20);
+        AgendaView view(prefs, kMonday, kMonday.addDays(6), true, false);
+        view.addCalendar(ViewCalendar::Ptr(new HostCalendar(calendar)));
+        StoreFixture store;
+        view.setIncidenceChanger(store.changer());
+        view.resize(1000, 700);
+        view.show();
+        const auto series = dailySeries();
+        calendar->addIncidence(series);
+        OrvaneTest::spinEventLoop();
+        Agenda *grid = view.agenda();
+        grid->verticalScrollBar()->setValue(36 * 20);
+        int questions = 0;
+        TalModal::setDialogHandler([&](QDialog *) {
+            ++questions;
+            return 0;
+        });
+        const QPoint start = grid->gridToContents(QPoint(2, 41)) + QPoint(int(grid->gridSpacingX() / 2), 10);
+        Pointer(grid).drag(start, 4);
+        OrvaneTest::spinEventLoop();
+        QCOMPARE(questions, 0);
+        const QList<AgendaItem *> shown = shownItems(grid, series->uid());
+        QCOMPARE(shown.size(), 5);
+        QCOMPARE(cellsOf(shown.at(2)), (Cells{2, 2, 40, 43}));
+        QVERIFY(!shown.at(2)->moveInfo());
+        QCOMPARE(series->dtStart(), at(kMonday, 10));
+    }
+
     // The question runs an event loop, in which the store's reports may
     // take the item away: nothing is written then.
     void itemGoneDuringTheQuestion()
@@ -676,6 +784,41 @@ private Q_SLOTS:
         const auto stored = s.calendar->event(event->uid());
         QCOMPARE(stored->dtStart().date(), kMonday.addDays(1));
         QCOMPARE(stored->dtEnd().date(), kMonday.addDays(4));
+    }
+
+    // --- keys ---------------------------------------------------------------------------
+
+    void keys()
+    {
+        Setup s;
+        s.scrollToRow(36);
+        QSignalSpy newEvent(s.view.get(), qOverload<>(&EventView::newEventSignal));
+        QScrollBar *bar = s.grid()->verticalScrollBar();
+        const int before = bar->value();
+        QTest::keyClick(s.grid(), Qt::Key_Down);
+        QCOMPARE(bar->value(), before + bar->singleStep());
+        QTest::keyClick(s.grid(), Qt::Key_PageUp);
+        QCOMPARE(bar->value(), before + bar->singleStep() - bar->pageStep());
+        QVERIFY(newEvent.isEmpty());
+        // Return (pressed and released) asks for a new event, through the view.
+        QTest::keyClick(s.grid(), Qt::Key_Return);
+        QCOMPARE(newEvent.size(), 1);
+    }
+
+    void enterAndLeave()
+    {
+        Setup s;
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10), at(kMonday, 11)));
+        QSignalSpy enter(s.grid(), &Agenda::enterAgenda);
+        QSignalSpy leave(s.grid(), &Agenda::leaveAgenda);
+        QEnterEvent entered(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(s.item(event->uid()), &entered);
+        QCOMPARE(enter.size(), 1);
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(s.item(event->uid()), &left);
+        QVERIFY(leave.isEmpty());
+        QApplication::sendEvent(s.grid(), &left);
+        QCOMPARE(leave.size(), 1);
     }
 
     // --- wheel --------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "agenda.h"
 #include "agendaitem.h"
 #include "agendaview.h"
+#include "viewcalendar.h"
 
 #include "prefs.h"
 
@@ -144,6 +145,43 @@ private:
     Agenda *mGrid;
     QPointer<QWidget> mPressed;
     Qt::MouseButton mButton = Qt::LeftButton;
+};
+
+// A calendar a host shows itself, without storage.
+class HostCalendar : public ViewCalendar
+{
+public:
+    explicit HostCalendar(const Chronex::Calendar::Ptr &calendar)
+        : mCalendar(calendar)
+    {
+    }
+    bool contains(const Chronex::Incidence::Ptr &incidence) const override
+    {
+        return incidence && mCalendar->instance(incidence->instanceIdentifier());
+    }
+    bool contains(const QString &identifier) const override
+    {
+        return !mCalendar->incidence(identifier).isNull();
+    }
+    QString displayName(const Chronex::Incidence::Ptr &) const override
+    {
+        return QStringLiteral("host");
+    }
+    QColor resourceColor(const Chronex::Incidence::Ptr &) const override
+    {
+        return QColor(Qt::darkCyan);
+    }
+    QString iconForIncidence(const Chronex::Incidence::Ptr &) const override
+    {
+        return QString();
+    }
+    QSharedPointer<Chronex::Calendar> calendar() const override
+    {
+        return mCalendar;
+    }
+
+private:
+    Chronex::Calendar::Ptr mCalendar;
 };
 
 // An hour at 10:00 every day from Monday to Friday.
