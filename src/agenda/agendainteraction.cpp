@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QSet>
 #include <QWheelEvent>
 
@@ -264,8 +263,14 @@ void AgendaPrivate::mouseMove(AgendaItem *item, const QPoint &pos)
                 reported = q->gridToContents(QPoint(first->cellXLeft(), first->cellYTop()));
             }
         }
-    } else if (item && !isReadOnly(item)) {
-        setNoActionCursor(AgendaItem::QPtr(item), pos);
+    } else {
+        if (isItemAction(mActionType)) {
+            // The acted-on item went away under the pointer.
+            resetAction();
+        }
+        if (item && !isReadOnly(item)) {
+            setNoActionCursor(AgendaItem::QPtr(item), pos);
+        }
     }
     Q_EMIT q->mousePosSignal(reported);
 }
