@@ -8,6 +8,7 @@
 
 #include "briscoutils.h"
 #include "calendarutils.h"
+#include "listheaderstate.h"
 #include "listviewitem.h"
 #include "listviewprivate.h"
 #include "orvane_debug.h"
@@ -261,7 +262,13 @@ void ListView::readSettings(TalConfig *config)
 
 void ListView::readSettings(const TalConfigGroup &group)
 {
-    d->tree->header()->restoreState(group.readEntry(QStringLiteral("ViewState"), QByteArray()));
+    // A damaged layout would take Qt's reader down with the application.
+    const QByteArray state = group.readEntry(QStringLiteral("ViewState"), QByteArray());
+    if (isReadableHeaderState(state, columnCount)) {
+        d->tree->header()->restoreState(state);
+    } else if (!state.isEmpty()) {
+        qCWarning(calendarViewLog) << "List view: ignoring a damaged column layout";
+    }
 
     // The stored sort applies at the next updateView(); a value no table has
     // (a hand-edited or corrupt file) falls back to the default.

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -75,6 +77,27 @@ Chronex::Event::Ptr birthday(const QString &name, const QDate &born, bool yearly
 QString shortDate(const QDate &date)
 {
     return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+// The column layout a table with that many columns saves, after change.
+QByteArray savedLayout(int columns, const std::function<void(QHeaderView *)> &change = {})
+{
+    QTreeWidget tree;
+    tree.setColumnCount(columns);
+    tree.setSortingEnabled(true);
+    if (change) {
+        change(tree.header());
+    }
+    return tree.header()->saveState();
+}
+
+// The layout with the 32-bit big-endian value at offset replaced.
+QByteArray patched(QByteArray layout, int offset, quint32 value)
+{
+    for (int i = 0; i < 4; ++i) {
+        layout[offset + i] = char(value >> (24 - 8 * i));
+    }
+    return layout;
 }
 
 // A real folder store with calendars, the entity tree model over it and one
@@ -588,6 +611,61 @@ private Q_SLOTS:
         view.updateView();
         QCOMPARE(treeOf(view)->sortColumn(), 1);
         QCOMPARE(treeOf(view)->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    void storedColumnLayout_data()
+    {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<bool>("restored");
+
+        const QByteArray plain = savedLayout(4);
+        // Offsets in the layout of four columns in their own order: the
+        // first section record's span count at 82, the hidden flags'
+        // length at 29.
+        QTest::newRow("as saved") << plain << true;
+        QTest::newRow("moved, hidden and resized")
+            << savedLayout(4, [](QHeaderView *header) {
+                   header->moveSection(3, 0);
+                   header->hideSection(2);
+                   header->resizeSection(1, 170);
+                   header->setSortIndicator(3, Qt::DescendingOrder);
+               })
+            << true;
+        QTest::newRow("a section record spanning two billion sections") << patched(plain, 82, 0x7fffffff) << false;
+        QTest::newRow("hidden flags of a length read as negative") << patched(plain, 29, 0x80000000) << false;
+        QTest::newRow("section sizes not adding up") << patched(plain, 78, 5) << false;
+        QTest::newRow("cut off") << plain.left(60) << false;
+        QTest::newRow("another table's columns") << savedLayout(3) << false;
+        QTest::newRow("not a layout") << QByteArray("hello") << false;
+    }
+
+    // A damaged column layout in the settings file is left unread: Qt's
+    // reader would allocate without bound or read outside its buffer.
+    void storedColumnLayout()
+    {
+        QFETCH(QByteArray, layout);
+        QFETCH(bool, restored);
+
+        QTemporaryDir dir;
+        TalConfig config(dir.filePath(QStringLiteral("listrc")), TalConfig::SimpleConfig);
+        TalConfigGroup group = config.group(QStringLiteral("ListView Layout"));
+        group.writeEntry(QStringLiteral("ViewState"), layout);
+
+        ListView view;
+        if (!restored) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged column layout")));
+        }
+        view.readSettings(group);
+        QHeaderView *header = treeOf(view)->header();
+        QCOMPARE(header->count(), 4);
+        if (restored) {
+            QCOMPARE(header->saveState(), layout);
+        } else {
+            for (int section = 0; section < 4; ++section) {
+                QCOMPARE(header->visualIndex(section), section);
+                QVERIFY(!header->isSectionHidden(section));
+            }
+        }
     }
 
     void constructionState()
