@@ -783,7 +783,9 @@ private Q_SLOTS:
         QCOMPARE(view.updateViewCalls, 2);
     }
 
-    void modelGoneFirst()
+    // The model and the changer belong to the host, which may delete them
+    // before the view.
+    void modelAndChangerGoneFirst()
     {
         TestView view;
         {
@@ -791,9 +793,12 @@ private Q_SLOTS:
             QVERIFY(fixture.isValid());
             fixture.addCollection(QStringLiteral("Calendar"));
             view.setModel(fixture.model());
+            view.setIncidenceChanger(fixture.changer());
+            QCOMPARE(view.changer(), fixture.changer());
         }
         QVERIFY(!view.model());
         QVERIFY(!view.entityTreeModel());
+        QVERIFY(!view.changer());
     }
 
     void restoreWithoutCustomSelection()
