@@ -125,7 +125,8 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar, 
 
     mIncidence = incidence->clone();
 
-    if (markSet(*mIncidence, "BIRTHDAY") || markSet(*mIncidence, "ANNIVERSARY")) {
+    // Without a start there is no year to count the age from.
+    if ((markSet(*mIncidence, "BIRTHDAY") || markSet(*mIncidence, "ANNIVERSARY")) && mIncidence->dtStart().isValid()) {
         const int years = occurrence.toLocalTime().date().year() - mIncidence->dtStart().date().year();
         if (years > 0) {
             mIncidence->setReadOnly(false);

@@ -470,6 +470,8 @@ private Q_SLOTS:
                                            << QDate(2024, 5, 1) << "Anna" << false;
         QTest::newRow("anniversary") << QByteArray("ANNIVERSARY") << "YES" << QDate(2014, 6, 1) << QDate(2024, 6, 1)
                                      << "Anna (10 years)" << true;
+        // Without a start there is no year to count from.
+        QTest::newRow("no start") << QByteArray("BIRTHDAY") << "YES" << QDate() << QDate(2024, 5, 1) << "Anna" << false;
     }
 
     void birthdays()
