@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -172,7 +173,9 @@ void MainWindow::buildCalendars()
         entry->setData(CalendarIndexRole, int(mCalendars.size()));
         const QString error = mModel->collectionError(collection.id());
         if (!error.isEmpty()) {
-            entry->setToolTip(QStringLiteral("Read-only: %1").arg(error));
+            // The reader's complaint quotes the file: a tool tip would take
+            // markup in it for its own.
+            entry->setToolTip(Qt::convertFromPlainText(QStringLiteral("Read-only: ") + error));
             entry->setForeground(Qt::darkRed);
         } else if (!(collection.rights() & Aurex::Collection::CanChangeItem)) {
             entry->setToolTip(QStringLiteral("Read-only"));

@@ -1,6 +1,8 @@
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -139,6 +141,32 @@ private Q_SLOTS:
         QVERIFY(!containsPrefix(summaries(list), QStringLiteral("Anna's birthday")));
         family->setCheckState(Qt::Checked);
         QVERIFY(containsPrefix(summaries(list), QStringLiteral("Anna's birthday")));
+    }
+
+    // A calendar file that does not read is offered read-only, with the
+    // reader's complaint as its tool tip; the complaint quotes the file, so
+    // it is shown as written, never as markup.
+    void brokenCalendarIsMarkedReadOnly()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("broken.ics")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:<b>bold</b>\r\n"
+                   "DTSTART:garbage\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        file.close();
+        QString error;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Can't parse")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("read-only")));
+        Aurex::FolderStore *store = Aurex::FolderStore::open(dir.path(), this, &error);
+        QVERIFY2(store, qPrintable(error));
+        settle(store);
+
+        MainWindow window(store, wednesday);
+        auto *calendars = window.findChild<QListWidget *>(QStringLiteral("calendarList"));
+        QCOMPARE(calendars->count(), 1);
+        const QString tip = calendars->item(0)->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;")), qPrintable(tip));
+        QVERIFY2(!tip.contains(QStringLiteral("<b>")), qPrintable(tip));
     }
 
     void hostCarriesOutEditAndDelete()
