@@ -14,6 +14,7 @@
 #include "calendar.h"
 #include "incidencechanger.h"
 
+#include "hostcalendar.h"
 #include "storefixture.h"
 #include "testmain.h"
 
@@ -145,43 +146,6 @@ private:
     Agenda *mGrid;
     QPointer<QWidget> mPressed;
     Qt::MouseButton mButton = Qt::LeftButton;
-};
-
-// A calendar a host shows itself, without storage.
-class HostCalendar : public ViewCalendar
-{
-public:
-    explicit HostCalendar(const Chronex::Calendar::Ptr &calendar)
-        : mCalendar(calendar)
-    {
-    }
-    bool contains(const Chronex::Incidence::Ptr &incidence) const override
-    {
-        return incidence && mCalendar->instance(incidence->instanceIdentifier());
-    }
-    bool contains(const QString &identifier) const override
-    {
-        return !mCalendar->incidence(identifier).isNull();
-    }
-    QString displayName(const Chronex::Incidence::Ptr &) const override
-    {
-        return QStringLiteral("host");
-    }
-    QColor resourceColor(const Chronex::Incidence::Ptr &) const override
-    {
-        return QColor(Qt::darkCyan);
-    }
-    QString iconForIncidence(const Chronex::Incidence::Ptr &) const override
-    {
-        return QString();
-    }
-    QSharedPointer<Chronex::Calendar> calendar() const override
-    {
-        return mCalendar;
-    }
-
-private:
-    Chronex::Calendar::Ptr mCalendar;
 };
 
 // An hour at 10:00 every day from Monday to Friday.

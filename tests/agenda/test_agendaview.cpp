@@ -10,6 +10,8 @@
 #include "talcalprefs.h"
 #include "talclock.h"
 
+#include "hostcalendar.h"
+#include "recordingview.h"
 #include "storefixture.h"
 #include "testmain.h"
 
@@ -17,6 +19,8 @@
 #include <QSignalSpy>
 
 using namespace Orvane;
+using AgendaTest::HostCalendar;
+using AgendaTest::RecordingView;
 using OrvaneTest::StoreFixture;
 
 namespace {
@@ -29,44 +33,6 @@ QDateTime at(const QDate &date, int hour, int minute = 0)
 {
     return QDateTime(date, QTime(hour, minute));
 }
-
-// A calendar a host shows itself, without storage: it holds what its
-// calendar data object holds.
-class HostCalendar : public ViewCalendar
-{
-public:
-    explicit HostCalendar(const Chronex::Calendar::Ptr &calendar)
-        : mCalendar(calendar)
-    {
-    }
-    bool contains(const Chronex::Incidence::Ptr &incidence) const override
-    {
-        return incidence && mCalendar->instance(incidence->instanceIdentifier());
-    }
-    bool contains(const QString &identifier) const override
-    {
-        return !mCalendar->incidence(identifier).isNull();
-    }
-    QString displayName(const Chronex::Incidence::Ptr &) const override
-    {
-        return QStringLiteral("host");
-    }
-    QColor resourceColor(const Chronex::Incidence::Ptr &) const override
-    {
-        return QColor(Qt::darkCyan);
-    }
-    QString iconForIncidence(const Chronex::Incidence::Ptr &) const override
-    {
-        return QString();
-    }
-    QSharedPointer<Chronex::Calendar> calendar() const override
-    {
-        return mCalendar;
-    }
-
-private:
-    Chronex::Calendar::Ptr mCalendar;
-};
 
 enum class Kind { Added, Changed, Deleted };
 
@@ -88,19 +54,6 @@ public:
             break;
         }
     }
-};
-
-// Records every change-flag value the view stores.
-class RecordingView : public AgendaView
-{
-public:
-    using AgendaView::AgendaView;
-    void setChanges(Changes changes) override
-    {
-        recorded.append(changes.toInt());
-        AgendaView::setChanges(changes);
-    }
-    QList<int> recorded;
 };
 
 struct Cells {

@@ -8,6 +8,7 @@
 #include "calendar.h"
 #include "talclock.h"
 
+#include "recordingview.h"
 #include "storefixture.h"
 #include "testmain.h"
 
@@ -16,24 +17,12 @@
 #include <QSignalSpy>
 
 using namespace Orvane;
+using AgendaTest::RecordingView;
 using OrvaneTest::StoreFixture;
 
 namespace {
 
 const QDate kMonday(2024, 5, 6);
-
-// Records every change-flag value the view stores.
-class RecordingView : public AgendaView
-{
-public:
-    using AgendaView::AgendaView;
-    void setChanges(Changes changes) override
-    {
-        recorded.append(changes.toInt());
-        AgendaView::setChanges(changes);
-    }
-    QList<int> recorded;
-};
 
 // A view shown at a size that leaves the rows at their set height.
 struct Setup {
