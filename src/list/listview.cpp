@@ -108,6 +108,9 @@ void ListView::showDates(const QDate &start, const QDate &end, const QDate &pref
         const auto calendars = this->calendars();
         for (QDate date = start; date <= end; date = date.addDays(1)) {
             for (const Aurex::CollectionCalendar::Ptr &calendar : calendars) {
+                if (!calendar) {
+                    continue;
+                }
                 const Chronex::Incidence::List incidences = calendar->incidences(date);
                 for (const Chronex::Incidence::Ptr &incidence : incidences) {
                     d->addIncidence(calendar, incidence, date);
@@ -137,6 +140,9 @@ void ListView::showAll()
 {
     const auto calendars = this->calendars();
     for (const Aurex::CollectionCalendar::Ptr &calendar : calendars) {
+        if (!calendar) {
+            continue;
+        }
         const Chronex::Incidence::List incidences = calendar->incidences();
         for (const Chronex::Incidence::Ptr &incidence : incidences) {
             d->addIncidence(calendar, incidence, QDate());

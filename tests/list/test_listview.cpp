@@ -427,6 +427,24 @@ private Q_SLOTS:
         QCOMPARE(view.selectedIncidenceDates().first(), monday);
     }
 
+    // A null calendar handed in by the host holds nothing to show.
+    void nullCalendarIsSkipped()
+    {
+        Store store;
+        const auto collection = store.addCollection(QStringLiteral("Real"));
+        store.add(makeEvent(QStringLiteral("Shown"), at(monday, 9), at(monday, 10)), collection);
+        store.open();
+
+        ListView view;
+        view.addCalendar(Aurex::CollectionCalendar::Ptr());
+        store.addCalendarsTo(&view);
+        view.showDates(monday, sunday);
+        QCOMPARE(column(view), QStringList{"Shown"});
+        view.clear();
+        view.showAll();
+        QCOMPARE(column(view), QStringList{"Shown"});
+    }
+
     void changeIncidenceDisplay()
     {
         Store store;
