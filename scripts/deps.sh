@@ -1,6 +1,6 @@
 # Sourced by scripts/test and scripts/demo: installs the Debian packages the
 # build needs when one of them is missing.
-ORVANE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libical-dev libbenchmark-dev fonts-dejavu-core"
+ORVANE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libical-dev fonts-dejavu-core"
 
 orvane_install_deps() {
     local missing=""

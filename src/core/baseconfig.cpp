@@ -118,7 +118,13 @@ bool BaseConfig::usrSave()
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     });
     for (const QString &key : std::as_const(keys)) {
-        colors.writeEntry(key, mResourceColors.value(key));
+        // A value that already reads back as this colour stays as written:
+        // an entry that does not parse is not replaced by an empty one.
+        const QColor color = mResourceColors.value(key);
+        if (colors.hasKey(key) && colors.readEntry(key, mDefaultResourceColor) == color) {
+            continue;
+        }
+        colors.writeEntry(key, color);
     }
 
     TalConfigGroup timescale(config(), kTimescaleGroup);

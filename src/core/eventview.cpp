@@ -105,6 +105,7 @@ TalCheckableProxyModel *EventViewPrivate::createCustomProxyChain(QSortFilterProx
     auto *sort = new QSortFilterProxyModel(checkable);
     sort->setSortCaseSensitivity(Qt::CaseInsensitive);
     sort->setSourceModel(model);
+    sort->sort(0, Qt::AscendingOrder);
     auto *columns = new TalRearrangeColumnsProxyModel(checkable);
     columns->setSourceColumns({0});
     columns->setSourceModel(sort);

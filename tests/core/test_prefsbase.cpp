@@ -755,16 +755,18 @@ private Q_SLOTS:
 
         config.mResourceColors.insert(QStringLiteral("3"), QColor());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(":6: not a key=value line")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"not a colour\".*does not parse")));
         QVERIFY(config.save());
         const QByteArray written = readLibraryFile();
         QVERIFY2(written.startsWith("[Host Only]\nWindow Size=800,600\n\n[Agenda View]\nHour Size=31\n"
                                     "this is not a setting\nShow current-time line=false\n"),
                  written.constData());
-        QVERIFY2(written.contains("[Resources Colors]\n7=#ff0000\n1234567=#00ff00\n9=\n12=\n3=\n"), written.constData());
+        QVERIFY2(written.contains("[Resources Colors]\n7=#ff0000\n1234567=#00ff00\n9=\n12=not a colour\n3=\n"), written.constData());
 
         // The file object is shared with the first store, so only load() reads it.
         Orvane::BaseConfig again;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(":6: not a key=value line")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"not a colour\".*does not parse")));
         again.load();
         QCOMPARE(again.mResourceColors.size(), 5);
         QVERIFY(!again.mResourceColors.value(QStringLiteral("3")).isValid());
