@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcChronexFormat, "orvane.chronex.format")
@@ -29,132 +33,260 @@ const char RecurrenceDueName[] = "X-CHRONEX-RECURRENCE-DUE";
 // the text is first read here: unfolded into content lines with their line
 // numbers and grouped into components. This gives the errors their lines
 // and keeps the exact text of everything this layer does not interpret.
+//
+// The scan works on the UTF-8 bytes that libical reads anyway. The unfolded
+// lines lie one after the other in one buffer, joined by CRLF, so the text
+// of a component is a slice of that buffer, and a line becomes a QString
+// only when it is kept or named in a message. A file of many thousand
+// events is read without a separate allocation per line.
 
 struct ContentLine {
-    QString text;
-    QString name; // upper-case
+    qsizetype offset = 0; // in Scan::text
+    qsizetype length = 0;
+    QByteArrayView name; // upper-case
     int number = 0;
 };
 
 struct Block {
-    QString name; // upper-case component name
-    int begin = 0; // index of the BEGIN line
-    int end = 0;   // index of the END line
+    QByteArrayView name; // upper-case component name
+    int begin = 0;       // index of the BEGIN line
+    int end = 0;         // index of the END line
     QList<Block> children;
 };
 
+// The names and blocks point into the scan's own buffers: a scan is moved,
+// never copied.
 struct Scan {
+    Scan() = default;
+    Scan(Scan &&) = default;
+    Scan &operator=(Scan &&) = default;
+    Scan(const Scan &) = delete;
+    Scan &operator=(const Scan &) = delete;
+
+    QByteArray text; // the unfolded lines, joined by CRLF
     QList<ContentLine> lines;
     QList<Block> blocks; // top level
     QString error;
     int errorLine = 0;
+    // Upper-case copies of names that were not written in upper case.
+    QList<QByteArray> names;
+
+    QByteArrayView bytes(int line) const
+    {
+        return QByteArrayView(text).sliced(lines[line].offset, lines[line].length);
+    }
+    QString lineText(int line) const { return QString::fromUtf8(bytes(line)); }
+    // The lines first ... last joined by CRLF.
+    QByteArrayView range(int first, int last) const
+    {
+        const qsizetype from = lines[first].offset;
+        return QByteArrayView(text).sliced(from, lines[last].offset + lines[last].length - from);
+    }
+    QString blockText(const Block &b) const { return QString::fromUtf8(range(b.begin, b.end)); }
+
+    QByteArrayView upper(QByteArrayView name)
+    {
+        for (const char c : name) {
+            if (c >= 'a' && c <= 'z') {
+                names.append(name.toByteArray().toUpper());
+                return names.last();
+            }
+        }
+        return name;
+    }
 };
 
-bool validName(QStringView name)
+QString nameText(QByteArrayView name)
+{
+    return QString::fromUtf8(name);
+}
+
+bool nameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+bool validName(QByteArrayView name)
 {
     if (name.isEmpty())
         return false;
-    for (const QChar c : name) {
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+    for (const char c : name) {
+        if (!nameChar(c))
             return false;
     }
     return true;
 }
 
-// The name of a content line, or an empty text when it is not one.
-QString lineName(const QString &text)
+// The white space QString::trimmed() removes, as far as it is ASCII.
+bool asciiBlank(char c)
 {
-    int i = 0;
-    while (i < text.size() && text[i] != QLatin1Char(';') && text[i] != QLatin1Char(':'))
-        ++i;
-    const QStringView name = QStringView(text).left(i);
-    if (!validName(name) || i >= text.size())
-        return QString();
-    // A value must follow the parameters (colons inside quotes do not count).
-    bool quoted = false;
-    for (int j = i; j < text.size(); ++j) {
-        if (text[j] == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (text[j] == QLatin1Char(':') && !quoted)
-            return name.toString().toUpper();
-    }
-    return QString();
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-QString valueOf(const QString &text)
+bool isAscii(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether a line holds white space only (Unicode's, as QString sees it).
+bool blankLine(QByteArrayView line)
+{
+    for (const char c : line) {
+        if (uchar(c) < 0x80 && !asciiBlank(c))
+            return false;
+    }
+    return isAscii(line) || QString::fromUtf8(line).trimmed().isEmpty();
+}
+
+// Where a content line's value starts (after the first colon outside
+// quotes); -1 when it has none.
+qsizetype valueIndex(QByteArrayView line)
 {
     bool quoted = false;
-    for (int j = 0; j < text.size(); ++j) {
-        if (text[j] == QLatin1Char('"'))
+    for (qsizetype j = 0; j < line.size(); ++j) {
+        if (line[j] == '"')
             quoted = !quoted;
-        else if (text[j] == QLatin1Char(':') && !quoted)
-            return text.mid(j + 1);
+        else if (line[j] == ':' && !quoted)
+            return j + 1;
     }
-    return QString();
+    return -1;
+}
+
+QString valueOf(QByteArrayView line)
+{
+    const qsizetype v = valueIndex(line);
+    return v < 0 ? QString() : QString::fromUtf8(line.sliced(v));
+}
+
+// The name of a content line as written, or an empty view when it is not
+// one: letters, digits and dashes up to the parameters or the value. A value
+// must follow the parameters; the name holds neither quotes nor colons, so
+// the first colon outside quotes after it ends the parameters.
+QByteArrayView lineName(QByteArrayView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && nameChar(line[i]))
+        ++i;
+    if (i == 0 || i == line.size())
+        return QByteArrayView();
+    if (line[i] == ':')
+        return line.first(i);
+    if (line[i] != ';' || valueIndex(line.sliced(i)) < 0)
+        return QByteArrayView();
+    return line.first(i);
+}
+
+// The component a BEGIN or END line names, trimmed and in upper case as
+// QString would make it; plain ASCII, as in every real file, needs no
+// conversion.
+QByteArrayView componentName(Scan &s, QByteArrayView line)
+{
+    QByteArrayView value = line.sliced(valueIndex(line));
+    if (isAscii(value)) {
+        while (!value.isEmpty() && asciiBlank(value.front()))
+            value = value.sliced(1);
+        while (!value.isEmpty() && asciiBlank(value.back()))
+            value.chop(1);
+        return s.upper(value);
+    }
+    s.names.append(QString::fromUtf8(value).trimmed().toUpper().toUtf8());
+    return s.names.last();
 }
 
 constexpr int MaxNesting = 16;
 
-Scan scan(const QString &input)
+Scan scan(const QByteArray &input)
 {
     Scan s;
-    const QStringList physical = QString(input).replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                                     .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-                                     .split(QLatin1Char('\n'));
-    for (int n = 0; n < physical.size(); ++n) {
-        const QString &l = physical[n];
-        if (!l.isEmpty() && (l[0] == QLatin1Char(' ') || l[0] == QLatin1Char('\t')) && !s.lines.isEmpty()) {
-            s.lines.last().text += l.mid(1);
-            continue;
+    // Each kept line costs at least two bytes of input (a character and a
+    // line end) and at most two more in the text (its CRLF).
+    s.text.resize(2 * input.size() + 2);
+    char *const out = s.text.data();
+    qsizetype used = 0;
+    auto put = [&](const char *data, qsizetype size) {
+        std::memcpy(out + used, data, size_t(size));
+        used += size;
+    };
+    s.lines.reserve(input.size() / 32 + 1);
+    // Physical lines end at CRLF, LF or a lone CR.
+    const char *p = input.constData();
+    const char *const end = p + input.size();
+    const char *nextLf = nullptr;
+    for (int number = 1;; ++number) {
+        if (nextLf < p) {
+            nextLf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nextLf)
+                nextLf = end;
         }
-        if (l.trimmed().isEmpty())
-            continue;
-        s.lines.append({l, QString(), n + 1});
+        const char *eol = nextLf;
+        if (const void *cr = std::memchr(p, '\r', size_t(eol - p)))
+            eol = static_cast<const char *>(cr);
+        const QByteArrayView l(p, eol - p);
+        if (!l.isEmpty() && (l[0] == ' ' || l[0] == '\t') && !s.lines.isEmpty()) {
+            put(l.data() + 1, l.size() - 1);
+            s.lines.last().length += l.size() - 1;
+        } else if (!blankLine(l)) {
+            if (!s.lines.isEmpty())
+                put("\r\n", 2);
+            s.lines.append({used, l.size(), QByteArrayView(), number});
+            put(l.data(), l.size());
+        }
+        if (eol == end)
+            break;
+        p = eol + (*eol == '\r' && eol + 1 < end && eol[1] == '\n' ? 2 : 1);
     }
+    s.text.truncate(used);
 
     QList<Block> stack;
     auto fail = [&](const QString &message, int line) {
         s.error = QStringLiteral("line %1: %2").arg(line).arg(message);
         s.errorLine = line;
         s.blocks.clear();
-        return s;
+        return std::move(s);
     };
     for (int i = 0; i < s.lines.size(); ++i) {
-        ContentLine &cl = s.lines[i];
-        cl.name = lineName(cl.text);
-        if (cl.name.isEmpty())
-            return fail(QStringLiteral("not an iCalendar line: \"%1\"").arg(cl.text.left(60)), cl.number);
-        if (cl.name == QLatin1String("BEGIN")) {
-            const QString comp = valueOf(cl.text).trimmed().toUpper();
+        const QByteArrayView text = s.bytes(i);
+        const QByteArrayView name = s.upper(lineName(text));
+        s.lines[i].name = name;
+        const int number = s.lines[i].number;
+        if (name.isEmpty())
+            return fail(QStringLiteral("not an iCalendar line: \"%1\"").arg(s.lineText(i).left(60)), number);
+        if (name == "BEGIN") {
+            const QByteArrayView comp = componentName(s, text);
             if (!validName(comp))
-                return fail(QStringLiteral("BEGIN without a component name"), cl.number);
+                return fail(QStringLiteral("BEGIN without a component name"), number);
             // Real calendars nest three deep (VCALENDAR, VEVENT, VALARM).
             if (stack.size() >= MaxNesting)
-                return fail(QStringLiteral("components nested too deeply"), cl.number);
+                return fail(QStringLiteral("components nested too deeply"), number);
             Block b;
             b.name = comp;
             b.begin = i;
-            stack.append(b);
-        } else if (cl.name == QLatin1String("END")) {
-            const QString comp = valueOf(cl.text).trimmed().toUpper();
+            stack.append(std::move(b));
+        } else if (name == "END") {
+            const QByteArrayView comp = componentName(s, text);
             if (stack.isEmpty())
-                return fail(QStringLiteral("END:%1 without a matching BEGIN").arg(comp), cl.number);
+                return fail(QStringLiteral("END:%1 without a matching BEGIN").arg(nameText(comp)), number);
             if (stack.last().name != comp)
-                return fail(QStringLiteral("END:%1 where END:%2 was expected").arg(comp, stack.last().name),
-                            cl.number);
+                return fail(QStringLiteral("END:%1 where END:%2 was expected")
+                                .arg(nameText(comp), nameText(stack.last().name)),
+                            number);
             Block b = stack.takeLast();
             b.end = i;
             if (stack.isEmpty())
-                s.blocks.append(b);
+                s.blocks.append(std::move(b));
             else
-                stack.last().children.append(b);
+                stack.last().children.append(std::move(b));
         } else if (stack.isEmpty()) {
-            return fail(QStringLiteral("property %1 outside of any component").arg(cl.name), cl.number);
+            return fail(QStringLiteral("property %1 outside of any component").arg(nameText(name)), number);
         }
     }
     if (!stack.isEmpty()) {
         const ContentLine &open = s.lines[stack.last().begin];
-        return fail(QStringLiteral("component %1 is never closed (END:%1 missing)").arg(stack.last().name),
+        return fail(QStringLiteral("component %1 is never closed (END:%1 missing)").arg(nameText(stack.last().name)),
                     open.number);
     }
     if (s.blocks.isEmpty())
@@ -162,27 +294,19 @@ Scan scan(const QString &input)
     return s;
 }
 
-// The property lines directly inside a block (not in its children).
-QList<int> ownLines(const Block &b)
+// Calls f with the index of every property line directly inside a block
+// (not in its children).
+template<typename F>
+void forOwnLines(const Block &b, F f)
 {
-    QList<int> result;
     int i = b.begin + 1;
     for (const Block &child : b.children) {
         for (; i < child.begin; ++i)
-            result.append(i);
+            f(i);
         i = child.end + 1;
     }
     for (; i < b.end; ++i)
-        result.append(i);
-    return result;
-}
-
-QString blockText(const Scan &s, const Block &b)
-{
-    QStringList lines;
-    for (int i = b.begin; i <= b.end; ++i)
-        lines.append(s.lines[i].text);
-    return lines.join(QLatin1String("\r\n"));
+        f(i);
 }
 
 // Folds a content line at 75 octets without splitting a UTF-8 sequence.
@@ -206,30 +330,109 @@ QByteArray fold(const QString &line)
 
 // --- reading ---------------------------------------------------------------
 
-const QSet<QString> &interpretedNames()
+// The properties read into an incidence's or an alarm's own fields; every
+// other line keeps its text.
+const QByteArrayView interpretedNames[] = {
+    "UID",       "SUMMARY",   "DESCRIPTION", "LOCATION",      "CATEGORIES", "PRIORITY",      "CLASS",
+    "STATUS",    "DTSTART",   "DTEND",       "DURATION",      "DUE",        "COMPLETED",     "PERCENT-COMPLETE",
+    "RRULE",     "EXRULE",    "RDATE",       "EXDATE",        "ORGANIZER",  "RECURRENCE-ID", "ATTENDEE",
+    "ATTACH",    "TRANSP",    "CREATED",     "LAST-MODIFIED", "SEQUENCE",   "RELATED-TO",    "DTSTAMP",
+};
+
+const QByteArrayView interpretedAlarmNames[] = {"ACTION", "TRIGGER", "DESCRIPTION", "REPEAT", "DURATION"};
+
+template<std::size_t N>
+bool listed(const QByteArrayView (&names)[N], QByteArrayView name)
 {
-    static const QSet<QString> names = {
-        QStringLiteral("UID"),           QStringLiteral("SUMMARY"),       QStringLiteral("DESCRIPTION"),
-        QStringLiteral("LOCATION"),      QStringLiteral("CATEGORIES"),    QStringLiteral("PRIORITY"),
-        QStringLiteral("CLASS"),         QStringLiteral("STATUS"),        QStringLiteral("DTSTART"),
-        QStringLiteral("DTEND"),         QStringLiteral("DURATION"),      QStringLiteral("DUE"),
-        QStringLiteral("COMPLETED"),     QStringLiteral("PERCENT-COMPLETE"), QStringLiteral("RRULE"),
-        QStringLiteral("EXRULE"),        QStringLiteral("RDATE"),         QStringLiteral("EXDATE"),
-        QStringLiteral("RECURRENCE-ID"), QStringLiteral("ORGANIZER"),     QStringLiteral("ATTENDEE"),
-        QStringLiteral("ATTACH"),        QStringLiteral("TRANSP"),        QStringLiteral("CREATED"),
-        QStringLiteral("LAST-MODIFIED"), QStringLiteral("SEQUENCE"),      QStringLiteral("RELATED-TO"),
-        QStringLiteral("DTSTAMP"),
-    };
-    return names;
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-const QSet<QString> &interpretedAlarmNames()
+// The kinds of component read here, by the scan's upper-case name; other
+// names give ICAL_NO_COMPONENT.
+const std::pair<QByteArrayView, icalcomponent_kind> kindsReadHere[] = {
+    {"VEVENT", ICAL_VEVENT_COMPONENT},
+    {"VTODO", ICAL_VTODO_COMPONENT},
+    {"VJOURNAL", ICAL_VJOURNAL_COMPONENT},
+    {"VTIMEZONE", ICAL_VTIMEZONE_COMPONENT},
+};
+
+icalcomponent_kind kindNamed(QByteArrayView name)
 {
-    static const QSet<QString> names = {
-        QStringLiteral("ACTION"), QStringLiteral("TRIGGER"), QStringLiteral("DESCRIPTION"),
-        QStringLiteral("REPEAT"), QStringLiteral("DURATION"),
+    for (const auto &[n, kind] : kindsReadHere) {
+        if (n == name)
+            return kind;
+    }
+    return ICAL_NO_COMPONENT;
+}
+
+bool readHere(icalcomponent_kind kind)
+{
+    return std::any_of(std::begin(kindsReadHere), std::end(kindsReadHere),
+                       [kind](const auto &entry) { return entry.second == kind; });
+}
+
+// Zoned date-times from wall-clock readings. Qt finds the offset of a wall
+// clock by consulting the zone data several times, at microseconds each;
+// from an instant it consults it once. Between two transitions of a zone
+// the offset is fixed, so a reading that lies well inside such a stretch is
+// its wall clock less that offset. The stretches are learnt from readings
+// made the slow way; readings near a transition always take the slow way.
+class ZonedTimes
+{
+public:
+    QDateTime make(const QDate &date, const QTime &time, const QTimeZone &zone);
+
+private:
+    // Further from a transition than any change of offset: no other reading
+    // of the wall clock exists.
+    static constexpr qint64 Margin = 2 * 86400 * 1000LL;
+    static constexpr qint64 Unbounded = std::numeric_limits<qint64>::max() / 4;
+
+    struct Stretch {
+        QTimeZone zone;
+        qint64 begin; // UTC milliseconds of the transitions around it
+        qint64 end;
+        int offset;
     };
-    return names;
+    void learn(const QDateTime &dt, const QTimeZone &zone);
+
+    QList<Stretch> mStretches;
+};
+
+QDateTime ZonedTimes::make(const QDate &date, const QTime &time, const QTimeZone &zone)
+{
+    if (date.isValid() && time.isValid()) {
+        const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+        for (const Stretch &s : std::as_const(mStretches)) {
+            const qint64 utc = wall - s.offset * 1000LL;
+            if (utc - s.begin >= Margin && s.end - utc > Margin && s.zone == zone) {
+                QDateTime dt = QDateTime::fromMSecsSinceEpoch(utc, zone);
+                if (dt.offsetFromUtc() == s.offset)
+                    return dt;
+                break;
+            }
+        }
+    }
+    QDateTime dt(date, time, zone);
+    learn(dt, zone);
+    return dt;
+}
+
+void ZonedTimes::learn(const QDateTime &dt, const QTimeZone &zone)
+{
+    if (!dt.isValid() || !zone.hasTransitions())
+        return;
+    const qint64 at = dt.toMSecsSinceEpoch();
+    for (const Stretch &s : std::as_const(mStretches)) {
+        if (at >= s.begin && at < s.end && s.zone == zone)
+            return;
+    }
+    const QTimeZone::OffsetData before = zone.previousTransition(dt.addMSecs(1));
+    const QTimeZone::OffsetData after = zone.nextTransition(dt);
+    if (before.atUtc.isValid() && before.offsetFromUtc != dt.offsetFromUtc())
+        return;
+    mStretches.append({zone, before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() : -Unbounded,
+                       after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : Unbounded, dt.offsetFromUtc()});
 }
 
 class Reader
@@ -255,9 +458,19 @@ public:
     int errorLine() const { return mErrorLine; }
 
 private:
+    // False, having read nothing, where the components cannot be read one by
+    // one as libical would read them in the calendar.
+    bool readComponentsApart(const Block &block, Incidence::List *out);
+    bool readComponentsTogether(const Block &block, Incidence::List *out);
+    IcalSupport::ComponentPtr parse(const Block &block);
+    // The kind libical gives the component a BEGIN line opens; none where
+    // the line is not a plain "BEGIN:NAME".
+    std::optional<icalcomponent_kind> kindRead(int beginLine) const;
     void problem(const QString &message, int line);
-    void learnZones(icalcomponent *vcalendar);
-    QTimeZone zoneFor(const QString &tzid);
+    void learnZones(const QList<icalcomponent *> &vtimezones);
+    // tzid is the UTF-8 text of a TZID.
+    QTimeZone zoneFor(const QByteArray &tzid);
+    QTimeZone zoneFor(const char *tzid);
     QDateTime readTime(icalproperty *p, const icaltimetype &t, bool *isDate = nullptr);
     Incidence::Ptr readIncidence(icalcomponent *c, const Block &block);
     void readCommon(icalcomponent *c, const Block &block, Incidence *incidence, bool *broken);
@@ -267,8 +480,14 @@ private:
 
     const Scan &mScan;
     QStringList *mWarnings;
-    QHash<QString, QTimeZone> mZones;
-    QHash<QString, icaltimezone *> mIcalZones;
+    QHash<QByteArray, QTimeZone> mZones;
+    // The zone the last time was read in: files mostly use one or two.
+    bool mHasLastZone = false;
+    QByteArray mLastTzid;
+    QTimeZone mLastZone;
+    QHash<QByteArray, icaltimezone *> mIcalZones;
+    ZonedTimes mZonedTimes;
+    QByteArray mText; // what libical parses; kept for its capacity
     QString mError;
     int mErrorLine = 0;
 };
@@ -284,20 +503,53 @@ void Reader::problem(const QString &message, int line)
     }
 }
 
-int Reader::lineOf(const Block &block, const QString &propertyName) const
+IcalSupport::ComponentPtr Reader::parse(const Block &block)
 {
-    for (int i : ownLines(block)) {
-        if (mScan.lines[i].name == propertyName)
-            return mScan.lines[i].number;
-    }
-    return mScan.lines[block.begin].number;
+    mText.truncate(0);
+    mText.append(mScan.range(block.begin, block.end));
+    return IcalSupport::ComponentPtr(icalparser_parse_string(mText.constData()));
 }
 
-QTimeZone Reader::zoneFor(const QString &tzid)
+std::optional<icalcomponent_kind> Reader::kindRead(int beginLine) const
 {
-    const auto cached = mZones.constFind(tzid);
+    const QByteArrayView line = mScan.bytes(beginLine);
+    constexpr qsizetype valueAt = 6; // after "BEGIN:"
+    if (line.size() <= valueAt || line[valueAt - 1] != ':')
+        return std::nullopt;
+    const QByteArrayView value = line.sliced(valueAt);
+    if (!validName(value))
+        return std::nullopt;
+    return icalcomponent_string_to_kind(value.toByteArray().constData());
+}
+
+int Reader::lineOf(const Block &block, const QString &propertyName) const
+{
+    const QByteArray name = propertyName.toUtf8();
+    int number = 0;
+    forOwnLines(block, [&](int i) {
+        if (number == 0 && mScan.lines[i].name == name)
+            number = mScan.lines[i].number;
+    });
+    return number > 0 ? number : mScan.lines[block.begin].number;
+}
+
+QTimeZone Reader::zoneFor(const char *tzid)
+{
+    const char *id = tzid ? tzid : "";
+    if (mHasLastZone && qstrcmp(mLastTzid.constData(), id) == 0)
+        return mLastZone;
+    mLastTzid = QByteArray(id);
+    mLastZone = zoneFor(mLastTzid);
+    mHasLastZone = true;
+    return mLastZone;
+}
+
+QTimeZone Reader::zoneFor(const QByteArray &utf8)
+{
+    const auto cached = mZones.constFind(utf8);
     if (cached != mZones.constEnd())
         return *cached;
+    const QString tzid = QString::fromUtf8(utf8);
     QTimeZone zone;
     auto tryId = [&](const QString &id) {
         // Qt reads unknown names as POSIX zone rules; only real ids count.
@@ -316,18 +568,17 @@ QTimeZone Reader::zoneFor(const QString &tzid)
     if (!zone.isValid() && (tzid.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0
                             || tzid.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0))
         zone = QTimeZone::utc();
-    mZones.insert(tzid, zone);
+    mZones.insert(utf8, zone);
     return zone;
 }
 
-void Reader::learnZones(icalcomponent *vcalendar)
+void Reader::learnZones(const QList<icalcomponent *> &vtimezones)
 {
-    for (icalcomponent *tz = icalcomponent_get_first_component(vcalendar, ICAL_VTIMEZONE_COMPONENT); tz;
-         tz = icalcomponent_get_next_component(vcalendar, ICAL_VTIMEZONE_COMPONENT)) {
+    for (icalcomponent *tz : vtimezones) {
         icalproperty *idProp = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY);
         if (!idProp)
             continue;
-        const QString tzid = fromUtf8(icalproperty_get_tzid(idProp));
+        const QByteArray tzid(icalproperty_get_tzid(idProp));
         QTimeZone zone = zoneFor(tzid);
         if (!zone.isValid()) {
             // X-LIC-LOCATION names the zone a VTIMEZONE was made from.
@@ -338,6 +589,7 @@ void Reader::learnZones(icalcomponent *vcalendar)
                     && QTimeZone::isTimeZoneIdAvailable(location)) {
                     zone = QTimeZone(location);
                     mZones.insert(tzid, zone);
+                    mHasLastZone = false;
                 }
             }
         }
@@ -347,6 +599,9 @@ void Reader::learnZones(icalcomponent *vcalendar)
             icaltimezone *itz = icaltimezone_new();
             if (icaltimezone_set_component(itz, copy.get())) {
                 copy.release(); // owned by itz now
+                // Of two definitions of one TZID the one learnt last counts.
+                if (icaltimezone *earlier = mIcalZones.value(tzid))
+                    icaltimezone_free(earlier, 1);
                 mIcalZones.insert(tzid, itz);
             } else {
                 icaltimezone_free(itz, 1);
@@ -372,18 +627,20 @@ QDateTime Reader::readTime(icalproperty *p, const icaltimetype &t, bool *isDate)
     icalparameter *tzParam = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
     if (!tzParam)
         return QDateTime(date, time, Qt::LocalTime);
-    const QString tzid = fromUtf8(icalparameter_get_tzid(tzParam));
+    const char *tzid = icalparameter_get_tzid(tzParam);
     const QTimeZone zone = zoneFor(tzid);
     if (zone.isValid())
-        return QDateTime(date, time, zone);
-    if (icaltimezone *itz = mIcalZones.value(tzid)) {
+        return mZonedTimes.make(date, time, zone);
+    if (icaltimezone *itz = mIcalZones.value(QByteArray(tzid))) {
         icaltimetype u = t;
         u.zone = nullptr;
         icaltimezone_convert_time(&u, itz, icaltimezone_get_utc_timezone());
-        mWarnings->append(QStringLiteral("time zone \"%1\" is unknown here; its times are read as UTC").arg(tzid));
+        mWarnings->append(
+            QStringLiteral("time zone \"%1\" is unknown here; its times are read as UTC").arg(fromUtf8(tzid)));
         return QDateTime(toDate(u), toTime(u), Qt::UTC);
     }
-    mWarnings->append(QStringLiteral("time zone \"%1\" is not defined; its times are read as floating").arg(tzid));
+    mWarnings->append(
+        QStringLiteral("time zone \"%1\" is not defined; its times are read as floating").arg(fromUtf8(tzid)));
     return QDateTime(date, time, Qt::LocalTime);
 }
 
@@ -580,11 +837,11 @@ Alarm::Ptr Reader::readAlarm(icalcomponent *c, const Block &block)
         }
     }
     QStringList preserved;
-    for (int i : ownLines(block)) {
-        const ContentLine &l = mScan.lines[i];
-        if (!interpretedAlarmNames().contains(l.name) && !l.name.startsWith(QLatin1String("X-")))
-            preserved.append(l.text);
-    }
+    forOwnLines(block, [&](int i) {
+        const QByteArrayView name = mScan.lines[i].name;
+        if (!listed(interpretedAlarmNames, name) && !name.startsWith("X-"))
+            preserved.append(mScan.lineText(i));
+    });
     alarm->setPreservedProperties(preserved);
     return alarm;
 }
@@ -625,9 +882,15 @@ void Reader::readCommon(icalcomponent *c, const Block &block, Incidence *inciden
         case ICAL_LOCATION_PROPERTY:
             incidence->setLocation(fromUtf8(icalproperty_get_location(p)), isRich(p));
             break;
-        case ICAL_CATEGORIES_PROPERTY:
-            categories += fromUtf8(icalproperty_get_categories(p)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        case ICAL_CATEGORIES_PROPERTY: {
+            // libical gives most lists one value per property already.
+            const QString value = fromUtf8(icalproperty_get_categories(p));
+            if (value.contains(QLatin1Char(',')))
+                categories += value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            else if (!value.isEmpty())
+                categories.append(value);
             break;
+        }
         case ICAL_PRIORITY_PROPERTY:
             incidence->setPriority(icalproperty_get_priority(p));
             break;
@@ -810,7 +1073,7 @@ void Reader::readCommon(icalcomponent *c, const Block &block, Incidence *inciden
             static const QRegularExpression propertyIn(QStringLiteral("in ([A-Z-]+) property"));
             const auto m = propertyIn.match(message);
             const int line = m.hasMatch() ? lineOf(block, m.captured(1)) : blockLine;
-            problem(QStringLiteral("%1 \"%2\": %3").arg(block.name, incidence->uid(), message), line);
+            problem(QStringLiteral("%1 \"%2\": %3").arg(nameText(block.name), incidence->uid(), message), line);
             if (m.hasMatch() && (m.captured(1) == QLatin1String("DTSTART")))
                 *broken = true;
             break;
@@ -821,23 +1084,25 @@ void Reader::readCommon(icalcomponent *c, const Block &block, Incidence *inciden
     }
 
     // Everything not interpreted keeps its exact text.
-    for (int i : ownLines(block)) {
-        const ContentLine &l = mScan.lines[i];
-        if (l.name.startsWith(QLatin1String("X-")) || l.name == QLatin1String("BEGIN") || l.name == QLatin1String("END"))
-            continue;
-        if (l.name == QLatin1String("RELATED-TO") && l.text.contains(QLatin1String("RELTYPE="), Qt::CaseInsensitive)
-            && !l.text.contains(QLatin1String("RELTYPE=PARENT"), Qt::CaseInsensitive)) {
-            preserved.append(l.text);
-            continue;
+    forOwnLines(block, [&](int i) {
+        const QByteArrayView name = mScan.lines[i].name;
+        if (name.startsWith("X-") || name == "BEGIN" || name == "END")
+            return;
+        if (name == "RELATED-TO") {
+            const QString text = mScan.lineText(i);
+            if (text.contains(QLatin1String("RELTYPE="), Qt::CaseInsensitive)
+                && !text.contains(QLatin1String("RELTYPE=PARENT"), Qt::CaseInsensitive))
+                preserved.append(text);
+            return;
         }
-        if (!interpretedNames().contains(l.name))
-            preserved.append(l.text);
-    }
+        if (!listed(interpretedNames, name))
+            preserved.append(mScan.lineText(i));
+    });
     incidence->setPreservedProperties(preserved);
     QStringList components;
     for (const Block &child : block.children) {
-        if (child.name != QLatin1String("VALARM"))
-            components.append(blockText(mScan, child));
+        if (child.name != "VALARM")
+            components.append(mScan.blockText(child));
     }
     incidence->setPreservedComponents(components);
 
@@ -916,11 +1181,12 @@ Incidence::Ptr Reader::readIncidence(icalcomponent *c, const Block &block)
     const int line = mScan.lines[block.begin].number;
     if (incidence->uid().isEmpty()) {
         incidence->setUid(CalFormat::createUniqueId());
-        mWarnings->append(QStringLiteral("line %1: %2 without UID; a new one was given").arg(line).arg(block.name));
+        mWarnings->append(
+            QStringLiteral("line %1: %2 without UID; a new one was given").arg(line).arg(nameText(block.name)));
     }
     if (incidence->type() == Incidence::TypeEvent && !incidence->dtStart().isValid()) {
         if (!broken)
-            problem(QStringLiteral("%1 \"%2\" has no start (DTSTART)").arg(block.name, incidence->uid()),
+            problem(QStringLiteral("%1 \"%2\" has no start (DTSTART)").arg(nameText(block.name), incidence->uid()),
                     lineOf(block, QStringLiteral("DTSTART")));
         return Incidence::Ptr();
     }
@@ -929,7 +1195,7 @@ Incidence::Ptr Reader::readIncidence(icalcomponent *c, const Block &block)
     int alarmIndex = 0;
     QList<const Block *> alarmBlocks;
     for (const Block &child : block.children) {
-        if (child.name == QLatin1String("VALARM"))
+        if (child.name == "VALARM")
             alarmBlocks.append(&child);
     }
     for (icalcomponent *a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); a;
@@ -942,56 +1208,148 @@ Incidence::Ptr Reader::readIncidence(icalcomponent *c, const Block &block)
     return incidence;
 }
 
-bool Reader::readCalendar(const Block &block, Incidence::List *out, Calendar *calendar)
+// A calendar of thousands of events is, for libical, a tree of hundreds of
+// thousands of nodes; building it whole, reading it and freeing it costs
+// about as much again as the parse itself, in memory traffic. So the
+// calendar's components are parsed one at a time, each read and freed while
+// its memory is still hot.
+//
+// libical reads each line against the stack of open components only, so a
+// component parsed alone is the one it builds inside the calendar, with
+// three exceptions the checks below rule out; where one applies, the
+// calendar is parsed whole as before:
+// - libical takes a component's kind from its BEGIN value by prefix
+//   ("BEGIN:VEVENTS" is an event to it); every component of a kind read here
+//   must be named alike by libical and by the scan;
+// - libical reads a text up to its first NUL character;
+// - EXDATE times look up their TZID among the calendar's VTIMEZONEs before
+//   libical's own zones, which makes a difference only where libical's own
+//   zone would be UTC.
+bool Reader::readComponentsApart(const Block &block, Incidence::List *out)
 {
-    const QString text = blockText(mScan, block);
-    ensureInitialized();
-    icalerror_clear_errno();
-    IcalSupport::ComponentPtr root(icalparser_parse_string(text.toUtf8().constData()));
+    if (mScan.range(block.begin, block.end).contains('\0') || kindRead(block.begin) != ICAL_VCALENDAR_COMPONENT)
+        return false;
+    QList<const Block *> zoneBlocks;
+    QList<const Block *> incidenceBlocks;
+    incidenceBlocks.reserve(block.children.size());
+    for (const Block &child : block.children) {
+        const icalcomponent_kind named = kindNamed(child.name);
+        const std::optional<icalcomponent_kind> read = kindRead(child.begin);
+        if (!read || (*read != named && (readHere(*read) || readHere(named))))
+            return false;
+        if (named == ICAL_VTIMEZONE_COMPONENT)
+            zoneBlocks.append(&child);
+        else if (named != ICAL_NO_COMPONENT)
+            incidenceBlocks.append(&child);
+    }
+
+    // In the calendar libical keeps the VTIMEZONEs first, the last one read
+    // at the front; they are learnt in that order.
+    std::vector<IcalSupport::ComponentPtr> zones;
+    QList<icalcomponent *> zoneList;
+    for (auto it = zoneBlocks.crbegin(); it != zoneBlocks.crend(); ++it) {
+        zones.push_back(parse(**it));
+        icalcomponent *tz = zones.back().get();
+        if (!tz || icalcomponent_isa(tz) != ICAL_VTIMEZONE_COMPONENT)
+            return false;
+        if (icalproperty *id = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY)) {
+            const char *tzid = icalproperty_get_tzid(id);
+            icaltimezone *builtin = icaltimezone_get_builtin_timezone_from_tzid(tzid);
+            if (!builtin)
+                builtin = icaltimezone_get_builtin_timezone(tzid);
+            if (builtin && builtin == icaltimezone_get_utc_timezone())
+                return false;
+        }
+        zoneList.append(tz);
+    }
+    learnZones(zoneList);
+
+    const qsizetype outSize = out->size();
+    const qsizetype warningCount = mWarnings->size();
+    const QString error = mError;
+    const int errorLine = mErrorLine;
+    for (const Block *b : std::as_const(incidenceBlocks)) {
+        const IcalSupport::ComponentPtr c = parse(*b);
+        if (!c || icalcomponent_isa(c.get()) != kindNamed(b->name)) {
+            // Not what libical was expected to make of it: start again
+            // with the whole calendar.
+            out->resize(outSize);
+            mWarnings->resize(warningCount);
+            mError = error;
+            mErrorLine = errorLine;
+            return false;
+        }
+        if (const Incidence::Ptr incidence = readIncidence(c.get(), *b))
+            out->append(incidence);
+    }
+    return true;
+}
+
+bool Reader::readComponentsTogether(const Block &block, Incidence::List *out)
+{
+    IcalSupport::ComponentPtr root = parse(block);
     if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
         problem(QStringLiteral("the calendar cannot be read"), mScan.lines[block.begin].number);
         return false;
     }
-    learnZones(root.get());
-
-    // Pair libical's incidences with the scanned blocks, kind by kind.
-    QHash<QString, QList<const Block *>> blocksByKind;
-    for (const Block &child : block.children)
-        blocksByKind[child.name].append(&child);
-    QHash<QString, int> used;
+    // One walk over the calendar's components: they are many and scattered
+    // in memory.
+    QList<icalcomponent *> zones;
+    QList<icalcomponent *> incidences;
+    incidences.reserve(block.children.size());
     for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
-        if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT)
-            continue;
-        const QString name = QString::fromLatin1(icalcomponent_kind_to_string(kind));
-        const QList<const Block *> &candidates = blocksByKind[name];
-        const int index = used[name]++;
+        if (kind == ICAL_VTIMEZONE_COMPONENT)
+            zones.append(c);
+        else if (readHere(kind))
+            incidences.append(c);
+    }
+    learnZones(zones);
+
+    // Pair libical's incidences with the scanned blocks, kind by kind.
+    QHash<icalcomponent_kind, QList<const Block *>> blocksOfKind;
+    for (const Block &child : block.children)
+        blocksOfKind[kindNamed(child.name)].append(&child);
+    QHash<icalcomponent_kind, int> used;
+    for (icalcomponent *c : std::as_const(incidences)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        const QList<const Block *> &candidates = blocksOfKind[kind];
+        const int index = used[kind]++;
         if (index >= candidates.size())
             break;
         if (const Incidence::Ptr incidence = readIncidence(c, *candidates[index]))
             out->append(incidence);
     }
+    return true;
+}
+
+bool Reader::readCalendar(const Block &block, Incidence::List *out, Calendar *calendar)
+{
+    ensureInitialized();
+    icalerror_clear_errno();
+    if (!readComponentsApart(block, out) && !readComponentsTogether(block, out))
+        return false;
 
     if (calendar) {
         QStringList properties = calendar->preservedProperties();
         QStringList components = calendar->preservedComponents();
-        for (int i : ownLines(block)) {
-            const ContentLine &l = mScan.lines[i];
-            if (l.name == QLatin1String("VERSION") || l.name == QLatin1String("PRODID"))
-                continue;
-            if (l.name.startsWith(QLatin1String("X-"))) {
-                const QByteArray n = l.name.toUtf8();
+        forOwnLines(block, [&](int i) {
+            const QByteArrayView name = mScan.lines[i].name;
+            if (name == "VERSION" || name == "PRODID")
+                return;
+            if (name.startsWith("X-")) {
+                const QByteArray n = name.toByteArray();
                 if (!CustomProperties::isVolatileName(n) && !n.startsWith("X-LIC-") && !n.startsWith("X-CHRONEX-"))
-                    calendar->setNonKWordCustomProperty(n, unescapeNewlines(valueOf(l.text)));
-                continue;
+                    calendar->setNonKWordCustomProperty(n, unescapeNewlines(valueOf(mScan.bytes(i))));
+                return;
             }
-            properties.append(l.text);
-        }
+            properties.append(mScan.lineText(i));
+        });
         for (const Block &child : block.children) {
-            if (child.name != QLatin1String("VEVENT") && child.name != QLatin1String("VTODO")
-                && child.name != QLatin1String("VJOURNAL") && child.name != QLatin1String("VTIMEZONE"))
-                components.append(blockText(mScan, child));
+            if (child.name != "VEVENT" && child.name != "VTODO" && child.name != "VJOURNAL"
+                && child.name != "VTIMEZONE")
+                components.append(mScan.blockText(child));
         }
         calendar->setPreservedProperties(properties);
         calendar->setPreservedComponents(components);
@@ -1414,7 +1772,7 @@ Incidence::List ICalFormat::fromStringToIncidences(const QString &text)
     clearError();
     mWarnings.clear();
     Incidence::List result;
-    Scan s = scan(text);
+    Scan s = scan(text.toUtf8());
     if (!s.error.isEmpty()) {
         setError(s.error, s.errorLine);
         return result;
@@ -1422,32 +1780,31 @@ Incidence::List ICalFormat::fromStringToIncidences(const QString &text)
     // Bare components are read as if they were inside one VCALENDAR.
     bool bare = false;
     for (const Block &b : std::as_const(s.blocks)) {
-        if (b.name != QLatin1String("VCALENDAR"))
+        if (b.name != "VCALENDAR")
             bare = true;
     }
     if (bare) {
-        Scan wrapped;
-        wrapped.lines.append({QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("BEGIN"), 0});
-        wrapped.lines.append({QStringLiteral("VERSION:2.0"), QStringLiteral("VERSION"), 0});
+        QByteArray joined("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
+        QList<int> numbers = {0, 0};
         for (const Block &b : std::as_const(s.blocks)) {
-            if (b.name == QLatin1String("VCALENDAR"))
+            if (b.name == "VCALENDAR")
                 continue;
+            joined += s.range(b.begin, b.end);
+            joined += "\r\n";
             for (int i = b.begin; i <= b.end; ++i)
-                wrapped.lines.append(s.lines[i]);
+                numbers.append(s.lines[i].number);
         }
-        wrapped.lines.append({QStringLiteral("END:VCALENDAR"), QStringLiteral("END"), 0});
-        QString joined;
-        for (const ContentLine &l : std::as_const(wrapped.lines))
-            joined += l.text + QLatin1String("\r\n");
+        joined += "END:VCALENDAR\r\n";
+        numbers.append(0);
         // Keep the original line numbers for messages.
         Scan again = scan(joined);
-        for (int i = 0; i < again.lines.size() && i < wrapped.lines.size(); ++i)
-            again.lines[i].number = wrapped.lines[i].number;
-        s = again;
+        for (int i = 0; i < again.lines.size() && i < numbers.size(); ++i)
+            again.lines[i].number = numbers[i];
+        s = std::move(again);
     }
     Reader reader(s, &mWarnings);
     for (const Block &b : std::as_const(s.blocks)) {
-        if (b.name == QLatin1String("VCALENDAR"))
+        if (b.name == "VCALENDAR")
             reader.readCalendar(b, &result, nullptr);
     }
     if (!reader.error().isEmpty())
@@ -1469,15 +1826,15 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
         setError(QStringLiteral("no calendar to read into"));
         return false;
     }
-    const Scan s = scan(text);
+    const Scan s = scan(text.toUtf8());
     if (!s.error.isEmpty()) {
         setError(s.error, s.errorLine);
         return false;
     }
     for (const Block &b : s.blocks) {
-        if (b.name != QLatin1String("VCALENDAR")) {
+        if (b.name != "VCALENDAR") {
             const int line = s.lines[b.begin].number;
-            setError(QStringLiteral("line %1: %2 outside of a VCALENDAR").arg(line).arg(b.name), line);
+            setError(QStringLiteral("line %1: %2 outside of a VCALENDAR").arg(line).arg(nameText(b.name)), line);
             return false;
         }
     }
