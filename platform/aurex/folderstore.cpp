@@ -28,20 +28,32 @@ const QString kSettingsFileName = QStringLiteral(".aurex-store.json");
 constexpr Collection::Rights kItemRights = Collection::CanChangeItem | Collection::CanCreateItem | Collection::CanDeleteItem;
 constexpr qint64 kIdMask = 0x3fffffffffffffffLL;
 
-// Stable across runs and platforms (qHash is seeded per process).
-qint64 stableId(const QString &text)
+// Ids stable across runs and platforms (qHash is seeded per process): FNV-1a
+// over the UTF-16 code units of a text, given in pieces, then mixed.
+class StableId
 {
-    quint64 h = 0xcbf29ce484222325ULL;
-    for (QChar c : text) {
-        h ^= c.unicode();
-        h *= 0x100000001b3ULL;
+public:
+    StableId &add(QStringView text)
+    {
+        for (QChar c : text) {
+            mHash ^= c.unicode();
+            mHash *= 0x100000001b3ULL;
+        }
+        return *this;
     }
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    const qint64 id = qint64(h) & kIdMask;
-    return id > 0 ? id : 1;
-}
+    qint64 id() const
+    {
+        quint64 h = mHash;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        const qint64 id = qint64(h) & kIdMask;
+        return id > 0 ? id : 1;
+    }
+
+private:
+    quint64 mHash = 0xcbf29ce484222325ULL;
+};
 
 // The number of events, to-dos and journal entries the text holds: what a
 // complete read must deliver. Component lines cannot be folded values, so
@@ -56,7 +68,9 @@ int countIncidenceComponents(const QString &text)
         if (end < 0)
             end = n;
         const QStringView line = QStringView(text).mid(pos, end - pos).trimmed();
-        if (line.startsWith(QLatin1String("BEGIN:"), Qt::CaseInsensitive)) {
+        // Only B and b fold to b.
+        if (!line.isEmpty() && (line.front() == u'B' || line.front() == u'b')
+            && line.startsWith(QLatin1String("BEGIN:"), Qt::CaseInsensitive)) {
             const QStringView what = line.mid(6);
             if (what.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0
                 || what.compare(QLatin1String("VTODO"), Qt::CaseInsensitive) == 0
@@ -225,7 +239,7 @@ public:
 
     Collection::Id allocateCollectionId(const QString &fileName) const
     {
-        qint64 id = stableId(QStringLiteral("collection\n") + fileName);
+        qint64 id = StableId().add(u"collection\n").add(fileName).id();
         const auto &registry = collectionRegistry();
         while (registry.contains(id) && registry.value(id))
             id = (id + 1) & kIdMask ? (id + 1) & kIdMask : 1;
@@ -234,7 +248,7 @@ public:
 
     Item::Id allocateItemId(const StoredCollection &c, const QString &identifier) const
     {
-        qint64 id = stableId(QString::number(c.id) + QLatin1Char('\n') + identifier);
+        qint64 id = StableId().add(QString::number(c.id)).add(u"\n").add(identifier).id();
         while (itemCollection.contains(id))
             id = (id + 1) & kIdMask ? (id + 1) & kIdMask : 1;
         return id;
@@ -401,6 +415,7 @@ public:
         c->order.reserve(incidences.size());
         c->items.reserve(incidences.size());
         c->byIdentifier.reserve(incidences.size());
+        itemCollection.reserve(itemCollection.size() + incidences.size());
         loadingTags = true;
         for (const Chronex::Incidence::Ptr &inc : incidences)
             insertRecord(*c, inc, -1);

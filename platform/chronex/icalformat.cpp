@@ -330,21 +330,21 @@ QByteArray fold(const QString &line)
 
 // --- reading ---------------------------------------------------------------
 
-// The properties read into an incidence's or an alarm's own fields; every
-// other line keeps its text.
-const QByteArrayView interpretedNames[] = {
-    "UID",       "SUMMARY",   "DESCRIPTION", "LOCATION",      "CATEGORIES", "PRIORITY",      "CLASS",
-    "STATUS",    "DTSTART",   "DTEND",       "DURATION",      "DUE",        "COMPLETED",     "PERCENT-COMPLETE",
-    "RRULE",     "EXRULE",    "RDATE",       "EXDATE",        "ORGANIZER",  "RECURRENCE-ID", "ATTENDEE",
-    "ATTACH",    "TRANSP",    "CREATED",     "LAST-MODIFIED", "SEQUENCE",   "RELATED-TO",    "DTSTAMP",
+// The properties read into an incidence's or an alarm's own fields, in
+// sorted order; every other line keeps its text.
+constexpr QByteArrayView interpretedNames[] = {
+    "ATTACH",      "ATTENDEE", "CATEGORIES", "CLASS",     "COMPLETED",        "CREATED",  "DESCRIPTION",
+    "DTEND",       "DTSTAMP",  "DTSTART",    "DUE",       "DURATION",         "EXDATE",   "EXRULE",
+    "LAST-MODIFIED", "LOCATION", "ORGANIZER", "PERCENT-COMPLETE", "PRIORITY",  "RDATE",    "RECURRENCE-ID",
+    "RELATED-TO",  "RRULE",    "SEQUENCE",   "STATUS",    "SUMMARY",          "TRANSP",   "UID",
 };
 
-const QByteArrayView interpretedAlarmNames[] = {"ACTION", "TRIGGER", "DESCRIPTION", "REPEAT", "DURATION"};
+constexpr QByteArrayView interpretedAlarmNames[] = {"ACTION", "DESCRIPTION", "DURATION", "REPEAT", "TRIGGER"};
 
 template<std::size_t N>
 bool listed(const QByteArrayView (&names)[N], QByteArrayView name)
 {
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+    return std::binary_search(std::begin(names), std::end(names), name);
 }
 
 // The kinds of component read here, by the scan's upper-case name; other
