@@ -216,6 +216,15 @@ const DayIndex *CalendarPrivate::indexFor(Incidence::IncidenceType type) const
     return type == Incidence::TypeEvent ? &events : type == Incidence::TypeTodo ? &todos : &journals;
 }
 
+void CalendarPrivate::reserve(qsizetype more)
+{
+    // Reserving never shrinks: a few more for a big calendar cost nothing.
+    if (entries.capacity() < entries.size() + more)
+        entries.reserve(entries.size() + more);
+    if (byUid.capacity() < byUid.size() + more)
+        byUid.reserve(byUid.size() + more);
+}
+
 void CalendarPrivate::index(Entry &entry)
 {
     Incidence *i = entry.incidence.data();

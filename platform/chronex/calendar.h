@@ -220,6 +220,7 @@ protected:
 private:
     friend class CalendarPrivate;
     friend class OccurrenceIterator;
+    friend class ICalFormat; // sizes the indexes before reading a file into them
     std::unique_ptr<CalendarPrivate> d;
 };
 

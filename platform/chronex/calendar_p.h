@@ -89,6 +89,9 @@ public:
 
     DayIndex &indexFor(Incidence::IncidenceType type);
     const DayIndex *indexFor(Incidence::IncidenceType type) const;
+    // Room for more incidences, so that adding many does not grow the
+    // indexes step by step.
+    void reserve(qsizetype more);
     void index(Entry &entry);
     void unindex(Entry &entry);
     void rekey(Entry &entry);

@@ -1,5 +1,6 @@
 #include "icalformat.h"
 
+#include "calendar_p.h"
 #include "icalsupport_p.h"
 #include "talclock.h"
 
@@ -471,6 +472,9 @@ private:
     // tzid is the UTF-8 text of a TZID.
     QTimeZone zoneFor(const QByteArray &tzid);
     QTimeZone zoneFor(const char *tzid);
+    // The text of a value that repeats across a calendar (a category), one
+    // shared copy for all its uses.
+    QString sharedText(const char *utf8);
     QDateTime readTime(icalproperty *p, const icaltimetype &t, bool *isDate = nullptr);
     Incidence::Ptr readIncidence(icalcomponent *c, const Block &block);
     void readCommon(icalcomponent *c, const Block &block, Incidence *incidence, bool *broken);
@@ -488,6 +492,7 @@ private:
     QHash<QByteArray, icaltimezone *> mIcalZones;
     ZonedTimes mZonedTimes;
     QByteArray mText; // what libical parses; kept for its capacity
+    QHash<QByteArray, QString> mSharedTexts;
     QString mError;
     int mErrorLine = 0;
 };
@@ -531,6 +536,21 @@ int Reader::lineOf(const Block &block, const QString &propertyName) const
             number = mScan.lines[i].number;
     });
     return number > 0 ? number : mScan.lines[block.begin].number;
+}
+
+QString Reader::sharedText(const char *utf8)
+{
+    if (!utf8)
+        return QString();
+    const QByteArray key = QByteArray::fromRawData(utf8, qstrlen(utf8));
+    const auto known = mSharedTexts.constFind(key);
+    if (known != mSharedTexts.constEnd())
+        return *known;
+    const QString text = QString::fromUtf8(key);
+    // A calendar has a vocabulary of some tens; past that, no more sharing.
+    if (mSharedTexts.size() < 1024)
+        mSharedTexts.insert(QByteArray(key.constData(), key.size()), text);
+    return text;
 }
 
 QTimeZone Reader::zoneFor(const char *tzid)
@@ -884,7 +904,7 @@ void Reader::readCommon(icalcomponent *c, const Block &block, Incidence *inciden
             break;
         case ICAL_CATEGORIES_PROPERTY: {
             // libical gives most lists one value per property already.
-            const QString value = fromUtf8(icalproperty_get_categories(p));
+            const QString value = sharedText(icalproperty_get_categories(p));
             if (value.contains(QLatin1Char(',')))
                 categories += value.split(QLatin1Char(','), Qt::SkipEmptyParts);
             else if (!value.isEmpty())
@@ -1842,6 +1862,7 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
     Incidence::List incidences;
     for (const Block &b : s.blocks)
         reader.readCalendar(b, &incidences, calendar);
+    calendar->d->reserve(incidences.size());
     for (const Incidence::Ptr &i : std::as_const(incidences)) {
         if (!calendar->addIncidence(i))
             mWarnings.append(QStringLiteral("%1 is already in the calendar; skipped").arg(i->instanceIdentifier()));
