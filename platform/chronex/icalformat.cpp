@@ -492,7 +492,7 @@ private:
     QHash<QByteArray, icaltimezone *> mIcalZones;
     ZonedTimes mZonedTimes;
     QByteArray mText; // what libical parses; kept for its capacity
-    QHash<QByteArray, QString> mSharedTexts;
+    QList<std::pair<QByteArray, QString>> mSharedTexts;
     QString mError;
     int mErrorLine = 0;
 };
@@ -542,14 +542,16 @@ QString Reader::sharedText(const char *utf8)
 {
     if (!utf8)
         return QString();
-    const QByteArray key = QByteArray::fromRawData(utf8, qstrlen(utf8));
-    const auto known = mSharedTexts.constFind(key);
-    if (known != mSharedTexts.constEnd())
-        return *known;
+    const QByteArrayView key(utf8, qstrlen(utf8));
+    for (const auto &[bytes, text] : std::as_const(mSharedTexts)) {
+        if (bytes == key)
+            return text;
+    }
     const QString text = QString::fromUtf8(key);
-    // A calendar has a vocabulary of some tens; past that, no more sharing.
-    if (mSharedTexts.size() < 1024)
-        mSharedTexts.insert(QByteArray(key.constData(), key.size()), text);
+    // Vocabularies are small: a short list, searched without hashing. Texts
+    // beyond it are simply not shared.
+    if (mSharedTexts.size() < 64)
+        mSharedTexts.append({key.toByteArray(), text});
     return text;
 }
 
