@@ -1333,6 +1333,29 @@ bool Reader::readComponentsTogether(const Block &block, Incidence::List *out)
     QHash<icalcomponent_kind, QList<const Block *>> blocksOfKind;
     for (const Block &child : block.children)
         blocksOfKind[kindNamed(child.name)].append(&child);
+    // A component libical names otherwise than the scan ("BEGIN:VEVENTS" is
+    // an event to it) would put the pairs out of step: an incidence would be
+    // read with another's lines and one dropped, and a later save would lose
+    // it. Such a calendar is refused with the line at fault.
+    QHash<icalcomponent_kind, int> readCounts;
+    for (icalcomponent *c : std::as_const(incidences))
+        ++readCounts[icalcomponent_isa(c)];
+    const auto refuse = [this](const Block &child) {
+        problem(QStringLiteral("the component %1 cannot be read apart from the others").arg(QString::fromUtf8(child.name)),
+                mScan.lines[child.begin].number);
+        return false;
+    };
+    for (const Block &child : block.children) {
+        const icalcomponent_kind named = kindNamed(child.name);
+        const std::optional<icalcomponent_kind> read = kindRead(child.begin);
+        if (read && *read != named && (readHere(*read) || readHere(named)))
+            return refuse(child);
+    }
+    for (const Block &child : block.children) {
+        const icalcomponent_kind named = kindNamed(child.name);
+        if (readHere(named) && readCounts.value(named) != blocksOfKind.value(named).size())
+            return refuse(child);
+    }
     QHash<icalcomponent_kind, int> used;
     for (icalcomponent *c : std::as_const(incidences)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);

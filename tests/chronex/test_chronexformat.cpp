@@ -179,6 +179,13 @@ private Q_SLOTS:
         QTest::newRow("bad start")
             << head + good + QStringLiteral("BEGIN:VEVENT\nUID:bad\nDTSTART:2024-13-45\nEND:VEVENT\nEND:VCALENDAR\n") << 9
             << QStringLiteral("VEVENT \"bad\"") << 1;
+        // A component whose name libical reads as an event must not push
+        // the events out of step (one of them would be lost at the next save).
+        QTest::newRow("look-alike component")
+            << head + good
+                   + QStringLiteral("BEGIN:VEVENTS\nUID:odd\nDTSTART:20240102T100000Z\nEND:VEVENTS\n"
+                                    "BEGIN:VEVENT\nUID:after\nDTSTART:20240103T100000Z\nEND:VEVENT\nEND:VCALENDAR\n")
+            << 7 << QStringLiteral("cannot be read apart") << 0;
         QTest::newRow("event without start")
             << head + good + QStringLiteral("BEGIN:VEVENT\nUID:nostart\nSUMMARY:x\nEND:VEVENT\nEND:VCALENDAR\n") << 7
             << QStringLiteral("has no start") << 1;
