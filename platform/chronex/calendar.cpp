@@ -14,7 +14,7 @@ Q_LOGGING_CATEGORY(lcChronexCalendar, "orvane.chronex.calendar")
 namespace Chronex {
 
 using IcalSupport::makeLike;
-using IcalSupport::toSpecOf;
+using IcalSupport::convertedLike;
 
 namespace {
 
@@ -1006,7 +1006,7 @@ Incidence::Ptr Calendar::createException(const Incidence::Ptr &incidence, const 
     const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
     // The occurrence in the incidence's own zone (all-day: its date).
     const QDateTime occurrence = incidence->allDay() ? makeLike(base, recurrenceId.date(), QTime(0, 0))
-                                                     : toSpecOf(recurrenceId, base);
+                                                     : convertedLike(recurrenceId, base);
     if (!incidence->recursAt(occurrence)) {
         qCWarning(lcChronexCalendar) << "createException:" << recurrenceId << "is no occurrence of"
                                      << incidence->uid();

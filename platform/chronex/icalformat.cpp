@@ -813,7 +813,7 @@ QDateTime parseCompactTime(const QString &text, const QDateTime &like)
     if (!dt.isValid())
         return QDateTime();
     dt.setTimeSpec(Qt::UTC);
-    return like.isValid() ? toSpecOf(dt, like) : dt;
+    return like.isValid() ? convertedLike(dt, like) : dt;
 }
 
 Alarm::Ptr Reader::readAlarm(icalcomponent *c, const Block &block)
@@ -1625,7 +1625,7 @@ icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
             if (rule.until().isValid() && rule.untilIsDate() != allDay) {
                 RecurrenceRule fixed = rule;
                 if (allDay)
-                    fixed.setUntilDate(toSpecOf(rule.until(), base).date());
+                    fixed.setUntilDate(convertedLike(rule.until(), base).date());
                 else
                     fixed.setUntil(makeLike(base, rule.until().date(), QTime(23, 59, 59)).toUTC());
                 return toIcal(fixed);

@@ -29,7 +29,7 @@ QTimeZone zoneOf(const QDateTime &dt)
     return QTimeZone::systemTimeZone();
 }
 
-QDateTime toSpecOf(const QDateTime &dt, const QDateTime &like)
+QDateTime convertedLike(const QDateTime &dt, const QDateTime &like)
 {
     switch (like.timeSpec()) {
     case Qt::TimeZone:

@@ -38,9 +38,10 @@ void ensureInitialized();
 
 // The zone a date-time's wall clock is read in.
 QTimeZone zoneOf(const QDateTime &dt);
-// dt seen on the wall clock of like's time spec / zone.
-QDateTime toSpecOf(const QDateTime &dt, const QDateTime &like);
-// A date-time with like's time spec / zone.
+// dt converted to the kind of time like has: UTC, a fixed offset, local
+// time or like's own zone.
+QDateTime convertedLike(const QDateTime &dt, const QDateTime &like);
+// A date-time on the given wall clock, of the same kind of time as like.
 QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time);
 
 // A floating libical time with dt's wall-clock fields (a date when isDate).

@@ -100,13 +100,13 @@ public:
             if (rule.untilIsDate())
                 untilWall = QDateTime(rule.until().date(), allDay ? QTime(0, 0) : QTime(23, 59, 59), Qt::UTC);
             else
-                untilWall = floating(toSpecOf(rule.until(), start));
+                untilWall = floating(convertedLike(rule.until(), start));
             if (allDay)
                 untilWall.setTime(QTime(0, 0));
         }
         // The window's end bounds libical's search as well; a day of margin
         // covers wall-clock shifts around zone changes.
-        QDateTime windowEnd = to.isValid() ? floating(toSpecOf(to, start)).addDays(1)
+        QDateTime windowEnd = to.isValid() ? floating(convertedLike(to, start)).addDays(1)
                                            : startWall.addYears(Recurrence::MaxYears);
         if (windowEnd > startWall.addYears(Recurrence::MaxYears))
             windowEnd = startWall.addYears(Recurrence::MaxYears);
@@ -116,7 +116,7 @@ public:
             return;
 
         QDateTime anchor = startWall;
-        const QDateTime fromWall = from.isValid() ? floating(toSpecOf(from, start)).addDays(-1) : QDateTime();
+        const QDateTime fromWall = from.isValid() ? floating(convertedLike(from, start)).addDays(-1) : QDateTime();
         const qint64 step = stepSeconds(rule);
         const bool counted = rule.count() > 0;
         if (step > 0) {
@@ -391,13 +391,13 @@ void Recurrence::setEndDateTime(const QDateTime &end)
         if (!end.isValid()) {
             r.setUntil(QDateTime());
         } else if (mAllDay) {
-            r.setUntilDate(toSpecOf(end, mStart).date());
+            r.setUntilDate(convertedLike(end, mStart).date());
         } else {
             r.setUntil(end.toUTC());
         }
     }
     if (end.isValid()) {
-        const QDate lastDate = mAllDay ? toSpecOf(end, mStart).date() : QDate();
+        const QDate lastDate = mAllDay ? convertedLike(end, mStart).date() : QDate();
         mRDateTimes.removeIf([&](const QDateTime &dt) { return dt > end; });
         mRDates.removeIf([&](const QDate &d) {
             return mAllDay ? d > lastDate : makeLike(mStart, d, mStart.time()) > end;
@@ -444,7 +444,7 @@ using Occurrences = QList<TimedOccurrence>;
 static Occurrences expandWindowIn(const Recurrence &r, const QDateTime &from, const QDateTime &to, int limit,
                                   bool *capped);
 
-// The first (or last) all-day occurrence time, in the start's time spec,
+// The first (or last) all-day occurrence time, in the start's kind of time,
 // that a caller's bound admits.
 static QDateTime allDayBound(const QDateTime &start, const QDateTime &bound, bool lower)
 {
@@ -529,7 +529,7 @@ static Occurrences expandWindowIn(const Recurrence &r, const QDateTime &from, co
         ++sources;
     }
     for (const QDateTime &dt : r.rDateTimes()) {
-        offer(allDay ? rDateOccurrence(start, true, toSpecOf(dt, start).date()) : dt);
+        offer(allDay ? rDateOccurrence(start, true, convertedLike(dt, start).date()) : dt);
         ++sources;
     }
     for (const QDate &d : r.rDates()) {
@@ -550,7 +550,7 @@ static Occurrences expandWindowIn(const Recurrence &r, const QDateTime &from, co
         Exclusions ex;
         for (const QDateTime &dt : r.exDateTimes()) {
             if (allDay)
-                ex.days.insert(toSpecOf(dt, start).date().toJulianDay());
+                ex.days.insert(convertedLike(dt, start).date().toJulianDay());
             else
                 ex.instants.insert(key(dt));
         }
@@ -621,7 +621,7 @@ QDateTime Recurrence::getNextDateTime(const QDateTime &dt) const
     if (!mStart.isValid() || !dt.isValid())
         return QDateTime();
     auto excluded = [&](const QDateTime &t) {
-        if (mExDateTimes.contains(t) || mExDates.contains(mAllDay ? t.date() : toSpecOf(t, mStart).date()))
+        if (mExDateTimes.contains(t) || mExDates.contains(mAllDay ? t.date() : convertedLike(t, mStart).date()))
             return true;
         bool capped = false;
         for (const RecurrenceRule &rule : mExRules) {

@@ -24,8 +24,8 @@ struct TimedOccurrence {
 // Occurrences are computed through libical's rule iterator in the wall-clock
 // time of the start's own zone and carry that zone, so a weekly 09:00 meeting
 // in Europe/Berlin is at 09:00 Berlin time on both sides of a daylight-saving
-// change. An all-day recurrence yields dates (at 00:00 in the start's time
-// spec) and never moves to another date by zone conversion.
+// change. An all-day recurrence yields dates (at 00:00 in the start's own kind
+// of time) and never moves to another date by zone conversion.
 //
 // Expansion is bounded: one expansion yields at most MaxOccurrences
 // occurrences and never looks further than MaxYears from the start;

@@ -36,10 +36,10 @@ public:
 using Blocks = std::vector<std::unique_ptr<Block>>;
 
 // "0:4-7" is column 0, rows 4 to 7.
-Blocks parseBlocks(const QString &spec)
+Blocks parseBlocks(const QString &layout)
 {
     Blocks blocks;
-    const QStringList items = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList items = layout.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &item : items) {
         const QStringList colRows = item.split(QLatin1Char(':'));
         const QStringList rows = colRows.at(1).split(QLatin1Char('-'));
