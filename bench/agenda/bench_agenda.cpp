@@ -1,8 +1,10 @@
 // Inserting and placing timed items in a week's grid: the cost at 2,000
 // items over the cost at 1,000. Placement looks only at the items that
-// share cells with the one placed, so the figure stays near 2 while the
-// day's items get denser; a placement that walked every item of the day
-// (or of the grid) for each insert would approach 4.
+// share cells with the one placed; a placement that walked every item of
+// the day (or of the grid) for each insert would approach 4. What still
+// grows with the density is the work per overlapping item: each insert
+// places every item it overlaps again and adds itself to their conflict
+// lists, and twice the items in the same week overlap twice as many.
 
 #include "agenda.h"
 
@@ -65,30 +67,41 @@ QList<Slot> makeWeek(int count, const QDate &monday)
     return slots;
 }
 
-qint64 timeInsertion(BenchView &view, const QList<Slot> &slots, const QDate &monday)
+// One grid per size, filled and cleared in turn so that both sizes see the
+// machine in the same state; only the insertions are timed.
+class Week
 {
-    Orvane::Agenda agenda(&view, nullptr, 7, 96, 10, true);
-    QList<QDate> dates;
-    for (int i = 0; i < 7; ++i) {
-        dates.append(monday.addDays(i));
+public:
+    Week(BenchView &view, QList<Slot> slots, const QDate &monday)
+        : mAgenda(&view, nullptr, 7, 96, 10, true)
+        , mSlots(std::move(slots))
+    {
+        QList<QDate> dates;
+        for (int i = 0; i < 7; ++i) {
+            dates.append(monday.addDays(i));
+        }
+        mAgenda.setDateList(dates);
+        mAgenda.resize(1400, 960);
     }
-    agenda.setDateList(dates);
-    agenda.resize(1400, 960);
-    // Only the insertions are timed; clearing between the runs is not.
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 7; ++run) {
-        best = std::min(best, OrvaneBench::bestOf(1, [&]() {
-                            for (const Slot &slot : slots) {
-                                agenda.insertItem(slot.incidence, slot.occurrence, slot.column, slot.top,
-                                                  slot.bottom, 1, 1, false);
-                            }
-                        }));
-        agenda.clear();
+
+    qint64 fillOnce()
+    {
+        const qint64 elapsed = OrvaneBench::bestOf(1, [this]() {
+            for (const Slot &slot : std::as_const(mSlots)) {
+                mAgenda.insertItem(slot.incidence, slot.occurrence, slot.column, slot.top, slot.bottom, 1, 1,
+                                   false);
+            }
+        });
+        mAgenda.clear();
         // Let the deleted items' pending events go before the next run.
         QCoreApplication::processEvents();
+        return elapsed;
     }
-    return best;
-}
+
+private:
+    Orvane::Agenda mAgenda;
+    QList<Slot> mSlots;
+};
 
 } // namespace
 
@@ -100,12 +113,17 @@ int main(int argc, char **argv)
     view.preferences()->setBrindleEnabled(false);
     const QDate monday(2024, 5, 6);
 
-    const QList<Slot> small = makeWeek(1000, monday);
-    const QList<Slot> large = makeWeek(2000, monday);
+    Week small(view, makeWeek(1000, monday), monday);
+    Week large(view, makeWeek(2000, monday), monday);
     // Warm up caches, fonts and allocators once before measuring.
-    timeInsertion(view, small, monday);
-    const qint64 t1000 = timeInsertion(view, small, monday);
-    const qint64 t2000 = timeInsertion(view, large, monday);
+    small.fillOnce();
+    large.fillOnce();
+    qint64 t1000 = std::numeric_limits<qint64>::max();
+    qint64 t2000 = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 15; ++round) {
+        t1000 = std::min(t1000, small.fillOnce());
+        t2000 = std::min(t2000, large.fillOnce());
+    }
     std::printf("1000 items: %.2f ms, 2000 items: %.2f ms\n", t1000 / 1e6, t2000 / 1e6);
     const bool met = OrvaneBench::reportRatio(QStringLiteral("agenda-place-2000-vs-1000"), double(t2000) / t1000, 2.2);
     return met ? 0 : 1;

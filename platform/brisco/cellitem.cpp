@@ -39,6 +39,7 @@ QList<CellItem *> CellItem::placeItem(const QList<CellItem *> &cells, CellItem *
     if (!item) {
         return group;
     }
+    group.reserve(cells.size() + 1);
 
     // One pass over cells: the neighbours of item, and which entries of
     // cells they are (needed again below without a second overlaps() call).

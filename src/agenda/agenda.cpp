@@ -189,13 +189,20 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
             }
         }
         // Besides the neighbours, only items in the sub-cells at or past
-        // the group's count can hold a neighbour's count up.
+        // the group's count can hold a neighbour's count up. Both lists
+        // come in insertion order, and the neighbours lie inside the wider
+        // span, so one walk along both finds which ones are neighbours.
         const QList<Brisco::CellItem *> nearCells = near;
         const QList<Brisco::CellItem *> &around = cellItemsAt(span);
         QList<Brisco::CellItem *> wide;
         wide.reserve(around.size());
+        qsizetype next = 0;
         for (Brisco::CellItem *other : around) {
-            if (other->subCell() + 1 > floor || nearCells.contains(other)) {
+            const bool neighbour = next < nearCells.size() && nearCells.at(next) == other;
+            if (neighbour) {
+                ++next;
+            }
+            if (neighbour || other->subCell() + 1 > floor) {
                 wide.append(other);
             }
         }
@@ -208,7 +215,6 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
     const double width = g.subCellWidth(cellsOf(item), item->subCells(), mAllDayMode);
     AgendaItem::List conflicts;
     conflicts.reserve(group.size());
-    const AgendaItem::QPtr itemPtr(item);
     for (Brisco::CellItem *cell : std::as_const(group)) {
         auto *member = static_cast<AgendaItem *>(cell);
         setItemGeometry(member, g.subCellRect(cellsOf(member), member->subCell(), width, mAllDayMode));

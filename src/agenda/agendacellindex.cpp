@@ -48,7 +48,7 @@ void AgendaCellIndex::list(Entry *entry)
     }
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
-            mCells[size_t(col) * size_t(mRows) + size_t(row)].push_back({entry->sequence, entry});
+            mCells[size_t(col) * size_t(mRows) + size_t(row)].push_back({entry->sequence, entry, c.left, c.top});
         }
     }
 }
@@ -142,12 +142,14 @@ void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *fou
     mHits.clear();
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
-            const auto &bucket = mCells[size_t(col) * size_t(mRows) + size_t(row)];
-            mHits.insert(mHits.end(), bucket.begin(), bucket.end());
+            for (const Listing &listing : mCells[size_t(col) * size_t(mRows) + size_t(row)]) {
+                if (col == std::max(listing.left, c.left) && row == std::max(listing.top, c.top)) {
+                    mHits.push_back(listing);
+                }
+            }
         }
     }
     std::sort(mHits.begin(), mHits.end());
-    mHits.erase(std::unique(mHits.begin(), mHits.end()), mHits.end());
     found->reserve(mHits.size());
     for (const Listing &hit : mHits) {
         if (hit.entry->guard == hit.entry->item) {

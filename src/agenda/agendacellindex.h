@@ -52,13 +52,16 @@ private:
         qint64 sequence = 0;
         bool listed = false;
     };
-    // What a cell lists of an entry: its place in the order beside it, so
-    // a look-up sorts and drops repeats before touching any entry.
+    // What a cell lists of an entry: its place in the order, and the first
+    // column and row it covers in the grid, so that a look-up takes each
+    // entry from one cell only (the first one inside the asked span) and
+    // sorts the few it keeps before touching any entry.
     struct Listing {
         qint64 sequence;
         const Entry *entry;
+        int left;
+        int top;
         friend bool operator<(const Listing &a, const Listing &b) { return a.sequence < b.sequence; }
-        friend bool operator==(const Listing &a, const Listing &b) { return a.sequence == b.sequence; }
     };
 
     // The span's part inside the grid; false when nothing is left.

@@ -601,17 +601,32 @@ const QList<AgendaItem::QPtr> &AgendaItem::conflictItems() const
 void AgendaItem::setConflictItems(const QList<QPtr> &items)
 {
     mConflictItems = items;
+    // An item that was never put in any list cannot be in a neighbour's
+    // one, which spares a scan per neighbour of a newly placed item.
+    const bool listedBefore = mListedAsConflict;
+    const QPtr self(this);
     for (const QPtr &item : items) {
-        if (item) {
-            item->addConflictItem(this);
+        if (!item) {
+            continue;
+        }
+        item->mListedAsConflict = true;
+        if (listedBefore) {
+            item->addConflictItem(self);
+        } else {
+            item->mConflictItems.append(self);
+            mListedAsConflict = true;
         }
     }
 }
 
 void AgendaItem::addConflictItem(const QPtr &item)
 {
-    if (!mConflictItems.contains(item)) {
-        mConflictItems.append(item);
+    if ((!item || item->mListedAsConflict) && mConflictItems.contains(item)) {
+        return;
+    }
+    mConflictItems.append(item);
+    if (item) {
+        item->mListedAsConflict = true;
     }
 }
 

@@ -201,6 +201,8 @@ private:
     int mItemCount = 1;
     std::unique_ptr<MultiItemInfo> mMultiItemInfo;
     QList<QPtr> mConflictItems;
+    // Set once this item is in some item's conflict list.
+    bool mListedAsConflict = false;
 };
 
 } // namespace Orvane

@@ -40,6 +40,13 @@ void TestAgendaCellIndex::findsWhatSharesCells()
     QCOMPARE(index.query({2, 2, 0, 10}), (QList<QObject *>{&c}));
     // Spans given backwards are the same spans.
     QCOMPARE(index.query({3, 2, 25, 5}), (QList<QObject *>{&c, &b, &d}));
+    // An item over several columns and rows comes once, also for a span
+    // that begins inside it.
+    QObject e;
+    index.insert(&e, {4, 6, 40, 60});
+    QCOMPARE(index.query({5, 6, 50, 95}), (QList<QObject *>{&e}));
+    QCOMPARE(index.query({6, 4, 95, 0}), (QList<QObject *>{&e}));
+    QCOMPARE(index.query({0, 6, 0, 95}), (QList<QObject *>{&c, &b, &d, &e}));
 }
 
 void TestAgendaCellIndex::movesKeepTheirOrder()

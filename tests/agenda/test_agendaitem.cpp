@@ -290,6 +290,17 @@ private Q_SLOTS:
         b->addConflictItem(a);
         b->addConflictItem(c);
         QCOMPARE(b->conflictItems(), (QList<AgendaItem::QPtr>{a, c}));
+        // Placed again, an item is not listed twice by its neighbours; nor
+        // is one that a neighbour first listed itself.
+        a->setConflictItems({b, c});
+        QCOMPARE(b->conflictItems(), (QList<AgendaItem::QPtr>{a, c}));
+        QCOMPARE(c->conflictItems(), (QList<AgendaItem::QPtr>{a}));
+        AgendaItem *d = makeItem(QStringLiteral("D"));
+        AgendaItem *e = makeItem(QStringLiteral("E"));
+        e->addConflictItem(d);
+        d->setConflictItems({e});
+        c->setConflictItems({e});
+        QCOMPARE(e->conflictItems(), (QList<AgendaItem::QPtr>{d, c}));
     }
 
     void chainLinks_data()
