@@ -138,6 +138,22 @@ private Q_SLOTS:
         QCOMPARE(newEvent.size(), 1);
         QCOMPARE(edit.size(), 1);
         QVERIFY(!s.grid()->selectedIncidence());
+
+        // A host that reloads the view from inside the signal clears the
+        // grid, and with it the item under the pointer, before the double
+        // click's handling has ended.
+        const auto reload = connect(s.grid(), &Agenda::editIncidenceSignal, this, [&s]() {
+            s.view->setChanges(EventView::ResourcesChangedFlag);
+            s.view->updateView();
+        });
+        const AgendaItem::QPtr before = s.grid()->agendaItems(event->uid()).value(0);
+        QVERIFY(before);
+        pointer.doubleClick(s.cell(0, 41));
+        disconnect(reload);
+        QVERIFY(!before);
+        QCOMPARE(edit.size(), 2);
+        pointer.click(s.cell(0, 41));
+        QCOMPARE(s.grid()->selectedIncidence()->uid(), event->uid());
     }
 
     // --- time spans ---------------------------------------------------------------
