@@ -1,5 +1,7 @@
 #include "vcalendartext.h"
 
+#include "vcalendartextline.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -58,34 +60,14 @@ QList<QByteArray> logicalLines(const QByteArray &text)
     return out;
 }
 
+// A line whose name is missing is no property of a vCalendar.
 std::optional<Line> parseLine(const QByteArray &text)
 {
-    qsizetype colon = -1;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == '"') {
-            quoted = !quoted;
-        } else if (text.at(i) == ':' && !quoted) {
-            colon = i;
-            break;
-        }
-    }
-    if (colon <= 0) {
+    std::optional<VCalendarTextLine> parts = VCalendarTextLine::split(text);
+    if (!parts || parts->name.isEmpty()) {
         return std::nullopt;
     }
-    QList<QByteArray> head = text.left(colon).split(';');
-    Line line;
-    line.name = head.takeFirst().trimmed().toUpper();
-    if (line.name.isEmpty()) {
-        return std::nullopt;
-    }
-    for (const QByteArray &p : std::as_const(head)) {
-        if (!p.trimmed().isEmpty()) {
-            line.params.append(p.trimmed());
-        }
-    }
-    line.value = text.mid(colon + 1);
-    return line;
+    return Line{parts->name.toUpper(), std::move(parts->params), std::move(parts->value)};
 }
 
 // The value of a NAME=VALUE parameter; a bare parameter counts as the

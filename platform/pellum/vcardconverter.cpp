@@ -8,6 +8,7 @@
 
 #include "pellumlog.h"
 #include "talemailaddress.h"
+#include "vcalendartextline.h"
 
 namespace Pellum {
 
@@ -69,51 +70,18 @@ struct Property {
     }
 };
 
-// Splits at sep outside double quotes.
-QList<QByteArray> splitOutsideQuotes(const QByteArray &text, char sep)
-{
-    QList<QByteArray> parts;
-    QByteArray current;
-    bool quoted = false;
-    for (const char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == sep && !quoted) {
-            parts.append(current);
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    parts.append(current);
-    return parts;
-}
-
+// A line with nothing before its parameters is read as a property without
+// a name, which no reader looks at.
 std::optional<Property> parseLine(const QByteArray &line)
 {
-    qsizetype colon = -1;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line.at(i) == '"') {
-            quoted = !quoted;
-        } else if (line.at(i) == ':' && !quoted) {
-            colon = i;
-            break;
-        }
-    }
-    if (colon < 0) {
+    const std::optional<Brisco::VCalendarTextLine> parts = Brisco::VCalendarTextLine::split(line);
+    if (!parts) {
         return std::nullopt;
     }
     Property property;
-    const QList<QByteArray> header = splitOutsideQuotes(line.left(colon), ';');
-    QByteArray name = header.first().trimmed();
-    const qsizetype dot = name.lastIndexOf('.');
-    property.name = name.mid(dot + 1).toUpper();
-    for (qsizetype i = 1; i < header.size(); ++i) {
-        const QByteArray piece = header.at(i).trimmed();
-        if (piece.isEmpty()) {
-            continue;
-        }
+    const qsizetype dot = parts->name.lastIndexOf('.');
+    property.name = parts->name.mid(dot + 1).toUpper();
+    for (const QByteArray &piece : parts->params) {
         const qsizetype eq = piece.indexOf('=');
         Param param;
         if (eq < 0) {
@@ -128,7 +96,7 @@ std::optional<Property> parseLine(const QByteArray &line)
         }
         property.params.append(param);
     }
-    property.value = line.mid(colon + 1);
+    property.value = parts->value;
     return property;
 }
 
