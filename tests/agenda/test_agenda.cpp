@@ -249,10 +249,10 @@ void TestAgenda::placement()
         QVERIFY(expected.right() < geometry.columnLeft(p.column) + geometry.columnWidth(p.column));
     }
     if (QByteArray(QTest::currentDataTag()) == "three that all overlap") {
-        for (const AgendaItem::QPtr &item : std::as_const(inserted)) {
-            QCOMPARE(item->conflictItems().size(), 2);
-            QVERIFY(!item->conflictItems().contains(item));
-        }
+        // Each lists the other two, in the order they were placed.
+        QCOMPARE(inserted.at(0)->conflictItems(), (QList<AgendaItem::QPtr>{inserted.at(1), inserted.at(2)}));
+        QCOMPARE(inserted.at(1)->conflictItems(), (QList<AgendaItem::QPtr>{inserted.at(0), inserted.at(2)}));
+        QCOMPARE(inserted.at(2)->conflictItems(), (QList<AgendaItem::QPtr>{inserted.at(0), inserted.at(1)}));
     }
 }
 
