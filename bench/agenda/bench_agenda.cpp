@@ -16,6 +16,7 @@
 #include "event.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -67,8 +68,7 @@ QList<Slot> makeWeek(int count, const QDate &monday)
     return slots;
 }
 
-// One grid per size, filled and cleared in turn so that both sizes see the
-// machine in the same state; only the insertions are timed.
+// A week's grid, filled and cleared again; only the insertions are timed.
 class Week
 {
 public:
@@ -103,26 +103,51 @@ private:
     QList<Slot> mSlots;
 };
 
+// Each size is timed in a process of its own, a few times in turn: what
+// one run leaves in the allocator would otherwise change the next run's
+// figure by more than the difference being measured.
+qint64 timeInChild(const QString &program, int items)
+{
+    QProcess child;
+    child.start(program, {QStringLiteral("--items"), QString::number(items)});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "run with %d items failed\n", items);
+        return std::numeric_limits<qint64>::max();
+    }
+    bool ok = false;
+    const qint64 elapsed = child.readAllStandardOutput().trimmed().toLongLong(&ok);
+    return ok ? elapsed : std::numeric_limits<qint64>::max();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BenchView view;
-    view.preferences()->setBrindleEnabled(false);
-    const QDate monday(2024, 5, 6);
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype itemsAt = arguments.indexOf(QStringLiteral("--items"));
+    if (itemsAt > 0 && itemsAt + 1 < arguments.size()) {
+        BenchView view;
+        view.preferences()->setBrindleEnabled(false);
+        const QDate monday(2024, 5, 6);
+        Week week(view, makeWeek(arguments.at(itemsAt + 1).toInt(), monday), monday);
+        // Warm up caches, fonts and allocators once before measuring.
+        week.fillOnce();
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 7; ++run) {
+            best = std::min(best, week.fillOnce());
+        }
+        std::printf("%lld\n", static_cast<long long>(best));
+        return 0;
+    }
 
-    Week small(view, makeWeek(1000, monday), monday);
-    Week large(view, makeWeek(2000, monday), monday);
-    // Warm up caches, fonts and allocators once before measuring.
-    small.fillOnce();
-    large.fillOnce();
+    const QString program = QCoreApplication::applicationFilePath();
     qint64 t1000 = std::numeric_limits<qint64>::max();
     qint64 t2000 = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 15; ++round) {
-        t1000 = std::min(t1000, small.fillOnce());
-        t2000 = std::min(t2000, large.fillOnce());
+    for (int round = 0; round < 5; ++round) {
+        t1000 = std::min(t1000, timeInChild(program, 1000));
+        t2000 = std::min(t2000, timeInChild(program, 2000));
     }
     std::printf("1000 items: %.2f ms, 2000 items: %.2f ms\n", t1000 / 1e6, t2000 / 1e6);
     const bool met = OrvaneBench::reportRatio(QStringLiteral("agenda-place-2000-vs-1000"), double(t2000) / t1000, 2.2);
