@@ -413,7 +413,7 @@ void TestAgenda::multiDayInsertion()
         QCOMPARE(part->itemCount(), 4);
         QCOMPARE(part->label(), QStringLiteral("(%1/4): Conference").arg(i + 2));
     }
-    // Part 2 starts at midnight, part 4 ends at the event's end.
+    // The second day starts at midnight; the fourth ends at the event's end.
     QCOMPARE(parts.at(0)->cellYTop(), 0);
     QCOMPARE(parts.at(0)->cellYBottom(), 95);
     QCOMPARE(parts.at(2)->cellYTop(), 0);
