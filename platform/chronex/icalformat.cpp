@@ -1445,11 +1445,19 @@ icaltimetype Writer::timeValue(const QDateTime &dt, bool allDay, QString *tzid)
     return t;
 }
 
+icalproperty *rdateProperty(const icaldatetimeperiodtype &v)
+{
+    icalproperty *p = icalproperty_new_rdate(v);
+    if (v.time.year > LastStoredYear)
+        icalproperty_set_value(p, newTimeValue(v.time));
+    return p;
+}
+
 icalproperty *Writer::withTime(icalproperty *p, const QDateTime &dt, bool allDay)
 {
     QString tzid;
     const icaltimetype t = timeValue(dt, allDay, &tzid);
-    icalproperty_set_value(p, allDay ? icalvalue_new_date(t) : icalvalue_new_datetime(t));
+    icalproperty_set_value(p, newTimeValue(t));
     if (!tzid.isEmpty())
         icalproperty_add_parameter(p, icalparameter_new_tzid(tzid.toUtf8().constData()));
     return p;
@@ -1508,6 +1516,8 @@ icalcomponent *Writer::writeAlarm(const Alarm::Ptr &alarm)
         trigger.time = wallClock(alarm->time().toUTC(), false);
         trigger.time.zone = icaltimezone_get_utc_timezone();
         icalproperty *p = icalproperty_new_trigger(trigger);
+        if (trigger.time.year > LastStoredYear)
+            icalproperty_set_value(p, newTimeValue(trigger.time));
         icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
         icalcomponent_add_property(c, p);
     } else {
@@ -1641,7 +1651,7 @@ icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
             icaldatetimeperiodtype v;
             v.time = timeValue(dt, false, &tzid);
             v.period = icalperiodtype_null_period();
-            icalproperty *p = icalproperty_new_rdate(v);
+            icalproperty *p = rdateProperty(v);
             if (!tzid.isEmpty())
                 icalproperty_add_parameter(p, icalparameter_new_tzid(tzid.toUtf8().constData()));
             add(p);
@@ -1650,7 +1660,7 @@ icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
             icaldatetimeperiodtype v;
             v.time = wallClock(QDateTime(d, QTime(0, 0)), true);
             v.period = icalperiodtype_null_period();
-            icalproperty *p = icalproperty_new_rdate(v);
+            icalproperty *p = rdateProperty(v);
             icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATE));
             add(p);
         }
@@ -1658,7 +1668,7 @@ icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
             add(withTime(icalproperty_new(ICAL_EXDATE_PROPERTY), dt, allDay));
         for (const QDate &d : r->exDates()) {
             icalproperty *p = icalproperty_new(ICAL_EXDATE_PROPERTY);
-            icalproperty_set_value(p, icalvalue_new_date(wallClock(QDateTime(d, QTime(0, 0)), true)));
+            icalproperty_set_value(p, newTimeValue(wallClock(QDateTime(d, QTime(0, 0)), true)));
             add(p);
         }
     }

@@ -96,6 +96,13 @@ icaltimetype wallClock(const QDateTime &dt, bool isDate)
     return t;
 }
 
+icalvalue *newTimeValue(const icaltimetype &t)
+{
+    if (t.year <= LastStoredYear)
+        return t.is_date ? icalvalue_new_date(t) : icalvalue_new_datetime(t);
+    return icalvalue_new_from_string(t.is_date ? ICAL_DATE_VALUE : ICAL_DATETIME_VALUE, icaltime_as_ical_string(t));
+}
+
 QDate toDate(const icaltimetype &t)
 {
     return QDate(t.year, t.month, t.day);

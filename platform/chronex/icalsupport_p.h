@@ -48,6 +48,10 @@ QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time);
 icaltimetype wallClock(const QDateTime &dt, bool isDate);
 QDate toDate(const icaltimetype &t);
 QTime toTime(const icaltimetype &t);
+// libical reads times after this year but stores them as 00000000.
+constexpr int LastStoredYear = 3000;
+// A DATE or DATE-TIME value of t; one after LastStoredYear goes in as text.
+icalvalue *newTimeValue(const icaltimetype &t);
 
 // Rule conversion. untilWall, when valid, replaces the rule's UNTIL by that
 // wall-clock value (the iterator compares floating times).

@@ -262,6 +262,34 @@ private Q_SLOTS:
         QCOMPARE(list.first()->customProperty("ZADR", "BIRTHDAY"), QStringLiteral("YES"));
     }
 
+    // Times after the year 3000 read fine; writing them must not turn them
+    // into 00000000, which the next reading refuses.
+    void farFutureTimesSurviveWriting()
+    {
+        const QString text = QStringLiteral(
+            "BEGIN:VCALENDAR\nVERSION:2.0\n"
+            "BEGIN:VEVENT\nUID:far\nDTSTART;TZID=Europe/Berlin:50000110T090000\nDTEND;TZID=Europe/Berlin:50000110T100000\n"
+            "RDATE:60000110T100000Z\nEXDATE;TZID=Europe/Berlin:50010110T090000\nRRULE:FREQ=YEARLY;COUNT=3\n"
+            "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER;VALUE=DATE-TIME:49991231T000000Z\nEND:VALARM\nEND:VEVENT\n"
+            "BEGIN:VTODO\nUID:far-todo\nDTSTART;VALUE=DATE:40000101\nDUE;VALUE=DATE:40000102\n"
+            "COMPLETED:40000103T000000Z\nRDATE;VALUE=DATE:40010101\nEXDATE;VALUE=DATE:40020101\n"
+            "RRULE:FREQ=YEARLY;COUNT=4\nEND:VTODO\nEND:VCALENDAR\n");
+        Calendar first(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&first, text), qPrintable(format.errorString()));
+        QCOMPARE(first.incidenceCount(), 2);
+        const QString written = format.toString(&first);
+        QVERIFY2(!written.contains(QLatin1String("00000000")), qPrintable(written));
+        Calendar second(QTimeZone("Europe/Berlin"));
+        QVERIFY2(format.fromString(&second, written), qPrintable(format.errorString()));
+        for (const Incidence::Ptr &a : first.rawIncidences()) {
+            const Incidence::Ptr b = second.instance(a->instanceIdentifier());
+            QVERIFY2(b, qPrintable(a->instanceIdentifier()));
+            QVERIFY2(a->equals(*b), qPrintable(a->instanceIdentifier()));
+        }
+        QCOMPARE(second.event(QStringLiteral("far"))->dtStart(), berlin(5000, 1, 10, 9));
+    }
+
     void textsSurviveEscaping()
     {
         Event::Ptr e(new Event);
