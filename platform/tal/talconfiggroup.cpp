@@ -137,7 +137,8 @@ QString TalConfigGroup::readEntry(const QString &key, const char *defaultValue) 
 QString TalConfigGroup::readEntry(const QString &key, const QString &defaultValue) const
 {
     QByteArray text;
-    return readRawEntry(key, &text) ? QString::fromUtf8(text) : defaultValue;
+    QString value;
+    return readRawEntry(key, &text) && TalConfigText::fromText(text, &value) ? value : defaultValue;
 }
 
 void TalConfigGroup::writeEntry(const QString &key, const char *value, WriteConfigFlags flags)

@@ -1,11 +1,20 @@
 #include "talconfigtext.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <limits>
 
 namespace {
+
+// QString::fromUtf8 drops a leading U+FEFF, so a text that begins with one
+// would not read back as it was written.
+QString decodeUtf8(const QByteArray &text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(text);
+}
 
 template<typename T>
 bool parseNumber(const QByteArray &text, T *value)
@@ -184,7 +193,7 @@ bool fromText(const QByteArray &text, double *value)
 
 bool fromText(const QByteArray &text, QString *value)
 {
-    *value = QString::fromUtf8(text);
+    *value = decodeUtf8(text);
     return true;
 }
 
@@ -192,7 +201,7 @@ bool fromText(const QByteArray &text, QStringList *value)
 {
     QStringList result;
     for (const QByteArray &item : splitList(text)) {
-        result.append(QString::fromUtf8(item));
+        result.append(decodeUtf8(item));
     }
     *value = result;
     return true;

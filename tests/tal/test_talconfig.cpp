@@ -142,8 +142,11 @@ private Q_SLOTS:
         QTest::newRow("string \\, and \\\\,") << QVariant(QStringLiteral("a\\,b\\\\,c\\"));
         QTest::newRow("unicode string") << QVariant(QStringLiteral("Grüße, 日本"));
         QTest::newRow("empty string") << QVariant(QString(""));
+        QTest::newRow("string starting with U+FEFF") << QVariant(QString(QChar(0xFEFF)) + QStringLiteral("x"));
         QTest::newRow("string list") << QVariant(QStringList{QStringLiteral("a,b"), QStringLiteral("c\\"), QString(),
                                                               QStringLiteral(" d "), QStringLiteral("e\\,f")});
+        QTest::newRow("string list item starting with U+FEFF")
+            << QVariant(QStringList{QStringLiteral("a"), QString(QChar(0xFEFF)) + QStringLiteral("b")});
         QTest::newRow("empty string list") << QVariant(QStringList());
         QTest::newRow("every byte") << QVariant(allBytes);
         QTest::newRow("opaque colour") << QVariant(QColor(0x12, 0x34, 0x56));
