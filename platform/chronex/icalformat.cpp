@@ -893,7 +893,9 @@ void Reader::readCommon(icalcomponent *c, const Block &block, Incidence *inciden
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
         switch (icalproperty_isa(p)) {
         case ICAL_UID_PROPERTY:
-            incidence->setUid(fromUtf8(icalproperty_get_uid(p)));
+            // An escape libical does not know becomes a blank, which a
+            // written file cannot keep at either end; a blank uid is none.
+            incidence->setUid(fromUtf8(icalproperty_get_uid(p)).trimmed());
             break;
         case ICAL_SUMMARY_PROPERTY:
             incidence->setSummary(fromUtf8(icalproperty_get_summary(p)), isRich(p));
@@ -1463,6 +1465,14 @@ icalproperty *Writer::withTime(icalproperty *p, const QDateTime &dt, bool allDay
     return p;
 }
 
+// libical reads a value of white space only as no value and refuses the
+// property, so such a text is not written at all: the next reading would
+// have lost it anyway, and would have failed on it.
+bool blankText(const QString &value)
+{
+    return value.trimmed().isEmpty();
+}
+
 QString escapeNewlines(QString value)
 {
     return value.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1String("\\n"));
@@ -1472,7 +1482,7 @@ void Writer::writeCustom(icalcomponent *c, const CustomProperties &props)
 {
     const QMap<QByteArray, QString> all = props.customProperties();
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
-        if (CustomProperties::isVolatileName(it.key()) || it.key().startsWith("X-CHRONEX-"))
+        if (CustomProperties::isVolatileName(it.key()) || it.key().startsWith("X-CHRONEX-") || blankText(it.value()))
             continue;
         QString line = QString::fromUtf8(it.key()) + props.nonKWordCustomPropertyParameters(it.key())
             + QLatin1Char(':') + escapeNewlines(it.value());
@@ -1564,13 +1574,13 @@ icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
         add(withTime(icalproperty_new(ICAL_LASTMODIFIED_PROPERTY), incidence->lastModified().toUTC(), false));
     if (incidence->revision() > 0)
         add(icalproperty_new_sequence(incidence->revision()));
-    if (!incidence->summary().isEmpty())
+    if (!blankText(incidence->summary()))
         add(textProperty(icalproperty_new_summary(incidence->summary().toUtf8().constData()),
                          incidence->summaryIsRich()));
-    if (!incidence->description().isEmpty())
+    if (!blankText(incidence->description()))
         add(textProperty(icalproperty_new_description(incidence->description().toUtf8().constData()),
                          incidence->descriptionIsRich()));
-    if (!incidence->location().isEmpty())
+    if (!blankText(incidence->location()))
         add(textProperty(icalproperty_new_location(incidence->location().toUtf8().constData()),
                          incidence->locationIsRich()));
     for (const QString &cat : incidence->categories())
@@ -1734,7 +1744,7 @@ icalcomponent *Writer::writeIncidence(const Incidence::Ptr &incidence)
         }
         add(p);
     }
-    if (!incidence->relatedTo().isEmpty())
+    if (!blankText(incidence->relatedTo()))
         add(icalproperty_new_relatedto(incidence->relatedTo().toUtf8().constData()));
 
     writeCustom(c, *incidence);

@@ -290,6 +290,35 @@ private Q_SLOTS:
         QCOMPARE(second.event(QStringLiteral("far"))->dtStart(), berlin(5000, 1, 10, 9));
     }
 
+    // A text of white space only (typed by a user, or left by an escape
+    // libical does not know) must not make the written file unreadable.
+    void blankTextsKeepTheFileReadable_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString event = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\n%1\n"
+                                             "DTSTART:20240101T100000Z\nEND:VEVENT\nEND:VCALENDAR\n");
+        QTest::newRow("summary") << event.arg(QStringLiteral("UID:b\nSUMMARY:\\x"));
+        QTest::newRow("description") << event.arg(QStringLiteral("UID:b\nDESCRIPTION:\\q"));
+        QTest::newRow("location") << event.arg(QStringLiteral("UID:b\nLOCATION:\\x"));
+        QTest::newRow("related-to") << event.arg(QStringLiteral("UID:b\nRELATED-TO:\\x"));
+        QTest::newRow("custom") << event.arg(QStringLiteral("UID:b\nX-ORVANE-NOTE:\\x"));
+        QTest::newRow("uid") << event.arg(QStringLiteral("UID:\\x"));
+        QTest::newRow("uid ends with blank") << event.arg(QStringLiteral("UID:b\\x"));
+    }
+
+    void blankTextsKeepTheFileReadable()
+    {
+        QFETCH(QString, text);
+        Calendar first;
+        ICalFormat format;
+        QVERIFY2(format.fromString(&first, text), qPrintable(format.errorString()));
+        QCOMPARE(first.incidenceCount(), 1);
+        Calendar second;
+        QVERIFY2(format.fromString(&second, format.toString(&first)), qPrintable(format.errorString()));
+        QCOMPARE(second.incidenceCount(), 1);
+        QCOMPARE(second.rawIncidences().first()->uid(), first.rawIncidences().first()->uid());
+    }
+
     void textsSurviveEscaping()
     {
         Event::Ptr e(new Event);
