@@ -9,10 +9,12 @@
 namespace {
 
 // QString::fromUtf8 drops a leading U+FEFF, so a text that begins with one
-// would not read back as it was written.
+// would not read back as it was written. Stateless: a sequence cut short at
+// the end is a replacement character, not bytes kept back for more input.
 QString decodeUtf8(const QByteArray &text)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder.decode(text);
 }
 

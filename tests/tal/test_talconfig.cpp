@@ -404,6 +404,33 @@ private Q_SLOTS:
         QCOMPARE(value, expected);
     }
 
+    // Strings as the file holds them: broken UTF-8 becomes replacement
+    // characters, nothing is dropped.
+    void stringsFromFileText_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("expected");
+        const QString bad(QChar::ReplacementCharacter);
+        QTest::newRow("sequence cut at the end") << QByteArray("v=ab\xe7") << QStringList{QStringLiteral("ab") + bad};
+        QTest::newRow("only a lead byte") << QByteArray("v=\xe7") << QStringList{bad};
+        QTest::newRow("list item cut") << QByteArray("v=\xe7,x") << QStringList{bad, QStringLiteral("x")};
+        QTest::newRow("byte-order mark kept") << QByteArray("v=\xef\xbb\xbfx") << QStringList{QStringLiteral("\uFEFFx")};
+    }
+
+    void stringsFromFileText()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, expected);
+        const QString path = freshPath();
+        writeFile(path, "[G]\n" + line + "\n");
+        TalConfig config(path, TalConfig::SimpleConfig);
+        const TalConfigGroup group = config.group(QStringLiteral("G"));
+        QCOMPARE(group.readEntry(QStringLiteral("v"), QStringList()), expected);
+        if (expected.size() == 1) {
+            QCOMPARE(group.readEntry(QStringLiteral("v"), QString()), expected.first());
+        }
+    }
+
     void deleting()
     {
         const QString path = freshPath();
