@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <optional>
 
 namespace Brisco::VCalendarText {
@@ -68,6 +69,16 @@ std::optional<Line> parseLine(const QByteArray &text)
         return std::nullopt;
     }
     return Line{parts->name.toUpper(), std::move(parts->params), std::move(parts->value)};
+}
+
+// An X- property is copied by its name, which iCalendar allows only of
+// letters, digits and '-'; any other name would make the whole text
+// unreadable, not just that line.
+bool isICalendarName(const QByteArray &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
 }
 
 // The value of a NAME=VALUE parameter; a bare parameter counts as the
@@ -528,7 +539,9 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
             continue;
         }
         if (component == "VCALENDAR") {
-            if (line.name == "PRODID" || line.name.startsWith("X-")) {
+            if (line.name.startsWith("X-") && !isICalendarName(line.name)) {
+                warn(warnings, QStringLiteral("%1 left out: not an iCalendar name").arg(QString::fromUtf8(line.name.left(40))));
+            } else if (line.name == "PRODID" || line.name.startsWith("X-")) {
                 if (const std::optional<QString> v = valueOf(line, warnings)) {
                     out << QString::fromLatin1(line.name) + QLatin1Char(':') + *v;
                 }
@@ -674,6 +687,8 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
             } else {
                 alarms += alarm;
             }
+        } else if (line.name.startsWith("X-") && !isICalendarName(line.name)) {
+            leftOut(QStringLiteral("not an iCalendar name"));
         } else if (line.name.startsWith("X-")) {
             QString v = value;
             v.replace(QLatin1Char('\n'), QLatin1String("\\n"));

@@ -304,6 +304,39 @@ private Q_SLOTS:
         QCOMPARE(event->alarms().size(), 1);
     }
 
+    // One X- line whose name iCalendar cannot carry is left out; it must
+    // not make the whole drop unreadable.
+    void vCalendarBadExtensionNameIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("inEvent");
+        QTest::newRow("folded name") << QByteArray("X-F\r\n OO:bar") << true;
+        QTest::newRow("'=' in name") << QByteArray("X-COUNT=9FOO:bar") << true;
+        QTest::newRow("non-ASCII name") << QByteArray("X-F\xc3\xb3O:bar") << true;
+        QTest::newRow("calendar level") << QByteArray("X-F OO:bar") << false;
+    }
+
+    void vCalendarBadExtensionNameIsLeftOut()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, inEvent);
+        const QByteArray calendarLine = inEvent ? QByteArray() : line + "\r\n";
+        const QByteArray eventLine = inEvent ? line + "\r\n" : QByteArray();
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + calendarLine
+            + "BEGIN:VEVENT\r\nSUMMARY:kept\r\nDTSTART:20240506T100000Z\r\nX-GOOD:stays\r\n" + eventLine
+            + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        QStringList warnings;
+        QVERIFY(!Brisco::VCalendarText::toICalendar(text, &warnings).isEmpty());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QLatin1String("not an iCalendar name")), qPrintable(warnings.first()));
+
+        const std::unique_ptr<QMimeData> m = mime(QStringLiteral("text/x-vcalendar"), text);
+        const Chronex::Incidence::List decoded = Brisco::incidences(m.get());
+        QCOMPARE(decoded.size(), 1);
+        QCOMPARE(decoded.first()->summary(), QStringLiteral("kept"));
+        QCOMPARE(decoded.first()->nonKWordCustomProperty("X-GOOD"), QStringLiteral("stays"));
+    }
+
     void vCalendarWithoutCalendarGivesNothing()
     {
         QVERIFY(Brisco::VCalendarText::toICalendar("BEGIN:VEVENT\r\nSUMMARY:x\r\nEND:VEVENT\r\n").isEmpty());
