@@ -1,6 +1,6 @@
 #include "vcalendartext.h"
 
-#include "vcalendartextline.h"
+#include "talcontentline.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -64,7 +64,7 @@ QList<QByteArray> logicalLines(const QByteArray &text)
 // A line whose name is missing is no property of a vCalendar.
 std::optional<Line> parseLine(const QByteArray &text)
 {
-    std::optional<VCalendarTextLine> parts = VCalendarTextLine::split(text);
+    std::optional<TalContentLine> parts = TalContentLine::split(text);
     if (!parts || parts->name.isEmpty()) {
         return std::nullopt;
     }
@@ -112,29 +112,6 @@ QByteArray encodingOf(const Line &line)
     return encoding;
 }
 
-QByteArray decodeQuotedPrintable(const QByteArray &in)
-{
-    QByteArray out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const char c = in.at(i);
-        if (c == '=' && i + 2 < in.size()) {
-            bool ok = false;
-            const int byte = in.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok) {
-                out.append(char(byte));
-                i += 2;
-                continue;
-            }
-        }
-        if (c == '=' && i == in.size() - 1) {
-            continue; // a soft break left at the very end
-        }
-        out.append(c);
-    }
-    return out;
-}
-
 QString decodeCharset(const QByteArray &bytes, const QByteArray &charset, QStringList *warnings)
 {
     const QByteArray name = charset.trimmed().toUpper();
@@ -161,7 +138,7 @@ std::optional<QString> valueOf(const Line &line, QStringList *warnings)
     const QByteArray encoding = encodingOf(line);
     QByteArray bytes = line.value;
     if (encoding == "QUOTED-PRINTABLE") {
-        bytes = decodeQuotedPrintable(bytes);
+        bytes = TalContentLine::decodeQuotedPrintable(bytes, TalContentLine::TrailingEquals::Drop);
     } else if (encoding == "BASE64" || encoding == "B") {
         warn(warnings, QStringLiteral("binary value of %1 left out").arg(QString::fromLatin1(line.name)));
         return std::nullopt;

@@ -8,7 +8,7 @@
 
 #include "pellumlog.h"
 #include "talemailaddress.h"
-#include "vcalendartextline.h"
+#include "talcontentline.h"
 
 namespace Pellum {
 
@@ -74,7 +74,7 @@ struct Property {
 // a name, which no reader looks at.
 std::optional<Property> parseLine(const QByteArray &line)
 {
-    const std::optional<Brisco::VCalendarTextLine> parts = Brisco::VCalendarTextLine::split(line);
+    const std::optional<TalContentLine> parts = TalContentLine::split(line);
     if (!parts) {
         return std::nullopt;
     }
@@ -100,34 +100,13 @@ std::optional<Property> parseLine(const QByteArray &line)
     return property;
 }
 
-QByteArray decodeQuotedPrintable(const QByteArray &in)
-{
-    QByteArray out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const char c = in.at(i);
-        if (c == '=' && i + 2 < in.size()) {
-            const QByteArray hex = in.mid(i + 1, 2);
-            bool ok = false;
-            const int byte = hex.toInt(&ok, 16);
-            if (ok) {
-                out += char(byte);
-                i += 2;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
 // The raw bytes of a value as text, undoing its transfer encoding and
 // character set; backslash escapes are left for the caller.
 QString decodeValue(const Property &property)
 {
     QByteArray bytes = property.value;
     if (property.isQuotedPrintable()) {
-        bytes = decodeQuotedPrintable(bytes);
+        bytes = TalContentLine::decodeQuotedPrintable(bytes, TalContentLine::TrailingEquals::Keep);
     } else if (property.hasParam("ENCODING", "B") || property.hasParam("ENCODING", "BASE64")) {
         bytes = QByteArray::fromBase64(bytes);
     } else {

@@ -1,8 +1,6 @@
-#include "vcalendartextline.h"
+#include "talcontentline.h"
 
-namespace Brisco {
-
-std::optional<VCalendarTextLine> VCalendarTextLine::split(const QByteArray &line)
+std::optional<TalContentLine> TalContentLine::split(const QByteArray &line)
 {
     qsizetype colon = -1;
     bool quoted = false;
@@ -17,7 +15,7 @@ std::optional<VCalendarTextLine> VCalendarTextLine::split(const QByteArray &line
     if (colon < 0) {
         return std::nullopt;
     }
-    VCalendarTextLine parts;
+    TalContentLine parts;
     bool first = true;
     qsizetype start = 0;
     quoted = false;
@@ -40,4 +38,25 @@ std::optional<VCalendarTextLine> VCalendarTextLine::split(const QByteArray &line
     return parts;
 }
 
-} // namespace Brisco
+QByteArray TalContentLine::decodeQuotedPrintable(const QByteArray &in, TrailingEquals trailing)
+{
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in.at(i);
+        if (c == '=' && i + 2 < in.size()) {
+            bool ok = false;
+            const int byte = in.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                out.append(char(byte));
+                i += 2;
+                continue;
+            }
+        }
+        if (c == '=' && i == in.size() - 1 && trailing == TrailingEquals::Drop) {
+            continue;
+        }
+        out.append(c);
+    }
+    return out;
+}
