@@ -39,6 +39,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 
 namespace Orvane {
 
@@ -801,22 +802,62 @@ bool AgendaView::displayIncidence(const Chronex::Incidence::Ptr &incidence, bool
             lengthDays = incStart.date().daysTo(event->allDay() ? incEnd.date() : incEnd.addSecs(-1).date());
             lengthDays = std::max<qint64>(0, lengthDays);
         }
+        struct Occurrence {
+            Chronex::Incidence::Ptr incidence;
+            QDateTime recurrenceId;
+            QDateTime start;
+        };
+        const auto place = [&](const Occurrence &o) {
+            if (colorBusyDays && makesWholeDayBusy(o.incidence)) {
+                if (const auto busyEvent = o.incidence.dynamicCast<Chronex::Event>()) {
+                    d->mBusyDays[o.start.date()].append(busyEvent);
+                }
+            }
+            d->insertIncidence(o.incidence, o.recurrenceId, o.start, createSelected);
+            addedToday = addedToday || o.start.date() == today;
+        };
+        // An event that lasts far longer than it takes to recur (daily for a
+        // century) has every earlier occurrence overlap the shown dates: they
+        // would all share the same cells, and placing them costs the square of
+        // their number. Only the latest ones that began before the first date
+        // are placed.
+        std::deque<Occurrence> reachingIn;
+        qint64 droppedReachingIn = 0;
+        bool flushed = false;
+        const auto flush = [&] {
+            if (flushed) {
+                return;
+            }
+            flushed = true;
+            if (droppedReachingIn > 0) {
+                qCWarning(calendarViewLog) << "AgendaView: not showing" << droppedReachingIn
+                                           << "earlier occurrences that still last into the shown dates of"
+                                           << incidence->uid();
+            }
+            for (const Occurrence &o : reachingIn) {
+                place(o);
+            }
+            reachingIn.clear();
+        };
         Chronex::OccurrenceIterator it(*calendar, incidence, first.addDays(-lengthDays), last);
         while (it.hasNext()) {
             it.next();
-            const Chronex::Incidence::Ptr occurrence = it.incidence();
-            QDateTime occ = it.occurrenceStartDate().toLocalTime();
-            if (const auto occTodo = occurrence.dynamicCast<Chronex::Todo>(); occTodo && occTodo->hasStartDate()) {
-                occ = occ.addSecs(occTodo->dtStart(true).secsTo(occTodo->dtDue(true)));
+            Occurrence o{it.incidence(), it.recurrenceId(), it.occurrenceStartDate().toLocalTime()};
+            if (const auto occTodo = o.incidence.dynamicCast<Chronex::Todo>(); occTodo && occTodo->hasStartDate()) {
+                o.start = o.start.addSecs(occTodo->dtStart(true).secsTo(occTodo->dtDue(true)));
             }
-            if (colorBusyDays && makesWholeDayBusy(occurrence)) {
-                if (const auto busyEvent = occurrence.dynamicCast<Chronex::Event>()) {
-                    d->mBusyDays[occ.date()].append(busyEvent);
+            if (!flushed && o.start < first) {
+                reachingIn.push_back(std::move(o));
+                if (qsizetype(reachingIn.size()) > AgendaViewRules::MaxOccurrencesReachingIn) {
+                    reachingIn.pop_front();
+                    ++droppedReachingIn;
                 }
+                continue;
             }
-            d->insertIncidence(occurrence, it.recurrenceId(), occ, createSelected);
-            addedToday = addedToday || occ.date() == today;
+            flush();
+            place(o);
         }
+        flush();
     } else {
         QDateTime pos;
         QDateTime end;

@@ -13,6 +13,10 @@ namespace Orvane::AgendaViewRules {
 // The most dates an agenda shows side by side.
 constexpr int MaxDates = 42;
 
+// The most occurrences of one series, begun before the first shown date and
+// lasting into it, that the view places; a cell cannot show more apart.
+constexpr int MaxOccurrencesReachingIn = 100;
+
 // Both valid, end not before start, at most MaxDates dates.
 bool isValidDateRange(const QDate &start, const QDate &end);
 // The dates from start to end for a valid range, else today alone.

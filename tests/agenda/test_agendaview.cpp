@@ -1,6 +1,7 @@
 #include "agenda.h"
 #include "agendaitem.h"
 #include "agendaview.h"
+#include "agendaviewrules.h"
 #include "viewcalendar.h"
 
 #include "prefs.h"
@@ -16,6 +17,8 @@
 #include "testmain.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 
 using namespace Orvane;
@@ -370,6 +373,39 @@ private Q_SLOTS:
         }
         std::sort(rights.begin(), rights.end());
         QCOMPARE(rights, (QList<int>{0, 7}));
+    }
+
+    void longDailyEventPlacesBoundedOccurrences_data()
+    {
+        QTest::addColumn<bool>("allDay");
+        QTest::newRow("timed") << false;
+        QTest::newRow("all-day") << true;
+    }
+
+    // Daily, each occurrence lasting a year: every one of the year before
+    // reaches into the week. Placing them all costs the square of their
+    // number (a century of them never finishes); the latest are kept.
+    void longDailyEventPlacesBoundedOccurrences()
+    {
+        QFETCH(bool, allDay);
+        HostSetup host;
+        const QDate begin = kMonday.addDays(-400);
+        auto event = allDay ? StoreFixture::allDayEvent(QStringLiteral("year"), begin, begin.addDays(364))
+                            : StoreFixture::event(QStringLiteral("year"), at(begin, 9), at(begin.addDays(365), 8));
+        event->recurrence()->setDaily(1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not showing \\d+ earlier occurrences")));
+        host.add(event);
+
+        const Agenda *grid = allDay ? host.view->allDayAgenda() : host.view->agenda();
+        QSet<QDate> shown;
+        for (const AgendaItem::QPtr &item : liveItems(grid, event->uid())) {
+            shown.insert(item->occurrenceDate());
+            QVERIFY(item->cellXRight() >= 0);
+        }
+        QCOMPARE(shown.size(), AgendaViewRules::MaxOccurrencesReachingIn + 7);
+        for (int day = -AgendaViewRules::MaxOccurrencesReachingIn; day < 7; ++day) {
+            QVERIFY2(shown.contains(kMonday.addDays(day)), qPrintable(kMonday.addDays(day).toString()));
+        }
     }
 
     void busyDays()
