@@ -378,10 +378,14 @@ void AgendaView::updateTimeBarWidth()
     }
     const QFontMetrics metrics(font);
     int width = d->mTimeLabelsZone->preferredWidth();
+    // Qt takes any text of letters for a zone rule, so a settings value can
+    // name a "zone" as long as a book; its header must not widen the time bar
+    // past what Qt can paint.
+    const int widestWord = metrics.averageCharWidth() * 24;
     for (const QLabel *label : std::as_const(d->mTimeBarHeaders)) {
         const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &word : words) {
-            width = std::max(width, metrics.boundingRect(word).width());
+            width = std::max(width, std::min(widestWord, metrics.boundingRect(word).width()));
         }
     }
     width += metrics.boundingRect(QStringLiteral("/")).width();

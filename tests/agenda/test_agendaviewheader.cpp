@@ -458,6 +458,21 @@ private Q_SLOTS:
         QVERIFY(topHeader(view)->timeBarSpacer()->width() >= metrics.boundingRect(QStringLiteral("Europe/")).width());
     }
 
+    // Qt reads any run of letters as a zone rule; such an id, stored long,
+    // made the bar millions of pixels wide, and two of them crashed painting.
+    void timeBarWithLongZoneNames()
+    {
+        const QString rule(20000, QLatin1Char('A'));
+        auto prefs = QSharedPointer<Prefs>::create();
+        prefs->setTimeScaleTimezones({rule, rule + QStringLiteral("2")});
+        AgendaView view(prefs, kMonday, kMonday.addDays(6), true, false);
+        view.resize(800, 600);
+        view.show();
+        OrvaneTest::spinEventLoop();
+        QVERIFY(view.grab().width() > 0);
+        QVERIFY2(topHeader(view)->timeBarSpacer()->width() < 2000, qPrintable(QString::number(topHeader(view)->timeBarSpacer()->width())));
+    }
+
     void splitterSettings_data()
     {
         QTest::addColumn<QString>("stored");
