@@ -981,7 +981,9 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     p.setPen(textColor);
     p.setFont(prefs->agendaViewFont());
     const QFontMetrics fm = p.fontMetrics();
-    const int L = fm.boundingRect(mLabelText).height();
+    const qsizetype shownLength = shownTextLength(W, H, fm.lineSpacing());
+    const QString labelText = mLabelText.left(shownLength);
+    const int L = fm.boundingRect(labelText).height();
 
     const bool roundTop = !prevMultiItem();
     const bool roundBottom = !nextMultiItem();
@@ -990,7 +992,7 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     const ChainRole role = !isMultiItem() ? ChainRole::Single : (firstMultiItem() ? ChainRole::Later : ChainRole::First);
     TimeTexts times = timeTexts(*mIncidence, role);
 
-    const TalWordWrap label = TalWordWrap::formatText(fm, QRect(0, 0, W - 12, -1), 0, mLabelText, -1);
+    const TalWordWrap label = TalWordWrap::formatText(fm, QRect(0, 0, W - 12, -1), 0, labelText, -1);
     const int T = label.boundingRect().height();
 
     int Hh = fm.boundingRect(times.timeText).height();
@@ -1018,7 +1020,7 @@ void AgendaItem::paintEvent(QPaintEvent *event)
         int x = bodyX;
         paintIcons(&p, x, layout == Layout::OneLine ? halfRounded(H - 16) : 6, 1);
         const int width = available(x);
-        const QString text = summaryWithTimes(mLabelText, *mIncidence);
+        const QString text = summaryWithTimes(labelText, *mIncidence);
         p.setPen(textColor);
         if (layout == Layout::OneLine) {
             TalWordWrap::drawFadeoutText(&p, x, fm.ascent() + (H - L) / 2, width, text);
@@ -1046,8 +1048,9 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     p.setPen(c.frameText);
     TalWordWrap::drawFadeoutText(&p, head.x, (fm.ascent() + Hh + 6) / 2 - 2, width, head.text);
 
-    const Body body = bodyText(mLabelText, *mIncidence, prefs->enableAgendaItemDesc(), prefs->enableAgendaItemLocation());
-    const TalWordWrap ww = TalWordWrap::formatText(fm, QRect(0, 0, limit, H - y - 6), 0, body.text, -1);
+    const Body body = bodyText(labelText, *mIncidence, prefs->enableAgendaItemDesc(), prefs->enableAgendaItemLocation());
+    const TalWordWrap ww =
+        TalWordWrap::formatText(fm, QRect(0, 0, limit, H - y - 6), 0, body.text.left(shownLength), -1);
     p.setBackground(QBrush(fill));
     p.setPen(textColor);
     if (body.extended) {

@@ -8,7 +8,9 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Orvane::AgendaItemPainting {
 
@@ -319,6 +321,13 @@ QString statusIconName(Icon kind)
         break;
     }
     return QString();
+}
+
+qsizetype shownTextLength(int width, int height, int lineSpacing)
+{
+    const qint64 perLine = std::max(1, width);
+    const qint64 lines = std::max(0, height) / std::max(1, lineSpacing) + 2;
+    return qsizetype(std::min<qint64>(perLine * lines, std::numeric_limits<int>::max()));
 }
 
 } // namespace Orvane::AgendaItemPainting

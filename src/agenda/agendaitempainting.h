@@ -183,4 +183,10 @@ QList<IconEntry> icons(bool enabled, const ItemIconSet &set, IconState &state);
 // The theme names of the status pictures.
 QString statusIconName(Icon kind);
 
+// The most characters of a text that a box of that size can show when each
+// takes at least a pixel of its line, with two lines to spare so that a text
+// cut there still overflows the box as the whole one does; laying out more
+// (a summary of a megabyte) only costs time at every paint.
+qsizetype shownTextLength(int width, int height, int lineSpacing);
+
 } // namespace Orvane::AgendaItemPainting

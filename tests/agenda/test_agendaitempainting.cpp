@@ -1,9 +1,11 @@
 #include "agendaitempainting.h"
 
 #include "event.h"
+#include "talwordwrap.h"
 #include "testmain.h"
 #include "todo.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 
 using namespace Orvane;
@@ -389,6 +391,38 @@ private Q_SLOTS:
                                    {Icon::Calendar, QStringLiteral("office-calendar-blue")}}));
         QCOMPARE(statusIconName(Icon::Tentative), QStringLiteral("meeting-attending-tentative"));
         QCOMPARE(statusIconName(Icon::ReadOnly), QStringLiteral("object-locked"));
+    }
+
+    void shownTextLength_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QString>("text");
+        const QString narrow = QStringLiteral("il.| ").repeated(20000);
+        QTest::newRow("short item, narrow letters") << QSize(100, 40) << narrow;
+        QTest::newRow("tall narrow item") << QSize(30, 900) << narrow;
+        QTest::newRow("one word") << QSize(120, 60) << QString(50000, QLatin1Char('i'));
+        QTest::newRow("box narrower than its margin") << QSize(5, 5) << narrow;
+        QTest::newRow("fits whole") << QSize(300, 200) << QStringLiteral("Stand-up");
+    }
+
+    // The cut text overflows the box exactly when the whole text does, so
+    // the item picks the same layout for it.
+    void shownTextLength()
+    {
+        QFETCH(QSize, box);
+        QFETCH(QString, text);
+        const QFontMetrics fm{QFont()};
+        const qsizetype length = AgendaItemPainting::shownTextLength(box.width(), box.height(), fm.lineSpacing());
+        const QString cut = text.left(length);
+        const auto height = [&](const QString &t) {
+            return TalWordWrap::formatText(fm, QRect(0, 0, box.width() - 12, -1), 0, t, -1).boundingRect().height();
+        };
+        QCOMPARE(height(cut) > box.height(), height(text) > box.height());
+        if (text.size() < 100) {
+            QCOMPARE(cut, text);
+        } else {
+            QVERIFY(length < text.size());
+        }
     }
 };
 
