@@ -880,6 +880,13 @@ bool AgendaView::displayIncidence(const Chronex::Incidence::Ptr &incidence, bool
             pos.setTime(QTime(0, 0));
             end.setTime(QTime(23, 59, 59, 999));
         }
+        // An end before the start is shown as no length at the start.
+        if (end.isValid() && end < pos) {
+            end = pos;
+            if (incidence->allDay()) {
+                end.setTime(QTime(23, 59, 59, 999));
+            }
+        }
         // An event without duration at the very start of the first date
         // still belongs to it.
         if (pos.isValid() && pos <= last && (end > first || (end == pos && pos >= first))) {

@@ -50,7 +50,8 @@ bool AgendaViewPrivate::mightBeVisible(const Chronex::Incidence::Ptr &incidence)
     }
     const QDate first = mShownDates.first();
     const QDate last = mShownDates.last();
-    const QDate end = incidence->dateTime(Chronex::Incidence::RoleEnd).date();
+    // An end before the start is shown as no length at the start.
+    const QDate end = std::max(incidence->dateTime(Chronex::Incidence::RoleEnd).date(), incidence->dtStart().date());
     if (end < first.addDays(-2)) {
         return false;
     }
@@ -85,16 +86,18 @@ void AgendaViewPrivate::insertIncidence(const Chronex::Incidence::Ptr &incidence
     // Only events and to-dos have a place in the grids.
     int beginColumn = column;
     int endColumn = column;
+    qint64 daySpan = 0;
     if (event) {
         QDateTime endDt = event->dtEnd().toLocalTime();
         if (!event->allDay() && endDt > event->dtStart()) {
             endDt = endDt.addMSecs(-1);
         }
-        const qint64 span = event->dtStart().toLocalTime().date().daysTo(endDt.date());
+        // An end before the start leaves the event on its first day.
+        daySpan = std::max<qint64>(0, event->dtStart().toLocalTime().date().daysTo(endDt.date()));
         if (date < firstDate) {
             beginColumn = int(firstDate.daysTo(date));
         }
-        endColumn = int(beginColumn + span);
+        endColumn = int(beginColumn + daySpan);
     } else if (!todo || !todo->hasDueDate()) {
         return;
     }
@@ -109,7 +112,7 @@ void AgendaViewPrivate::insertIncidence(const Chronex::Incidence::Ptr &incidence
     }
 
     const int rows = mTimedAgenda->rows();
-    if (event && event->isMultiDay(QTimeZone::systemTimeZone())) {
+    if (event && daySpan > 0 && event->isMultiDay(QTimeZone::systemTimeZone())) {
         const AgendaViewRules::RowSpan span =
             AgendaViewRules::multiDayEventRows(atTime.time(), event->dtStart().secsTo(event->dtEnd()), rows);
         if (column == beginColumn || (beginColumn <= 0 && column == 0)) {

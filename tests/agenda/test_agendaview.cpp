@@ -281,6 +281,14 @@ private Q_SLOTS:
             << Chronex::Incidence::Ptr(
                    StoreFixture::event(QStringLiteral("e"), at(tuesday, 22), at(tuesday.addDays(1), 0)))
             << 1 << 88 << 95;
+        // An end before the start: no length at the start, as on one day.
+        QTest::newRow("event ending days before it starts")
+            << Chronex::Incidence::Ptr(StoreFixture::event(QStringLiteral("e"), at(tuesday.addDays(2), 10), at(tuesday, 9)))
+            << 3 << 40 << 41;
+        QTest::newRow("event ending a year before it starts")
+            << Chronex::Incidence::Ptr(
+                   StoreFixture::event(QStringLiteral("e"), at(tuesday.addDays(2), 10), at(tuesday.addYears(-1), 9)))
+            << 3 << 40 << 41;
         QTest::newRow("to-do due 15:00") << Chronex::Incidence::Ptr(StoreFixture::todo(QStringLiteral("t"), at(kNow.date().addDays(1), 15)))
                                          << 3 << 58 << 59;
         QTest::newRow("to-do due 00:10") << Chronex::Incidence::Ptr(StoreFixture::todo(QStringLiteral("t"), at(kNow.date().addDays(1), 0, 10)))
@@ -305,6 +313,26 @@ private Q_SLOTS:
         QCOMPARE(cells.left, column);
         QCOMPARE(cells.top, top);
         QCOMPARE(cells.bottom, bottom);
+    }
+
+    void allDayEventEndingBeforeItStarts_data()
+    {
+        QTest::addColumn<int>("daysBack");
+        QTest::newRow("three days") << 3;
+        QTest::newRow("a year") << 365;
+    }
+
+    // Shown on its first day, as one without length, instead of nowhere.
+    void allDayEventEndingBeforeItStarts()
+    {
+        QFETCH(int, daysBack);
+        HostSetup host;
+        const QDate wednesday = kMonday.addDays(2);
+        const auto event = host.add(StoreFixture::allDayEvent(QStringLiteral("d"), wednesday, wednesday.addDays(-daysBack)));
+        const AgendaItem::List items = liveItems(host.view->allDayAgenda(), event->uid());
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first()->cellXLeft(), 2);
+        QCOMPARE(items.first()->cellXRight(), 2);
     }
 
     void overdueTodoShownOnceOnToday()
