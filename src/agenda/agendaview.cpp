@@ -31,6 +31,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -811,7 +812,17 @@ bool AgendaView::displayIncidence(const Chronex::Incidence::Ptr &incidence, bool
             QDateTime recurrenceId;
             QDateTime start;
         };
+        // Overdue occurrences of a to-do all go into their day's all-day cell:
+        // one that recurs every minute would stack a thousand there, at a
+        // cost growing with the square of their number.
+        QHash<QDate, int> overdueOnDay;
+        qint64 droppedOverdue = 0;
         const auto place = [&](const Occurrence &o) {
+            if (todo && todo->isOverdue() && o.start.date() <= today
+                && ++overdueOnDay[o.start.date()] > AgendaViewRules::MaxOverdueOccurrencesPerDay) {
+                ++droppedOverdue;
+                return;
+            }
             if (colorBusyDays && makesWholeDayBusy(o.incidence)) {
                 if (const auto busyEvent = o.incidence.dynamicCast<Chronex::Event>()) {
                     d->mBusyDays[o.start.date()].append(busyEvent);
@@ -862,6 +873,10 @@ bool AgendaView::displayIncidence(const Chronex::Incidence::Ptr &incidence, bool
             place(o);
         }
         flush();
+        if (droppedOverdue > 0) {
+            qCWarning(calendarViewLog) << "AgendaView: not showing" << droppedOverdue
+                                       << "further overdue occurrences on their days of" << incidence->uid();
+        }
     } else {
         QDateTime pos;
         QDateTime end;

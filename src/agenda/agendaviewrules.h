@@ -16,6 +16,9 @@ constexpr int MaxDates = 42;
 // The most occurrences of one series, begun before the first shown date and
 // lasting into it, that the view places; a cell cannot show more apart.
 constexpr int MaxOccurrencesReachingIn = 100;
+// The most overdue occurrences of one to-do that the view places on one day
+// (they all share its all-day cell).
+constexpr int MaxOverdueOccurrencesPerDay = 100;
 
 // Both valid, end not before start, at most MaxDates dates.
 bool isValidDateRange(const QDate &start, const QDate &end);

@@ -351,6 +351,24 @@ private Q_SLOTS:
         QVERIFY(liveItems(host.view->agenda(), todo->uid()).isEmpty());
     }
 
+    // Every ten minutes since Monday: all of them overdue, in their days'
+    // all-day cells, where piling up costs the square of their number.
+    void overdueOccurrencesBoundedPerDay()
+    {
+        HostSetup host;
+        auto todo = StoreFixture::todo(QStringLiteral("often"), at(kMonday, 0));
+        todo->recurrence()->setFrequency(Chronex::RecurrenceRule::Minutely, 10);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not showing \\d+ further overdue occurrences")));
+        host.add(todo);
+
+        QHash<int, int> perColumn;
+        for (const AgendaItem::QPtr &item : liveItems(host.view->allDayAgenda(), todo->uid())) {
+            ++perColumn[item->cellXLeft()];
+        }
+        QCOMPARE(perColumn.value(0), AgendaViewRules::MaxOverdueOccurrencesPerDay);
+        QCOMPARE(perColumn.value(1), AgendaViewRules::MaxOverdueOccurrencesPerDay);
+    }
+
     void todosFollowTheSetting()
     {
         HostSetup host;
