@@ -414,7 +414,7 @@ QDateTime ZonedTimes::make(const QDate &date, const QTime &time, const QTimeZone
             }
         }
     }
-    QDateTime dt(date, time, zone);
+    const QDateTime dt = zonedTime(date, time, zone);
     learn(dt, zone);
     return dt;
 }
@@ -648,7 +648,7 @@ QDateTime Reader::readTime(icalproperty *p, const icaltimetype &t, bool *isDate)
         return QDateTime(date, time, Qt::UTC);
     icalparameter *tzParam = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
     if (!tzParam)
-        return QDateTime(date, time, Qt::LocalTime);
+        return localTime(date, time);
     const char *tzid = icalparameter_get_tzid(tzParam);
     const QTimeZone zone = zoneFor(tzid);
     if (zone.isValid())

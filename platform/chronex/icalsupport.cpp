@@ -45,9 +45,6 @@ QDateTime convertedLike(const QDateTime &dt, const QDateTime &like)
 }
 
 namespace {
-// A wall-clock time that a zone change skips (02:30 on the day summer time
-// begins) is read with the offset in force before the change, which moves
-// it forward by the length of the gap.
 QDateTime skippedTime(const QDate &date, const QTime &time, const QTimeZone &zone)
 {
     const QDateTime wall(date, time, Qt::UTC);
@@ -56,15 +53,27 @@ QDateTime skippedTime(const QDate &date, const QTime &time, const QTimeZone &zon
 }
 } // namespace
 
+QDateTime zonedTime(const QDate &date, const QTime &time, const QTimeZone &zone)
+{
+    QDateTime dt(date, time, zone);
+    if (!dt.isValid() && date.isValid() && time.isValid() && zone.isValid())
+        dt = skippedTime(date, time, zone);
+    return dt;
+}
+
+QDateTime localTime(const QDate &date, const QTime &time)
+{
+    QDateTime dt(date, time, Qt::LocalTime);
+    if (!dt.isValid() && date.isValid() && time.isValid())
+        dt = skippedTime(date, time, QTimeZone::systemTimeZone()).toLocalTime();
+    return dt;
+}
+
 QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time)
 {
     switch (like.timeSpec()) {
-    case Qt::TimeZone: {
-        QDateTime dt(date, time, like.timeZone());
-        if (!dt.isValid() && date.isValid() && time.isValid())
-            dt = skippedTime(date, time, like.timeZone());
-        return dt;
-    }
+    case Qt::TimeZone:
+        return zonedTime(date, time, like.timeZone());
     case Qt::UTC:
         return QDateTime(date, time, Qt::UTC);
     case Qt::OffsetFromUTC:
@@ -72,10 +81,7 @@ QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time)
     case Qt::LocalTime:
         break;
     }
-    QDateTime dt(date, time, Qt::LocalTime);
-    if (!dt.isValid() && date.isValid() && time.isValid())
-        dt = skippedTime(date, time, QTimeZone::systemTimeZone()).toLocalTime();
-    return dt;
+    return localTime(date, time);
 }
 
 icaltimetype wallClock(const QDateTime &dt, bool isDate)

@@ -43,6 +43,11 @@ QTimeZone zoneOf(const QDateTime &dt);
 QDateTime convertedLike(const QDateTime &dt, const QDateTime &like);
 // A date-time on the given wall clock, of the same kind of time as like.
 QDateTime makeLike(const QDateTime &like, const QDate &date, const QTime &time);
+// The wall-clock time in zone, or in local time; one that a change of
+// offset skips (02:30 on the day summer time begins) is read with the
+// offset in force before the change, which moves it forward by the gap.
+QDateTime zonedTime(const QDate &date, const QTime &time, const QTimeZone &zone);
+QDateTime localTime(const QDate &date, const QTime &time);
 
 // A floating libical time with dt's wall-clock fields (a date when isDate).
 icaltimetype wallClock(const QDateTime &dt, bool isDate);

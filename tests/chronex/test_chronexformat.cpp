@@ -249,6 +249,32 @@ private Q_SLOTS:
             QCOMPARE(i->dtStart().timeZone().id(), expectedZone);
     }
 
+    // 02:30 on the day summer time begins does not exist on the clock; it
+    // is read with the offset before the change, not dropped as no start.
+    void timesInTheSpringGap_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QDateTime>("expectedUtc");
+        const QDateTime halfPastOneUtc(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC);
+        QTest::newRow("in a zone") << QStringLiteral("DTSTART;TZID=Europe/Berlin:20240331T023000") << halfPastOneUtc;
+        QTest::newRow("floating") << QStringLiteral("DTSTART:20240331T023000") << halfPastOneUtc;
+        QTest::newRow("just before the gap")
+            << QStringLiteral("DTSTART;TZID=Europe/Berlin:20240331T015900")
+            << QDateTime(QDate(2024, 3, 31), QTime(0, 59), Qt::UTC);
+    }
+
+    void timesInTheSpringGap()
+    {
+        QFETCH(QString, start);
+        QFETCH(QDateTime, expectedUtc);
+        const QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:gap\n") + start
+            + QStringLiteral("\nDURATION:PT1H\nEND:VEVENT\nEND:VCALENDAR\n");
+        ICalFormat format;
+        const Incidence::Ptr i = format.readIncidence(text);
+        QVERIFY2(i, qPrintable(format.errorString()));
+        QCOMPARE(i->dtStart().toUTC(), expectedUtc);
+    }
+
     void decodedIncidencesLoseStorageMarks()
     {
         const QString text = QStringLiteral(
