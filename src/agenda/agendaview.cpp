@@ -815,10 +815,11 @@ bool AgendaView::displayIncidence(const Chronex::Incidence::Ptr &incidence, bool
         // Overdue occurrences of a to-do all go into their day's all-day cell:
         // one that recurs every minute would stack a thousand there, at a
         // cost growing with the square of their number.
+        const bool overdueTodo = todo && todo->isOverdue();
         QHash<QDate, int> overdueOnDay;
         qint64 droppedOverdue = 0;
         const auto place = [&](const Occurrence &o) {
-            if (todo && todo->isOverdue() && o.start.date() <= today
+            if (overdueTodo && o.start.date() <= today
                 && ++overdueOnDay[o.start.date()] > AgendaViewRules::MaxOverdueOccurrencesPerDay) {
                 ++droppedOverdue;
                 return;
