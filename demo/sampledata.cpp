@@ -5,7 +5,6 @@
 #include <QTimeZone>
 
 #include "calendar.h"
-#include "calformat.h"
 #include "event.h"
 #include "folderstore.h"
 #include "journal.h"
@@ -14,6 +13,15 @@
 namespace OrvaneDemo {
 
 namespace {
+
+// The sample entries get the same uids on every first run, so two runs on
+// the same date show and store the same calendars.
+int sampleSerial = 0;
+
+QString nextSampleUid()
+{
+    return QStringLiteral("orvane-demo-sample-%1").arg(++sampleSerial);
+}
 
 // Timed entries carry the user's zone, so the files name it.
 QDateTime at(const QDate &date, int hour, int minute = 0)
@@ -24,7 +32,7 @@ QDateTime at(const QDate &date, int hour, int minute = 0)
 Chronex::Event::Ptr timedEvent(const QString &summary, const QDateTime &start, const QDateTime &end)
 {
     auto event = Chronex::Event::Ptr::create();
-    event->setUid(Chronex::CalFormat::createUniqueId());
+    event->setUid(nextSampleUid());
     event->setSummary(summary);
     event->setDtStart(start);
     event->setDtEnd(end);
@@ -35,7 +43,7 @@ Chronex::Event::Ptr timedEvent(const QString &summary, const QDateTime &start, c
 Chronex::Event::Ptr allDayEvent(const QString &summary, const QDate &first, const QDate &last)
 {
     auto event = Chronex::Event::Ptr::create();
-    event->setUid(Chronex::CalFormat::createUniqueId());
+    event->setUid(nextSampleUid());
     event->setSummary(summary);
     event->setAllDay(true);
     event->setDtStart(QDateTime(first, QTime(0, 0)));
@@ -48,7 +56,7 @@ Chronex::Todo::Ptr todo(const QString &summary, const QDateTime &due, int percen
                         const Chronex::Todo::Ptr &parent = {})
 {
     auto todo = Chronex::Todo::Ptr::create();
-    todo->setUid(Chronex::CalFormat::createUniqueId());
+    todo->setUid(nextSampleUid());
     todo->setSummary(summary);
     todo->setDtDue(due);
     todo->setPercentComplete(percent);
@@ -61,7 +69,7 @@ Chronex::Todo::Ptr todo(const QString &summary, const QDateTime &due, int percen
 Chronex::Journal::Ptr journal(const QString &summary, const QString &description, const QDateTime &start)
 {
     auto journal = Chronex::Journal::Ptr::create();
-    journal->setUid(Chronex::CalFormat::createUniqueId());
+    journal->setUid(nextSampleUid());
     journal->setSummary(summary);
     journal->setDescription(description);
     journal->setDtStart(start);
@@ -100,6 +108,7 @@ bool writeSampleDataIfEmpty(Aurex::FolderStore *store, const QDate &around, QStr
     if (!store->collections().isEmpty()) {
         return true;
     }
+    sampleSerial = 0;
 
     // Everything lies in the week (Monday to Sunday) of the given day, so a
     // week view of that day shows all of it.

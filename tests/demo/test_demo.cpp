@@ -104,6 +104,32 @@ private Q_SLOTS:
         QCOMPARE(options.date, wednesday);
     }
 
+    // Two first runs on the same date store the same entries under the same
+    // uids, so what they show is the same.
+    void sampleDataIsTheSameOnEveryFirstRun()
+    {
+        QStringList uidsOfRun[2];
+        for (QStringList &uids : uidsOfRun) {
+            QTemporaryDir dir;
+            QString error;
+            Aurex::FolderStore *store = Aurex::FolderStore::open(dir.path(), this, &error);
+            QVERIFY2(store, qPrintable(error));
+            QVERIFY2(writeSampleDataIfEmpty(store, wednesday, &error), qPrintable(error));
+            settle(store);
+            for (const Aurex::Collection &collection : store->collections()) {
+                for (const Aurex::Item &item : store->items(collection.id())) {
+                    const auto incidence = item.payload();
+                    uids.append(collection.name() + QLatin1Char('/') + incidence->uid() + QLatin1Char('/')
+                                + incidence->summary());
+                }
+            }
+            uids.sort();
+            delete store;
+        }
+        QVERIFY(!uidsOfRun[0].isEmpty());
+        QCOMPARE(uidsOfRun[1], uidsOfRun[0]);
+    }
+
     void mainWindowShowsTheSampleData()
     {
         QTemporaryDir dir;
