@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QStyle>
+#include <QTimeZone>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -172,6 +173,30 @@ void ListView::clearSelection()
     d->tree->clearSelection();
 }
 
+namespace {
+
+// The first of the shown dates (in order) on which the incidence occurs or
+// which its span covers; invalid when none.
+QDate firstShownDate(const Chronex::Incidence &incidence, const QList<QDate> &shownDates)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (incidence.recurs()) {
+        for (const QDate &date : shownDates) {
+            if (incidence.recursOn(date, zone)) {
+                return date;
+            }
+        }
+        return {};
+    }
+    const QDateTime end = incidence.dateTime(Chronex::Incidence::RoleEnd);
+    if (end.isValid() && end.toLocalTime().date() >= shownDates.first()) {
+        return shownDates.first();
+    }
+    return {};
+}
+
+} // namespace
+
 void ListView::changeIncidenceDisplay(const Aurex::Item &item, int changeType)
 {
     const Aurex::CollectionCalendar::Ptr calendar = calendar3(item);
@@ -191,8 +216,15 @@ void ListView::changeIncidenceDisplay(const Aurex::Item &item, int changeType)
             date = incidence->dtStart().toLocalTime().date();
         }
     }
-    const bool inRange = date.isValid() && !d->shownDates.isEmpty() && date >= d->shownDates.first()
+    bool inRange = date.isValid() && !d->shownDates.isEmpty() && date >= d->shownDates.first()
         && date <= d->shownDates.last();
+    // A series that began before the shown dates, or an entry that spans
+    // into them, has its row on the first shown date it covers, as a fill
+    // gives it: otherwise editing it would take its row away.
+    if (!inRange && incidence && date.isValid() && !d->shownDates.isEmpty() && date < d->shownDates.first()) {
+        date = firstShownDate(*incidence, d->shownDates);
+        inRange = date.isValid();
+    }
 
     switch (changeType) {
     case 1:

@@ -515,6 +515,58 @@ private Q_SLOTS:
         QCOMPARE(column(view), QStringList{});
     }
 
+    // A series or a span that began before the shown dates keeps its row
+    // when the host reports it edited, showing the new text.
+    void editedEntryFromBeforeTheShownDatesKeepsItsRow_data()
+    {
+        QTest::addColumn<bool>("recurring");
+        QTest::addColumn<QDate>("expectedDate");
+        QTest::newRow("daily series") << true << monday;
+        QTest::newRow("span into the week") << false << monday;
+    }
+
+    void editedEntryFromBeforeTheShownDatesKeepsItsRow()
+    {
+        QFETCH(bool, recurring);
+        QFETCH(QDate, expectedDate);
+        Store store;
+        const auto collection = store.addCollection(QStringLiteral("Series"));
+        auto entry = recurring ? makeEvent(QStringLiteral("Daily"), at(monday.addDays(-10), 7), at(monday.addDays(-10), 8))
+                               : makeEvent(QStringLiteral("Daily"), at(monday.addDays(-2), 7), at(monday.addDays(1), 8));
+        if (recurring) {
+            entry->recurrence()->setDaily(1);
+        }
+        const auto id = store.add(entry, collection);
+        store.open();
+
+        ListView view;
+        store.addCalendarsTo(&view);
+        view.showDates(monday, sunday);
+        QVERIFY(rowOf(view, QStringLiteral("Daily")));
+
+        Chronex::Incidence::Ptr changed = store.store->incidence(id);
+        changed->setSummary(QStringLiteral("Early walk"));
+        QVERIFY(store.store->modifyItem(id, changed));
+        store.settle();
+        view.changeIncidenceDisplay(store.item(id), 1);
+        QVERIFY(!rowOf(view, QStringLiteral("Daily")));
+        QVERIFY(rowOf(view, QStringLiteral("Early walk")));
+
+        QSignalSpy selected(&view, &EventView::incidenceSelected);
+        rowOf(view, QStringLiteral("Early walk"))->setSelected(true);
+        QCOMPARE(selected.last().at(1).toDate(), expectedDate);
+
+        // Ended before the shown dates: no row.
+        changed = store.store->incidence(id);
+        changed->recurrence()->clear();
+        changed->setDtStart(at(monday.addDays(-10), 7));
+        changed.staticCast<Chronex::Event>()->setDtEnd(at(monday.addDays(-10), 8));
+        QVERIFY(store.store->modifyItem(id, changed));
+        store.settle();
+        view.changeIncidenceDisplay(store.item(id), 1);
+        QCOMPARE(treeOf(view)->topLevelItemCount(), 0);
+    }
+
     void noShownDatesAfterShowIncidences()
     {
         Store store;
