@@ -1,8 +1,9 @@
 #pragma once
 
-// Private to this folder.
+// Not part of the library's interface: private to this folder.
 
 #include "calendar.h"
+#include "dayindex_p.h"
 
 #include <QHash>
 #include <QMap>
@@ -14,45 +15,6 @@
 #include <functional>
 
 namespace Chronex {
-
-// Incidences of one kind by the days they touch. Timed incidences are keyed
-// by their UTC days, all-day ones by their dates; spans longer than
-// LongSpanDays and recurring incidences are kept in lists of their own.
-class DayIndex
-{
-public:
-    static constexpr int LongSpanDays = 400;
-
-    struct Keys {
-        qint64 first = 0;
-        qint64 last = -1;
-        bool allDay = false;
-        enum Where { None, Days, Long, Recurring, Undated } where = None;
-    };
-
-    Keys insert(Incidence *incidence, const QDateTime &start, const QDateTime &end, bool recurring);
-    void remove(Incidence *incidence, const Keys &keys);
-
-    // Every candidate for the UTC instants [from, to) and the dates
-    // [firstDate, lastDate]; the caller checks each exactly.
-    void candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate, const QDate &lastDate,
-                    QSet<Incidence *> *out) const;
-    const QSet<Incidence *> &recurring() const { return mRecurring; }
-    const QSet<Incidence *> &undated() const { return mUndated; }
-
-private:
-    static void addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence);
-    static void removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
-                           Incidence *incidence);
-    static void collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
-                        QSet<Incidence *> *out);
-
-    QMap<qint64, QList<Incidence *>> mTimed;
-    QMap<qint64, QList<Incidence *>> mAllDay;
-    QSet<Incidence *> mLong;
-    QSet<Incidence *> mRecurring;
-    QSet<Incidence *> mUndated;
-};
 
 // How the exceptions of one uid change the occurrences of its recurring
 // members (see CalendarPrivate::suppression).

@@ -252,6 +252,31 @@ RecurrenceRule fromIcal(const icalrecurrencetype &recur)
     return rule;
 }
 
+Duration toDuration(const icaldurationtype &d)
+{
+    const int sign = d.is_neg ? -1 : 1;
+    if (d.hours == 0 && d.minutes == 0 && d.seconds == 0)
+        return Duration(sign * int(d.weeks * 7 + d.days), Duration::Days);
+    return Duration(sign * int((d.weeks * 7 + d.days) * 86400 + d.hours * 3600 + d.minutes * 60 + d.seconds));
+}
+
+icaldurationtype fromDuration(const Duration &d)
+{
+    icaldurationtype r = icaldurationtype_null_duration();
+    const qint64 v = d.value();
+    r.is_neg = v < 0;
+    const qint64 a = qAbs(v);
+    if (d.isDaily()) {
+        r.days = uint(a);
+    } else {
+        r.days = uint(a / 86400);
+        r.hours = uint((a % 86400) / 3600);
+        r.minutes = uint((a % 3600) / 60);
+        r.seconds = uint(a % 60);
+    }
+    return r;
+}
+
 QString fromUtf8(const char *text)
 {
     return text ? QString::fromUtf8(text) : QString();

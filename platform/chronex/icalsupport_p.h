@@ -1,17 +1,28 @@
 #pragma once
 
-// Private to this folder: the only place besides the .cpp files that sees
-// libical. Never include it from a public header.
+// Not part of the library's interface: libical support shared by the
+// iCalendar reader and writer and the recurrence code, private to this
+// folder. Never include it (or another header that includes libical) from a
+// public header.
 
+#include "alarm.h"
+#include "attendee.h"
+#include "duration.h"
+#include "incidence.h"
 #include "recurrencerule.h"
 
 #include <libical/ical.h>
 
+#include <QByteArrayView>
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QString>
 #include <QTimeZone>
 
 #include <memory>
+#include <utility>
+
+Q_DECLARE_LOGGING_CATEGORY(lcChronexFormat)
 
 namespace Chronex {
 namespace IcalSupport {
@@ -65,6 +76,67 @@ icalrecurrencetype toIcal(const RecurrenceRule &rule, const QDateTime &untilWall
 RecurrenceRule fromIcal(const icalrecurrencetype &recur);
 
 QString fromUtf8(const char *text);
+
+// Our own properties and parameters in written files.
+inline constexpr char SpliceName[] = "X-CHRONEX-SPLICE";
+inline constexpr char RichTextParameter[] = "X-CHRONEX-RICHTEXT";
+inline constexpr char AlarmEnabledName[] = "X-CHRONEX-ENABLED";
+inline constexpr char RecurrenceDueName[] = "X-CHRONEX-RECURRENCE-DUE";
+
+// Two-way maps between libical's enumerations and ours; the first entry is
+// what an unlisted value maps to.
+template<typename A, typename B, std::size_t N>
+B mapTo(const std::pair<A, B> (&table)[N], A value)
+{
+    for (const auto &entry : table) {
+        if (entry.first == value)
+            return entry.second;
+    }
+    return table[0].second;
+}
+
+template<typename A, typename B, std::size_t N>
+A mapFrom(const std::pair<A, B> (&table)[N], B value)
+{
+    for (const auto &entry : table) {
+        if (entry.second == value)
+            return entry.first;
+    }
+    return table[0].first;
+}
+
+inline const std::pair<icalparameter_partstat, Attendee::PartStat> partStats[] = {
+    {ICAL_PARTSTAT_NEEDSACTION, Attendee::NeedsAction}, {ICAL_PARTSTAT_ACCEPTED, Attendee::Accepted},
+    {ICAL_PARTSTAT_DECLINED, Attendee::Declined},       {ICAL_PARTSTAT_TENTATIVE, Attendee::Tentative},
+    {ICAL_PARTSTAT_DELEGATED, Attendee::Delegated},     {ICAL_PARTSTAT_COMPLETED, Attendee::Completed},
+    {ICAL_PARTSTAT_INPROCESS, Attendee::InProcess},     {ICAL_PARTSTAT_NONE, Attendee::None},
+};
+
+inline const std::pair<icalparameter_role, Attendee::Role> roles[] = {
+    {ICAL_ROLE_REQPARTICIPANT, Attendee::ReqParticipant},
+    {ICAL_ROLE_CHAIR, Attendee::Chair},
+    {ICAL_ROLE_OPTPARTICIPANT, Attendee::OptParticipant},
+    {ICAL_ROLE_NONPARTICIPANT, Attendee::NonParticipant},
+};
+
+inline const std::pair<icalproperty_action, Alarm::Type> actions[] = {
+    {ICAL_ACTION_DISPLAY, Alarm::Display},
+    {ICAL_ACTION_AUDIO, Alarm::Audio},
+    {ICAL_ACTION_EMAIL, Alarm::Email},
+    {ICAL_ACTION_PROCEDURE, Alarm::Procedure},
+};
+
+inline const std::pair<icalproperty_status, Incidence::Status> statuses[] = {
+    {ICAL_STATUS_NONE, Incidence::StatusNone},
+    {ICAL_STATUS_TENTATIVE, Incidence::StatusTentative}, {ICAL_STATUS_CONFIRMED, Incidence::StatusConfirmed},
+    {ICAL_STATUS_COMPLETED, Incidence::StatusCompleted}, {ICAL_STATUS_NEEDSACTION, Incidence::StatusNeedsAction},
+    {ICAL_STATUS_CANCELLED, Incidence::StatusCanceled},  {ICAL_STATUS_INPROCESS, Incidence::StatusInProcess},
+    {ICAL_STATUS_DRAFT, Incidence::StatusDraft},         {ICAL_STATUS_FINAL, Incidence::StatusFinal},
+};
+
+
+Duration toDuration(const icaldurationtype &d);
+icaldurationtype fromDuration(const Duration &d);
 
 } // namespace IcalSupport
 } // namespace Chronex

@@ -1,0 +1,95 @@
+#include "dayindex_p.h"
+
+namespace Chronex {
+
+DayIndex::Keys DayIndex::insert(Incidence *incidence, const QDateTime &start, const QDateTime &end, bool recurring)
+{
+    Keys k;
+    if (recurring) {
+        k.where = Keys::Recurring;
+        mRecurring.insert(incidence);
+        return k;
+    }
+    if (!start.isValid()) {
+        k.where = Keys::Undated;
+        mUndated.insert(incidence);
+        return k;
+    }
+    k.allDay = incidence->allDay();
+    if (k.allDay) {
+        k.first = start.date().toJulianDay();
+        k.last = end.isValid() ? end.date().toJulianDay() : k.first;
+    } else {
+        k.first = start.toUTC().date().toJulianDay();
+        k.last = end.isValid() ? end.toUTC().date().toJulianDay() : k.first;
+    }
+    if (k.last < k.first)
+        k.last = k.first;
+    if (k.last - k.first > LongSpanDays) {
+        k.where = Keys::Long;
+        mLong.insert(incidence);
+        return k;
+    }
+    k.where = Keys::Days;
+    addTo(k.allDay ? mAllDay : mTimed, k.first, k.last, incidence);
+    return k;
+}
+
+void DayIndex::remove(Incidence *incidence, const Keys &keys)
+{
+    switch (keys.where) {
+    case Keys::Recurring:
+        mRecurring.remove(incidence);
+        break;
+    case Keys::Undated:
+        mUndated.remove(incidence);
+        break;
+    case Keys::Long:
+        mLong.remove(incidence);
+        break;
+    case Keys::Days:
+        removeFrom(keys.allDay ? mAllDay : mTimed, keys.first, keys.last, incidence);
+        break;
+    case Keys::None:
+        break;
+    }
+}
+
+void DayIndex::addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence)
+{
+    for (qint64 day = first; day <= last; ++day)
+        map[day].append(incidence);
+}
+
+void DayIndex::removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
+                          Incidence *incidence)
+{
+    for (qint64 day = first; day <= last; ++day) {
+        auto it = map.find(day);
+        if (it == map.end())
+            continue;
+        it->removeOne(incidence);
+        if (it->isEmpty())
+            map.erase(it);
+    }
+}
+
+void DayIndex::collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
+                       QSet<Incidence *> *out)
+{
+    for (auto it = map.lowerBound(first); it != map.end() && it.key() <= last; ++it) {
+        for (Incidence *i : it.value())
+            out->insert(i);
+    }
+}
+
+void DayIndex::candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate,
+                          const QDate &lastDate, QSet<Incidence *> *out) const
+{
+    collect(mTimed, from.toUTC().date().toJulianDay(), to.toUTC().date().toJulianDay(), out);
+    collect(mAllDay, firstDate.toJulianDay(), lastDate.toJulianDay(), out);
+    for (Incidence *i : mLong)
+        out->insert(i);
+}
+
+} // namespace Chronex

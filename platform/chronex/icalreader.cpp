@@ -1,0 +1,893 @@
+#include "icalreader_p.h"
+
+#include "calendar.h"
+#include "calformat.h"
+#include "event.h"
+#include "journal.h"
+#include "todo.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace Chronex {
+
+using namespace IcalSupport;
+using namespace ICalText;
+
+namespace {
+
+// The properties read into an incidence's or an alarm's own fields, in
+// sorted order; every other line keeps its text.
+constexpr QByteArrayView interpretedNames[] = {
+    "ATTACH",      "ATTENDEE", "CATEGORIES", "CLASS",     "COMPLETED",        "CREATED",  "DESCRIPTION",
+    "DTEND",       "DTSTAMP",  "DTSTART",    "DUE",       "DURATION",         "EXDATE",   "EXRULE",
+    "LAST-MODIFIED", "LOCATION", "ORGANIZER", "PERCENT-COMPLETE", "PRIORITY",  "RDATE",    "RECURRENCE-ID",
+    "RELATED-TO",  "RRULE",    "SEQUENCE",   "STATUS",    "SUMMARY",          "TRANSP",   "UID",
+};
+
+constexpr QByteArrayView interpretedAlarmNames[] = {"ACTION", "DESCRIPTION", "DURATION", "REPEAT", "TRIGGER"};
+
+template<std::size_t N>
+bool listed(const QByteArrayView (&names)[N], QByteArrayView name)
+{
+    return std::binary_search(std::begin(names), std::end(names), name);
+}
+
+// The kinds of component read here, by the scan's upper-case name; other
+// names give ICAL_NO_COMPONENT.
+const std::pair<QByteArrayView, icalcomponent_kind> kindsReadHere[] = {
+    {"VEVENT", ICAL_VEVENT_COMPONENT},
+    {"VTODO", ICAL_VTODO_COMPONENT},
+    {"VJOURNAL", ICAL_VJOURNAL_COMPONENT},
+    {"VTIMEZONE", ICAL_VTIMEZONE_COMPONENT},
+};
+
+icalcomponent_kind kindNamed(QByteArrayView name)
+{
+    for (const auto &[n, kind] : kindsReadHere) {
+        if (n == name)
+            return kind;
+    }
+    return ICAL_NO_COMPONENT;
+}
+
+bool readHere(icalcomponent_kind kind)
+{
+    return std::any_of(std::begin(kindsReadHere), std::end(kindsReadHere),
+                       [kind](const auto &entry) { return entry.second == kind; });
+}
+
+// Zoned date-times from wall-clock readings. Qt finds the offset of a wall
+// clock by consulting the zone data several times, at microseconds each;
+// from an instant it consults it once. Between two transitions of a zone
+// the offset is fixed, so a reading that lies well inside such a stretch is
+QString unescapeNewlines(QString value)
+{
+    return value.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\N"), QLatin1String("\n"));
+}
+
+bool isRich(icalproperty *p)
+{
+    for (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_X_PARAMETER); par;
+         par = icalproperty_get_next_parameter(p, ICAL_X_PARAMETER)) {
+        if (qstricmp(icalparameter_get_xname(par), RichTextParameter) == 0)
+            return qstricmp(icalparameter_get_xvalue(par), "TRUE") == 0;
+    }
+    return false;
+}
+
+QString mailAddress(const char *value)
+{
+    QString v = fromUtf8(value).trimmed();
+    if (v.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        v = v.mid(7);
+    return v;
+}
+
+
+Incidence::Secrecy secrecy(icalproperty_class c)
+{
+    switch (c) {
+    case ICAL_CLASS_PRIVATE:
+        return Incidence::SecrecyPrivate;
+    case ICAL_CLASS_CONFIDENTIAL:
+        return Incidence::SecrecyConfidential;
+    default:
+        break;
+    }
+    return Incidence::SecrecyPublic;
+}
+
+
+QDateTime parseCompactTime(const QString &text, const QDateTime &like)
+{
+    if (text.size() == 8) {
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+        return d.isValid() ? makeLike(like, d, QTime(0, 0)) : QDateTime();
+    }
+    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (!dt.isValid())
+        return QDateTime();
+    dt.setTimeSpec(Qt::UTC);
+    return like.isValid() ? convertedLike(dt, like) : dt;
+}
+
+
+} // namespace
+
+void ICalReader::problem(const QString &message, int line)
+{
+    const QString text = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(message) : message;
+    mWarnings->append(text);
+    qCWarning(lcChronexFormat) << text;
+    if (mError.isEmpty()) {
+        mError = text;
+        mErrorLine = line;
+    }
+}
+
+IcalSupport::ComponentPtr ICalReader::parse(const Block &block)
+{
+    mText.truncate(0);
+    mText.append(mScan.range(block.begin, block.end));
+    return IcalSupport::ComponentPtr(icalparser_parse_string(mText.constData()));
+}
+
+std::optional<icalcomponent_kind> ICalReader::kindRead(int beginLine) const
+{
+    const QByteArrayView line = mScan.bytes(beginLine);
+    constexpr qsizetype valueAt = 6; // after "BEGIN:"
+    if (line.size() <= valueAt || line[valueAt - 1] != ':')
+        return std::nullopt;
+    const QByteArrayView value = line.sliced(valueAt);
+    if (!validName(value))
+        return std::nullopt;
+    return icalcomponent_string_to_kind(value.toByteArray().constData());
+}
+
+int ICalReader::lineOf(const Block &block, const QString &propertyName) const
+{
+    const QByteArray name = propertyName.toUtf8();
+    int number = 0;
+    forOwnLines(block, [&](int i) {
+        if (number == 0 && mScan.lines[i].name == name)
+            number = mScan.lines[i].number;
+    });
+    return number > 0 ? number : mScan.lines[block.begin].number;
+}
+
+QString ICalReader::sharedText(const char *utf8)
+{
+    if (!utf8)
+        return QString();
+    const QByteArrayView key(utf8, qstrlen(utf8));
+    for (const auto &[bytes, text] : std::as_const(mSharedTexts)) {
+        if (bytes == key)
+            return text;
+    }
+    const QString text = QString::fromUtf8(key);
+    // Vocabularies are small: a short list, searched without hashing. Texts
+    // beyond it are simply not shared.
+    if (mSharedTexts.size() < 64)
+        mSharedTexts.append({key.toByteArray(), text});
+    return text;
+}
+
+QTimeZone ICalReader::zoneFor(const char *tzid)
+{
+    const char *id = tzid ? tzid : "";
+    if (mHasLastZone && qstrcmp(mLastTzid.constData(), id) == 0)
+        return mLastZone;
+    mLastTzid = QByteArray(id);
+    mLastZone = zoneFor(mLastTzid);
+    mHasLastZone = true;
+    return mLastZone;
+}
+
+QTimeZone ICalReader::zoneFor(const QByteArray &utf8)
+{
+    const auto cached = mZones.constFind(utf8);
+    if (cached != mZones.constEnd())
+        return *cached;
+    const QString tzid = QString::fromUtf8(utf8);
+    QTimeZone zone;
+    auto tryId = [&](const QString &id) {
+        // Qt reads unknown names as POSIX zone rules; only real ids count.
+        if (!zone.isValid() && !id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id.toUtf8()))
+            zone = QTimeZone(id.toUtf8());
+    };
+    tryId(tzid);
+    // Ids behind a path ("/vendor/.../Europe/Berlin").
+    const QStringList parts = tzid.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int n = qMin<qsizetype>(3, parts.size()); n >= 1 && !zone.isValid(); --n)
+        tryId(parts.mid(parts.size() - n).join(QLatin1Char('/')));
+    if (!zone.isValid()) {
+        const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid.toUtf8());
+        tryId(QString::fromUtf8(iana));
+    }
+    if (!zone.isValid() && (tzid.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0
+                            || tzid.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0))
+        zone = QTimeZone::utc();
+    mZones.insert(utf8, zone);
+    return zone;
+}
+
+void ICalReader::learnZones(const QList<icalcomponent *> &vtimezones)
+{
+    for (icalcomponent *tz : vtimezones) {
+        icalproperty *idProp = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY);
+        if (!idProp)
+            continue;
+        const QByteArray tzid(icalproperty_get_tzid(idProp));
+        QTimeZone zone = zoneFor(tzid);
+        if (!zone.isValid()) {
+            // X-LIC-LOCATION names the zone a VTIMEZONE was made from.
+            for (icalproperty *p = icalcomponent_get_first_property(tz, ICAL_X_PROPERTY); p;
+                 p = icalcomponent_get_next_property(tz, ICAL_X_PROPERTY)) {
+                const QByteArray location(icalproperty_get_x(p));
+                if (qstrcmp(icalproperty_get_x_name(p), "X-LIC-LOCATION") == 0
+                    && QTimeZone::isTimeZoneIdAvailable(location)) {
+                    zone = QTimeZone(location);
+                    mZones.insert(tzid, zone);
+                    mHasLastZone = false;
+                }
+            }
+        }
+        if (!zone.isValid()) {
+            // A zone Qt does not know: its own rules still give exact UTC times.
+            IcalSupport::ComponentPtr copy(icalcomponent_new_clone(tz));
+            icaltimezone *itz = icaltimezone_new();
+            if (icaltimezone_set_component(itz, copy.get())) {
+                copy.release(); // owned by itz now
+                // Of two definitions of one TZID the one learnt last counts.
+                if (icaltimezone *earlier = mIcalZones.value(tzid))
+                    icaltimezone_free(earlier, 1);
+                mIcalZones.insert(tzid, itz);
+            } else {
+                icaltimezone_free(itz, 1);
+            }
+        }
+    }
+}
+
+QDateTime ICalReader::readTime(icalproperty *p, const icaltimetype &t, bool *isDate)
+{
+    if (icaltime_is_null_time(t))
+        return QDateTime();
+    const QDate date = toDate(t);
+    if (!date.isValid())
+        return QDateTime();
+    if (isDate)
+        *isDate = t.is_date;
+    if (t.is_date)
+        return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+    const QTime time = toTime(t);
+    if (icaltime_is_utc(t))
+        return QDateTime(date, time, Qt::UTC);
+    icalparameter *tzParam = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    if (!tzParam)
+        return localTime(date, time);
+    const char *tzid = icalparameter_get_tzid(tzParam);
+    const QTimeZone zone = zoneFor(tzid);
+    if (zone.isValid())
+        return mZonedTimes.make(date, time, zone);
+    if (icaltimezone *itz = mIcalZones.value(QByteArray(tzid))) {
+        icaltimetype u = t;
+        u.zone = nullptr;
+        icaltimezone_convert_time(&u, itz, icaltimezone_get_utc_timezone());
+        mWarnings->append(
+            QStringLiteral("time zone \"%1\" is unknown here; its times are read as UTC").arg(fromUtf8(tzid)));
+        return QDateTime(toDate(u), toTime(u), Qt::UTC);
+    }
+    mWarnings->append(
+        QStringLiteral("time zone \"%1\" is not defined; its times are read as floating").arg(fromUtf8(tzid)));
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+void ICalReader::readCustom(icalproperty *p, CustomProperties *target)
+{
+    const QByteArray name = QByteArray(icalproperty_get_x_name(p)).toUpper();
+    if (name.isEmpty() || CustomProperties::isVolatileName(name) || name.startsWith("X-LIC-")
+        || name.startsWith("X-CHRONEX-"))
+        return;
+    QStringList params;
+    for (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_ANY_PARAMETER); par;
+         par = icalproperty_get_next_parameter(p, ICAL_ANY_PARAMETER)) {
+        OwnedString text(icalparameter_as_ical_string_r(par));
+        params.append(fromUtf8(text.get()));
+    }
+    const QString value = unescapeNewlines(fromUtf8(icalproperty_get_x(p)));
+    target->setNonKWordCustomProperty(name, value,
+                                      params.isEmpty() ? QString() : QLatin1Char(';') + params.join(QLatin1Char(';')));
+}
+
+Alarm::Ptr ICalReader::readAlarm(icalcomponent *c, const Block &block)
+{
+    Alarm::Ptr alarm(new Alarm);
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_ACTION_PROPERTY:
+            alarm->setType(mapTo(actions, icalproperty_get_action(p)));
+            break;
+        case ICAL_TRIGGER_PROPERTY: {
+            const icaltriggertype trigger = icalproperty_get_trigger(p);
+            if (!icaltime_is_null_time(trigger.time)) {
+                alarm->setTime(readTime(p, trigger.time));
+            } else {
+                const Duration offset = toDuration(trigger.duration);
+                icalparameter *rel = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
+                if (rel && icalparameter_get_related(rel) == ICAL_RELATED_END)
+                    alarm->setEndOffset(offset);
+                else
+                    alarm->setStartOffset(offset);
+            }
+            break;
+        }
+        case ICAL_DESCRIPTION_PROPERTY:
+            alarm->setText(fromUtf8(icalproperty_get_description(p)));
+            break;
+        case ICAL_REPEAT_PROPERTY:
+            alarm->setRepetition(icalproperty_get_repeat(p), alarm->snoozeTime());
+            break;
+        case ICAL_DURATION_PROPERTY:
+            alarm->setRepetition(alarm->repeatCount(), toDuration(icalproperty_get_duration(p)));
+            break;
+        case ICAL_X_PROPERTY:
+            if (qstricmp(icalproperty_get_x_name(p), AlarmEnabledName) == 0)
+                alarm->setEnabled(qstricmp(icalproperty_get_x(p), "FALSE") != 0);
+            else
+                readCustom(p, alarm.data());
+            break;
+        default:
+            break;
+        }
+    }
+    QStringList preserved;
+    forOwnLines(block, [&](int i) {
+        const QByteArrayView name = mScan.lines[i].name;
+        if (!listed(interpretedAlarmNames, name) && !name.startsWith("X-"))
+            preserved.append(mScan.lineText(i));
+    });
+    alarm->setPreservedProperties(preserved);
+    return alarm;
+}
+
+void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *incidence, bool *broken)
+{
+    const int blockLine = mScan.lines[block.begin].number;
+    QStringList categories;
+    QStringList preserved;
+    bool allDay = false;
+    QDateTime start;
+    QDateTime end;
+    QDateTime due;
+    bool hasEnd = false;
+    Duration duration;
+    bool hasDuration = false;
+    QString recurrenceDue;
+    QList<icalrecurrencetype> rrules;
+    QList<icalrecurrencetype> exrules;
+    DateTimeList rdates;
+    DateList rdateDates;
+    DateTimeList exdates;
+    DateList exdateDates;
+    Attendee::List attendees;
+
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_UID_PROPERTY:
+            // An escape libical does not know becomes a blank, which a
+            // written file cannot keep at either end; a blank uid is none.
+            incidence->setUid(fromUtf8(icalproperty_get_uid(p)).trimmed());
+            break;
+        case ICAL_SUMMARY_PROPERTY:
+            incidence->setSummary(fromUtf8(icalproperty_get_summary(p)), isRich(p));
+            break;
+        case ICAL_DESCRIPTION_PROPERTY:
+            incidence->setDescription(fromUtf8(icalproperty_get_description(p)), isRich(p));
+            break;
+        case ICAL_LOCATION_PROPERTY:
+            incidence->setLocation(fromUtf8(icalproperty_get_location(p)), isRich(p));
+            break;
+        case ICAL_CATEGORIES_PROPERTY: {
+            // libical gives most lists one value per property already.
+            const QString value = sharedText(icalproperty_get_categories(p));
+            if (value.contains(QLatin1Char(',')))
+                categories += value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            else if (!value.isEmpty())
+                categories.append(value);
+            break;
+        }
+        case ICAL_PRIORITY_PROPERTY:
+            incidence->setPriority(icalproperty_get_priority(p));
+            break;
+        case ICAL_CLASS_PROPERTY:
+            incidence->setSecrecy(secrecy(icalproperty_get_class(p)));
+            break;
+        case ICAL_STATUS_PROPERTY:
+            incidence->setStatus(mapTo(statuses, icalproperty_get_status(p)));
+            break;
+        case ICAL_DTSTART_PROPERTY:
+            start = readTime(p, icalproperty_get_dtstart(p), &allDay);
+            break;
+        case ICAL_DTEND_PROPERTY:
+            end = readTime(p, icalproperty_get_dtend(p));
+            hasEnd = end.isValid();
+            break;
+        case ICAL_DUE_PROPERTY: {
+            bool dueIsDate = false;
+            due = readTime(p, icalproperty_get_due(p), &dueIsDate);
+            if (!start.isValid() && dueIsDate)
+                allDay = true;
+            break;
+        }
+        case ICAL_DURATION_PROPERTY:
+            duration = toDuration(icalproperty_get_duration(p));
+            hasDuration = true;
+            break;
+        case ICAL_COMPLETED_PROPERTY:
+            if (incidence->type() == Incidence::TypeTodo)
+                static_cast<Todo *>(incidence)->setCompleted(readTime(p, icalproperty_get_completed(p)));
+            break;
+        case ICAL_PERCENTCOMPLETE_PROPERTY:
+            if (incidence->type() == Incidence::TypeTodo) {
+                auto *todo = static_cast<Todo *>(incidence);
+                const QDateTime done = todo->completed();
+                todo->setPercentComplete(icalproperty_get_percentcomplete(p));
+                if (done.isValid())
+                    todo->setCompleted(done);
+            }
+            break;
+        case ICAL_RRULE_PROPERTY:
+            rrules.append(icalproperty_get_rrule(p));
+            break;
+        case ICAL_EXRULE_PROPERTY:
+            exrules.append(icalproperty_get_exrule(p));
+            break;
+        case ICAL_RDATE_PROPERTY: {
+            const icaldatetimeperiodtype v = icalproperty_get_rdate(p);
+            const icaltimetype t = icaltime_is_null_time(v.time) ? v.period.start : v.time;
+            bool isDate = false;
+            const QDateTime dt = readTime(p, t, &isDate);
+            if (dt.isValid()) {
+                if (isDate)
+                    rdateDates.append(dt.date());
+                else
+                    rdates.append(dt);
+            }
+            break;
+        }
+        case ICAL_EXDATE_PROPERTY: {
+            bool isDate = false;
+            const QDateTime dt = readTime(p, icalproperty_get_exdate(p), &isDate);
+            if (dt.isValid()) {
+                if (isDate)
+                    exdateDates.append(dt.date());
+                else
+                    exdates.append(dt);
+            }
+            break;
+        }
+        case ICAL_RECURRENCEID_PROPERTY: {
+            incidence->setRecurrenceId(readTime(p, icalproperty_get_recurrenceid(p)));
+            icalparameter *range = icalproperty_get_first_parameter(p, ICAL_RANGE_PARAMETER);
+            incidence->setThisAndFuture(range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE);
+            break;
+        }
+        case ICAL_ORGANIZER_PROPERTY: {
+            Person organizer(QString(), mailAddress(icalproperty_get_organizer(p)));
+            if (icalparameter *cn = icalproperty_get_first_parameter(p, ICAL_CN_PARAMETER))
+                organizer.setName(fromUtf8(icalparameter_get_cn(cn)));
+            incidence->setOrganizer(organizer);
+            break;
+        }
+        case ICAL_ATTENDEE_PROPERTY: {
+            Attendee a(QString(), mailAddress(icalproperty_get_attendee(p)));
+            a.setStatus(Attendee::None);
+            QStringList extra;
+            for (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_ANY_PARAMETER); par;
+                 par = icalproperty_get_next_parameter(p, ICAL_ANY_PARAMETER)) {
+                switch (icalparameter_isa(par)) {
+                case ICAL_CN_PARAMETER:
+                    a.setName(fromUtf8(icalparameter_get_cn(par)));
+                    break;
+                case ICAL_PARTSTAT_PARAMETER:
+                    a.setStatus(mapTo(partStats, icalparameter_get_partstat(par)));
+                    break;
+                case ICAL_ROLE_PARAMETER:
+                    a.setRole(mapTo(roles, icalparameter_get_role(par)));
+                    break;
+                case ICAL_RSVP_PARAMETER:
+                    a.setRSVP(icalparameter_get_rsvp(par) == ICAL_RSVP_TRUE);
+                    break;
+                case ICAL_DELEGATEDTO_PARAMETER:
+                    a.setDelegate(mailAddress(icalparameter_get_delegatedto(par)));
+                    break;
+                case ICAL_DELEGATEDFROM_PARAMETER:
+                    a.setDelegator(mailAddress(icalparameter_get_delegatedfrom(par)));
+                    break;
+                case ICAL_X_PARAMETER:
+                    if (qstricmp(icalparameter_get_xname(par), "X-UID") == 0) {
+                        a.setUid(fromUtf8(icalparameter_get_xvalue(par)));
+                        break;
+                    }
+                    Q_FALLTHROUGH();
+                default: {
+                    OwnedString text(icalparameter_as_ical_string_r(par));
+                    extra.append(fromUtf8(text.get()));
+                    break;
+                }
+                }
+            }
+            a.setExtraParameters(extra);
+            attendees.append(a);
+            break;
+        }
+        case ICAL_ATTACH_PROPERTY: {
+            icalattach *att = icalproperty_get_attach(p);
+            if (!att)
+                break;
+            Attachment a;
+            if (icalattach_get_is_url(att)) {
+                a.setUri(fromUtf8(icalattach_get_url(att)));
+            } else {
+                const char *data = reinterpret_cast<const char *>(icalattach_get_data(att));
+                a.setDecodedData(QByteArray::fromBase64(QByteArray(data ? data : "")));
+            }
+            if (icalparameter *fmt = icalproperty_get_first_parameter(p, ICAL_FMTTYPE_PARAMETER))
+                a.setMimeType(fromUtf8(icalparameter_get_fmttype(fmt)));
+            for (icalparameter *par = icalproperty_get_first_parameter(p, ICAL_X_PARAMETER); par;
+                 par = icalproperty_get_next_parameter(p, ICAL_X_PARAMETER)) {
+                if (qstricmp(icalparameter_get_xname(par), "X-LABEL") == 0)
+                    a.setLabel(fromUtf8(icalparameter_get_xvalue(par)));
+            }
+            if (!a.isEmpty())
+                incidence->addAttachment(a);
+            break;
+        }
+        case ICAL_TRANSP_PROPERTY:
+            if (incidence->type() == Incidence::TypeEvent)
+                static_cast<Event *>(incidence)->setTransparency(
+                    icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT ? Event::Transparent : Event::Opaque);
+            break;
+        case ICAL_CREATED_PROPERTY:
+            incidence->setCreated(readTime(p, icalproperty_get_created(p)));
+            break;
+        case ICAL_LASTMODIFIED_PROPERTY:
+            incidence->setLastModified(readTime(p, icalproperty_get_lastmodified(p)));
+            break;
+        case ICAL_SEQUENCE_PROPERTY:
+            incidence->setRevision(icalproperty_get_sequence(p));
+            break;
+        case ICAL_RELATEDTO_PROPERTY: {
+            icalparameter *rel = icalproperty_get_first_parameter(p, ICAL_RELTYPE_PARAMETER);
+            if (!rel || icalparameter_get_reltype(rel) == ICAL_RELTYPE_PARENT)
+                incidence->setRelatedTo(fromUtf8(icalproperty_get_relatedto(p)));
+            break;
+        }
+        case ICAL_X_PROPERTY:
+            if (qstricmp(icalproperty_get_x_name(p), RecurrenceDueName) == 0)
+                recurrenceDue = fromUtf8(icalproperty_get_x(p));
+            else
+                readCustom(p, incidence);
+            break;
+        case ICAL_XLICERROR_PROPERTY: {
+            const QString message = fromUtf8(icalproperty_get_xlicerror(p));
+            // libical drops properties it does not know; their text is kept
+            // below, so that is no error.
+            if (message.startsWith(QLatin1String("Parse error in property name")))
+                break;
+            static const QRegularExpression propertyIn(QStringLiteral("in ([A-Z-]+) property"));
+            const auto m = propertyIn.match(message);
+            const int line = m.hasMatch() ? lineOf(block, m.captured(1)) : blockLine;
+            problem(QStringLiteral("%1 \"%2\": %3").arg(nameText(block.name), incidence->uid(), message), line);
+            if (m.hasMatch() && (m.captured(1) == QLatin1String("DTSTART")))
+                *broken = true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Everything not interpreted keeps its exact text.
+    forOwnLines(block, [&](int i) {
+        const QByteArrayView name = mScan.lines[i].name;
+        if (name.startsWith("X-") || name == "BEGIN" || name == "END")
+            return;
+        if (name == "RELATED-TO") {
+            const QString text = mScan.lineText(i);
+            if (text.contains(QLatin1String("RELTYPE="), Qt::CaseInsensitive)
+                && !text.contains(QLatin1String("RELTYPE=PARENT"), Qt::CaseInsensitive))
+                preserved.append(text);
+            return;
+        }
+        if (!listed(interpretedNames, name))
+            preserved.append(mScan.lineText(i));
+    });
+    incidence->setPreservedProperties(preserved);
+    QStringList components;
+    for (const Block &child : block.children) {
+        if (child.name != "VALARM")
+            components.append(mScan.blockText(child));
+    }
+    incidence->setPreservedComponents(components);
+
+    incidence->setCategories(categories);
+    incidence->setAllDay(allDay);
+    incidence->setDtStart(start);
+    if (incidence->type() == Incidence::TypeEvent) {
+        auto *event = static_cast<Event *>(incidence);
+        if (hasEnd) {
+            // The file's end date of an all-day event is exclusive.
+            if (allDay)
+                end = end.addDays(-1);
+            event->setDtEnd(start.isValid() && end < start ? start : end);
+        } else if (hasDuration) {
+            event->setDuration(duration);
+        }
+    } else if (incidence->type() == Incidence::TypeTodo) {
+        auto *todo = static_cast<Todo *>(incidence);
+        if (!due.isValid() && hasDuration && start.isValid())
+            due = duration.end(start);
+        todo->setDtDue(due, true);
+    }
+
+    if (!rrules.isEmpty() || !rdates.isEmpty() || !rdateDates.isEmpty() || !exdates.isEmpty()
+        || !exdateDates.isEmpty()) {
+        const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
+        Recurrence *r = incidence->recurrence();
+        auto convert = [&](const QList<icalrecurrencetype> &list) {
+            RecurrenceRule::List rules;
+            for (const icalrecurrencetype &recur : list) {
+                RecurrenceRule rule = fromIcal(recur);
+                // A floating UNTIL is on the start's wall clock.
+                if (!icaltime_is_null_time(recur.until) && !recur.until.is_date && !icaltime_is_utc(recur.until)
+                    && base.isValid())
+                    rule.setUntil(makeLike(base, toDate(recur.until), toTime(recur.until)).toUTC());
+                if (rule.isValid())
+                    rules.append(rule);
+            }
+            return rules;
+        };
+        r->setRRules(convert(rrules));
+        r->setExRules(convert(exrules));
+        r->setRDateTimes(rdates);
+        r->setRDates(rdateDates);
+        r->setExDateTimes(exdates);
+        r->setExDates(exdateDates);
+        if (incidence->type() == Incidence::TypeTodo && !recurrenceDue.isEmpty()) {
+            auto *todo = static_cast<Todo *>(incidence);
+            const QDateTime rd =
+                parseCompactTime(recurrenceDue, todo->hasDueDate() ? todo->dtDue(true) : todo->dtStart(true));
+            if (rd.isValid())
+                todo->setDtRecurrence(rd);
+        }
+    }
+    incidence->setAttendees(attendees);
+}
+
+Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
+{
+    Incidence::Ptr incidence;
+    switch (icalcomponent_isa(c)) {
+    case ICAL_VEVENT_COMPONENT:
+        incidence.reset(new Event);
+        break;
+    case ICAL_VTODO_COMPONENT:
+        incidence.reset(new Todo);
+        break;
+    case ICAL_VJOURNAL_COMPONENT:
+        incidence.reset(new Journal);
+        break;
+    default:
+        return Incidence::Ptr();
+    }
+    bool broken = false;
+    readCommon(c, block, incidence.data(), &broken);
+    const int line = mScan.lines[block.begin].number;
+    if (incidence->uid().isEmpty()) {
+        incidence->setUid(CalFormat::createUniqueId());
+        mWarnings->append(
+            QStringLiteral("line %1: %2 without UID; a new one was given").arg(line).arg(nameText(block.name)));
+    }
+    if (incidence->type() == Incidence::TypeEvent && !incidence->dtStart().isValid()) {
+        if (!broken)
+            problem(QStringLiteral("%1 \"%2\" has no start (DTSTART)").arg(nameText(block.name), incidence->uid()),
+                    lineOf(block, QStringLiteral("DTSTART")));
+        return Incidence::Ptr();
+    }
+    if (broken)
+        return Incidence::Ptr();
+    int alarmIndex = 0;
+    QList<const Block *> alarmBlocks;
+    for (const Block &child : block.children) {
+        if (child.name == "VALARM")
+            alarmBlocks.append(&child);
+    }
+    for (icalcomponent *a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); a;
+         a = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT)) {
+        if (alarmIndex < alarmBlocks.size())
+            incidence->addAlarm(readAlarm(a, *alarmBlocks[alarmIndex]));
+        ++alarmIndex;
+    }
+    incidence->removeVolatileProperties();
+    return incidence;
+}
+
+// A calendar of thousands of events is, for libical, a tree of hundreds of
+// thousands of nodes; building it whole, reading it and freeing it costs
+// about as much again as the parse itself, in memory traffic. So the
+// calendar's components are parsed one at a time, each read and freed while
+// its memory is still hot.
+//
+// libical reads each line against the stack of open components only, so a
+// component parsed alone is the one it builds inside the calendar, with
+// three exceptions the checks below rule out; where one applies, the
+// calendar is parsed whole as before:
+// - libical takes a component's kind from its BEGIN value by prefix
+//   ("BEGIN:VEVENTS" is an event to it); every component of a kind read here
+//   must be named alike by libical and by the scan;
+// - libical reads a text up to its first NUL character;
+// - EXDATE times look up their TZID among the calendar's VTIMEZONEs before
+//   libical's own zones, which makes a difference only where libical's own
+//   zone would be UTC.
+bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
+{
+    if (mScan.range(block.begin, block.end).contains('\0') || kindRead(block.begin) != ICAL_VCALENDAR_COMPONENT)
+        return false;
+    QList<const Block *> zoneBlocks;
+    QList<const Block *> incidenceBlocks;
+    incidenceBlocks.reserve(block.children.size());
+    for (const Block &child : block.children) {
+        const icalcomponent_kind named = kindNamed(child.name);
+        const std::optional<icalcomponent_kind> read = kindRead(child.begin);
+        if (!read || (*read != named && (readHere(*read) || readHere(named))))
+            return false;
+        if (named == ICAL_VTIMEZONE_COMPONENT)
+            zoneBlocks.append(&child);
+        else if (named != ICAL_NO_COMPONENT)
+            incidenceBlocks.append(&child);
+    }
+
+    // In the calendar libical keeps the VTIMEZONEs first, the last one read
+    // at the front; they are learnt in that order.
+    std::vector<IcalSupport::ComponentPtr> zones;
+    QList<icalcomponent *> zoneList;
+    for (auto it = zoneBlocks.crbegin(); it != zoneBlocks.crend(); ++it) {
+        zones.push_back(parse(**it));
+        icalcomponent *tz = zones.back().get();
+        if (!tz || icalcomponent_isa(tz) != ICAL_VTIMEZONE_COMPONENT)
+            return false;
+        if (icalproperty *id = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY)) {
+            const char *tzid = icalproperty_get_tzid(id);
+            icaltimezone *builtin = icaltimezone_get_builtin_timezone_from_tzid(tzid);
+            if (!builtin)
+                builtin = icaltimezone_get_builtin_timezone(tzid);
+            if (builtin && builtin == icaltimezone_get_utc_timezone())
+                return false;
+        }
+        zoneList.append(tz);
+    }
+    learnZones(zoneList);
+
+    const qsizetype outSize = out->size();
+    const qsizetype warningCount = mWarnings->size();
+    const QString error = mError;
+    const int errorLine = mErrorLine;
+    for (const Block *b : std::as_const(incidenceBlocks)) {
+        const IcalSupport::ComponentPtr c = parse(*b);
+        if (!c || icalcomponent_isa(c.get()) != kindNamed(b->name)) {
+            // Not what libical was expected to make of it: start again
+            // with the whole calendar.
+            out->resize(outSize);
+            mWarnings->resize(warningCount);
+            mError = error;
+            mErrorLine = errorLine;
+            return false;
+        }
+        if (const Incidence::Ptr incidence = readIncidence(c.get(), *b))
+            out->append(incidence);
+    }
+    return true;
+}
+
+bool ICalReader::readComponentsTogether(const Block &block, Incidence::List *out)
+{
+    IcalSupport::ComponentPtr root = parse(block);
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+        problem(QStringLiteral("the calendar cannot be read"), mScan.lines[block.begin].number);
+        return false;
+    }
+    // One walk over the calendar's components: they are many and scattered
+    // in memory.
+    QList<icalcomponent *> zones;
+    QList<icalcomponent *> incidences;
+    incidences.reserve(block.children.size());
+    for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind == ICAL_VTIMEZONE_COMPONENT)
+            zones.append(c);
+        else if (readHere(kind))
+            incidences.append(c);
+    }
+    learnZones(zones);
+
+    // Pair libical's incidences with the scanned blocks, kind by kind.
+    QHash<icalcomponent_kind, QList<const Block *>> blocksOfKind;
+    for (const Block &child : block.children)
+        blocksOfKind[kindNamed(child.name)].append(&child);
+    // A component libical names otherwise than the scan ("BEGIN:VEVENTS" is
+    // an event to it) would put the pairs out of step: an incidence would be
+    // read with another's lines and one dropped, and a later save would lose
+    // it. Such a calendar is refused with the line at fault.
+    QHash<icalcomponent_kind, int> readCounts;
+    for (icalcomponent *c : std::as_const(incidences))
+        ++readCounts[icalcomponent_isa(c)];
+    const auto refuse = [this](const Block &child) {
+        problem(QStringLiteral("the component %1 cannot be read apart from the others").arg(QString::fromUtf8(child.name)),
+                mScan.lines[child.begin].number);
+        return false;
+    };
+    for (const Block &child : block.children) {
+        const icalcomponent_kind named = kindNamed(child.name);
+        const std::optional<icalcomponent_kind> read = kindRead(child.begin);
+        if (read && *read != named && (readHere(*read) || readHere(named)))
+            return refuse(child);
+    }
+    for (const Block &child : block.children) {
+        const icalcomponent_kind named = kindNamed(child.name);
+        if (readHere(named) && readCounts.value(named) != blocksOfKind.value(named).size())
+            return refuse(child);
+    }
+    QHash<icalcomponent_kind, int> used;
+    for (icalcomponent *c : std::as_const(incidences)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        const QList<const Block *> &candidates = blocksOfKind[kind];
+        const int index = used[kind]++;
+        if (index >= candidates.size())
+            break;
+        if (const Incidence::Ptr incidence = readIncidence(c, *candidates[index]))
+            out->append(incidence);
+    }
+    return true;
+}
+
+bool ICalReader::readCalendar(const Block &block, Incidence::List *out, Calendar *calendar)
+{
+    ensureInitialized();
+    icalerror_clear_errno();
+    if (!readComponentsApart(block, out) && !readComponentsTogether(block, out))
+        return false;
+
+    if (calendar) {
+        QStringList properties = calendar->preservedProperties();
+        QStringList components = calendar->preservedComponents();
+        forOwnLines(block, [&](int i) {
+            const QByteArrayView name = mScan.lines[i].name;
+            if (name == "VERSION" || name == "PRODID")
+                return;
+            if (name.startsWith("X-")) {
+                const QByteArray n = name.toByteArray();
+                if (!CustomProperties::isVolatileName(n) && !n.startsWith("X-LIC-") && !n.startsWith("X-CHRONEX-"))
+                    calendar->setNonKWordCustomProperty(n, unescapeNewlines(valueOf(mScan.bytes(i))));
+                return;
+            }
+            properties.append(mScan.lineText(i));
+        });
+        for (const Block &child : block.children) {
+            if (child.name != "VEVENT" && child.name != "VTODO" && child.name != "VJOURNAL"
+                && child.name != "VTIMEZONE")
+                components.append(mScan.blockText(child));
+        }
+        calendar->setPreservedProperties(properties);
+        calendar->setPreservedComponents(components);
+    }
+    return mError.isEmpty();
+}
+
+} // namespace Chronex

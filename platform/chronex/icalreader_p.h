@@ -1,0 +1,81 @@
+#pragma once
+
+// Not part of the library's interface: reads the components of a scanned
+// iCalendar text into incidences through libical.
+
+#include "icalscan_p.h"
+#include "icalsupport_p.h"
+#include "zonedtimes_p.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <optional>
+
+namespace Chronex {
+
+class Calendar;
+class CustomProperties;
+
+class ICalReader
+{
+public:
+    ICalReader(const ICalText::Scan &scan, QStringList *warnings)
+        : mScan(scan)
+        , mWarnings(warnings)
+    {
+    }
+    ICalReader(const ICalReader &) = delete;
+    ICalReader &operator=(const ICalReader &) = delete;
+    ~ICalReader()
+    {
+        for (icaltimezone *zone : std::as_const(mIcalZones))
+            icaltimezone_free(zone, 1);
+    }
+
+    // Reads one VCALENDAR block; the incidences go to out.
+    bool readCalendar(const ICalText::Block &block, Incidence::List *out, Calendar *calendar);
+
+    QString error() const { return mError; }
+    int errorLine() const { return mErrorLine; }
+
+private:
+    // False, having read nothing, where the components cannot be read one by
+    // one as libical would read them in the calendar.
+    bool readComponentsApart(const ICalText::Block &block, Incidence::List *out);
+    bool readComponentsTogether(const ICalText::Block &block, Incidence::List *out);
+    IcalSupport::ComponentPtr parse(const ICalText::Block &block);
+    // The kind libical gives the component a BEGIN line opens; none where
+    // the line is not a plain "BEGIN:NAME".
+    std::optional<icalcomponent_kind> kindRead(int beginLine) const;
+    void problem(const QString &message, int line);
+    void learnZones(const QList<icalcomponent *> &vtimezones);
+    // tzid is the UTF-8 text of a TZID.
+    QTimeZone zoneFor(const QByteArray &tzid);
+    QTimeZone zoneFor(const char *tzid);
+    // The text of a value that repeats across a calendar (a category), one
+    // shared copy for all its uses.
+    QString sharedText(const char *utf8);
+    QDateTime readTime(icalproperty *p, const icaltimetype &t, bool *isDate = nullptr);
+    Incidence::Ptr readIncidence(icalcomponent *c, const ICalText::Block &block);
+    void readCommon(icalcomponent *c, const ICalText::Block &block, Incidence *incidence, bool *broken);
+    Alarm::Ptr readAlarm(icalcomponent *c, const ICalText::Block &block);
+    void readCustom(icalproperty *p, CustomProperties *target);
+    int lineOf(const ICalText::Block &block, const QString &propertyName) const;
+
+    const ICalText::Scan &mScan;
+    QStringList *mWarnings;
+    QHash<QByteArray, QTimeZone> mZones;
+    // The zone the last time was read in: files mostly use one or two.
+    bool mHasLastZone = false;
+    QByteArray mLastTzid;
+    QTimeZone mLastZone;
+    QHash<QByteArray, icaltimezone *> mIcalZones;
+    ZonedTimes mZonedTimes;
+    QByteArray mText; // what libical parses; kept for its capacity
+    QList<std::pair<QByteArray, QString>> mSharedTexts;
+    QString mError;
+    int mErrorLine = 0;
+};
+
+} // namespace Chronex

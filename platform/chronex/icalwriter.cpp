@@ -1,0 +1,439 @@
+#include "icalwriter_p.h"
+
+#include "calendar.h"
+#include "event.h"
+#include "icalscan_p.h"
+#include "journal.h"
+#include "talclock.h"
+#include "todo.h"
+
+namespace Chronex {
+
+using namespace IcalSupport;
+using namespace ICalText;
+
+namespace {
+
+// A date-time written in our own X- properties ("20240101T090000Z", "20240101").
+QString compactTime(const QDateTime &dt, bool allDay)
+{
+    if (allDay)
+        return dt.date().toString(QStringLiteral("yyyyMMdd"));
+    return dt.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+} // namespace
+
+icaltimetype ICalWriter::timeValue(const QDateTime &dt, bool allDay, QString *tzid)
+{
+    if (allDay)
+        return wallClock(dt, true);
+    switch (dt.timeSpec()) {
+    case Qt::TimeZone:
+        if (dt.timeZone() != QTimeZone::utc() && dt.timeZone().id() != "UTC") {
+            *tzid = QString::fromUtf8(dt.timeZone().id());
+            mZones.insert(*tzid);
+            return wallClock(dt, false);
+        }
+        break;
+    case Qt::LocalTime:
+        return wallClock(dt, false); // floating
+    case Qt::UTC:
+    case Qt::OffsetFromUTC:
+        break;
+    }
+    icaltimetype t = wallClock(dt.toUTC(), false);
+    t.zone = icaltimezone_get_utc_timezone();
+    return t;
+}
+
+namespace {
+icalproperty *rdateProperty(const icaldatetimeperiodtype &v)
+{
+    icalproperty *p = icalproperty_new_rdate(v);
+    if (v.time.year > LastStoredYear)
+        icalproperty_set_value(p, newTimeValue(v.time));
+    return p;
+}
+} // namespace
+
+icalproperty *ICalWriter::withTime(icalproperty *p, const QDateTime &dt, bool allDay)
+{
+    QString tzid;
+    const icaltimetype t = timeValue(dt, allDay, &tzid);
+    icalproperty_set_value(p, newTimeValue(t));
+    if (!tzid.isEmpty())
+        icalproperty_add_parameter(p, icalparameter_new_tzid(tzid.toUtf8().constData()));
+    return p;
+}
+
+namespace {
+// libical reads a value of white space only as no value and refuses the
+// property, so such a text is not written at all: the next reading would
+// have lost it anyway, and would have failed on it.
+bool blankText(const QString &value)
+{
+    return value.trimmed().isEmpty();
+}
+} // namespace
+
+namespace {
+QString escapeNewlines(QString value)
+{
+    return value.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+} // namespace
+
+void ICalWriter::writeCustom(icalcomponent *c, const CustomProperties &props)
+{
+    const QMap<QByteArray, QString> all = props.customProperties();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (CustomProperties::isVolatileName(it.key()) || it.key().startsWith("X-CHRONEX-") || blankText(it.value()))
+            continue;
+        QString line = QString::fromUtf8(it.key()) + props.nonKWordCustomPropertyParameters(it.key())
+            + QLatin1Char(':') + escapeNewlines(it.value());
+        // Written as text so that parameters and value stay exactly as given.
+        mSplices.append({line});
+        icalproperty *marker = icalproperty_new_x(QByteArray::number(mSplices.size() - 1).constData());
+        icalproperty_set_x_name(marker, SpliceName);
+        icalcomponent_add_property(c, marker);
+    }
+}
+
+void ICalWriter::splice(icalcomponent *c, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    mSplices.append(lines);
+    icalproperty *marker = icalproperty_new_x(QByteArray::number(mSplices.size() - 1).constData());
+    icalproperty_set_x_name(marker, SpliceName);
+    icalcomponent_add_property(c, marker);
+}
+
+namespace {
+icalproperty *textProperty(icalproperty *p, bool rich)
+{
+    if (rich) {
+        icalparameter *par = icalparameter_new_x("TRUE");
+        icalparameter_set_xname(par, RichTextParameter);
+        icalproperty_add_parameter(p, par);
+    }
+    return p;
+}
+} // namespace
+
+icalcomponent *ICalWriter::writeAlarm(const Alarm::Ptr &alarm)
+{
+    icalcomponent *c = icalcomponent_new(ICAL_VALARM_COMPONENT);
+    const icalproperty_action action = mapFrom(actions, alarm->type());
+    icalcomponent_add_property(c, icalproperty_new_action(action));
+    icaltriggertype trigger;
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_null_duration();
+    if (alarm->hasTime()) {
+        trigger.time = wallClock(alarm->time().toUTC(), false);
+        trigger.time.zone = icaltimezone_get_utc_timezone();
+        icalproperty *p = icalproperty_new_trigger(trigger);
+        if (trigger.time.year > LastStoredYear)
+            icalproperty_set_value(p, newTimeValue(trigger.time));
+        icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
+        icalcomponent_add_property(c, p);
+    } else {
+        trigger.duration = fromDuration(alarm->hasEndOffset() ? alarm->endOffset() : alarm->startOffset());
+        icalproperty *p = icalproperty_new_trigger(trigger);
+        if (alarm->hasEndOffset())
+            icalproperty_add_parameter(p, icalparameter_new_related(ICAL_RELATED_END));
+        icalcomponent_add_property(c, p);
+    }
+    if (!alarm->text().isEmpty() || action == ICAL_ACTION_DISPLAY)
+        icalcomponent_add_property(c, icalproperty_new_description(alarm->text().toUtf8().constData()));
+    if (alarm->repeatCount() > 0) {
+        icalcomponent_add_property(c, icalproperty_new_repeat(alarm->repeatCount()));
+        icalcomponent_add_property(c, icalproperty_new_duration(fromDuration(alarm->snoozeTime())));
+    }
+    if (!alarm->enabled()) {
+        icalproperty *p = icalproperty_new_x("FALSE");
+        icalproperty_set_x_name(p, AlarmEnabledName);
+        icalcomponent_add_property(c, p);
+    }
+    writeCustom(c, *alarm);
+    splice(c, alarm->preservedProperties());
+    return c;
+}
+
+icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
+{
+    icalcomponent_kind kind = ICAL_VEVENT_COMPONENT;
+    if (incidence->type() == Incidence::TypeTodo)
+        kind = ICAL_VTODO_COMPONENT;
+    else if (incidence->type() == Incidence::TypeJournal)
+        kind = ICAL_VJOURNAL_COMPONENT;
+    icalcomponent *c = icalcomponent_new(kind);
+    const bool allDay = incidence->allDay();
+    auto add = [c](icalproperty *p) { icalcomponent_add_property(c, p); };
+
+    icaltimetype stamp = wallClock(TalClock::now().toUTC(), false);
+    stamp.zone = icaltimezone_get_utc_timezone();
+    add(icalproperty_new_dtstamp(stamp));
+    add(icalproperty_new_uid(incidence->uid().toUtf8().constData()));
+    if (incidence->created().isValid())
+        add(withTime(icalproperty_new(ICAL_CREATED_PROPERTY), incidence->created().toUTC(), false));
+    if (incidence->lastModified().isValid())
+        add(withTime(icalproperty_new(ICAL_LASTMODIFIED_PROPERTY), incidence->lastModified().toUTC(), false));
+    if (incidence->revision() > 0)
+        add(icalproperty_new_sequence(incidence->revision()));
+    if (!blankText(incidence->summary()))
+        add(textProperty(icalproperty_new_summary(incidence->summary().toUtf8().constData()),
+                         incidence->summaryIsRich()));
+    if (!blankText(incidence->description()))
+        add(textProperty(icalproperty_new_description(incidence->description().toUtf8().constData()),
+                         incidence->descriptionIsRich()));
+    if (!blankText(incidence->location()))
+        add(textProperty(icalproperty_new_location(incidence->location().toUtf8().constData()),
+                         incidence->locationIsRich()));
+    for (const QString &cat : incidence->categories())
+        add(icalproperty_new_categories(cat.toUtf8().constData()));
+    if (incidence->priority() > 0)
+        add(icalproperty_new_priority(incidence->priority()));
+    if (incidence->secrecy() != Incidence::SecrecyPublic)
+        add(icalproperty_new_class(incidence->secrecy() == Incidence::SecrecyPrivate ? ICAL_CLASS_PRIVATE
+                                                                                       : ICAL_CLASS_CONFIDENTIAL));
+    if (incidence->status() != Incidence::StatusNone)
+        add(icalproperty_new_status(mapFrom(statuses, incidence->status())));
+    if (incidence->dtStart().isValid())
+        add(withTime(icalproperty_new(ICAL_DTSTART_PROPERTY), incidence->dtStart(), allDay));
+
+    switch (incidence->type()) {
+    case Incidence::TypeEvent: {
+        const auto event = incidence.staticCast<Event>();
+        if (event->hasDuration() && !allDay) {
+            add(icalproperty_new_duration(fromDuration(event->duration())));
+        } else if (event->hasEndDate() && event->dtEnd().isValid()) {
+            // The file's end date of an all-day event is exclusive.
+            const QDateTime end = allDay ? event->dtEnd().addDays(1) : event->dtEnd();
+            if (allDay || end != event->dtStart())
+                add(withTime(icalproperty_new(ICAL_DTEND_PROPERTY), end, allDay));
+        }
+        if (event->transparency() == Event::Transparent)
+            add(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        break;
+    }
+    case Incidence::TypeTodo: {
+        const auto todo = incidence.staticCast<Todo>();
+        if (todo->hasDueDate())
+            add(withTime(icalproperty_new(ICAL_DUE_PROPERTY), todo->dtDue(true), allDay));
+        if (todo->hasCompletedDate())
+            add(withTime(icalproperty_new(ICAL_COMPLETED_PROPERTY), todo->completed().toUTC(), false));
+        if (todo->percentComplete() > 0)
+            add(icalproperty_new_percentcomplete(todo->percentComplete()));
+        // Where a recurring to-do has got to (its open occurrence).
+        const QDateTime first = todo->hasDueDate() ? todo->dtDue(true) : todo->dtStart(true);
+        if (todo->recurs() && todo->dtRecurrence().isValid() && todo->dtRecurrence() != first) {
+            icalproperty *p = icalproperty_new_x(compactTime(todo->dtRecurrence(), allDay).toUtf8().constData());
+            icalproperty_set_x_name(p, RecurrenceDueName);
+            add(p);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (incidence->hasRecurrenceId()) {
+        icalproperty *p = withTime(icalproperty_new(ICAL_RECURRENCEID_PROPERTY), incidence->recurrenceId(), allDay);
+        if (incidence->thisAndFuture())
+            icalproperty_add_parameter(p, icalparameter_new_range(ICAL_RANGE_THISANDFUTURE));
+        add(p);
+    }
+    if (incidence->recurs() || !incidence->recurrence()->exDates().isEmpty()) {
+        const Recurrence *r = incidence->recurrence();
+        const QDateTime base = r->startDateTime();
+        auto ruleValue = [&](const RecurrenceRule &rule) {
+            // UNTIL takes the start's value type: UTC for timed, a date for all-day.
+            if (rule.until().isValid() && rule.untilIsDate() != allDay) {
+                RecurrenceRule fixed = rule;
+                if (allDay)
+                    fixed.setUntilDate(convertedLike(rule.until(), base).date());
+                else
+                    fixed.setUntil(makeLike(base, rule.until().date(), QTime(23, 59, 59)).toUTC());
+                return toIcal(fixed);
+            }
+            return toIcal(rule);
+        };
+        for (const RecurrenceRule &rule : r->rRules())
+            add(icalproperty_new_rrule(ruleValue(rule)));
+        for (const RecurrenceRule &rule : r->exRules())
+            add(icalproperty_new_exrule(ruleValue(rule)));
+        for (const QDateTime &dt : r->rDateTimes()) {
+            QString tzid;
+            icaldatetimeperiodtype v;
+            v.time = timeValue(dt, false, &tzid);
+            v.period = icalperiodtype_null_period();
+            icalproperty *p = rdateProperty(v);
+            if (!tzid.isEmpty())
+                icalproperty_add_parameter(p, icalparameter_new_tzid(tzid.toUtf8().constData()));
+            add(p);
+        }
+        for (const QDate &d : r->rDates()) {
+            icaldatetimeperiodtype v;
+            v.time = wallClock(QDateTime(d, QTime(0, 0)), true);
+            v.period = icalperiodtype_null_period();
+            icalproperty *p = rdateProperty(v);
+            icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATE));
+            add(p);
+        }
+        for (const QDateTime &dt : r->exDateTimes())
+            add(withTime(icalproperty_new(ICAL_EXDATE_PROPERTY), dt, allDay));
+        for (const QDate &d : r->exDates()) {
+            icalproperty *p = icalproperty_new(ICAL_EXDATE_PROPERTY);
+            icalproperty_set_value(p, newTimeValue(wallClock(QDateTime(d, QTime(0, 0)), true)));
+            add(p);
+        }
+    }
+
+    const Person organizer = incidence->organizer();
+    if (!organizer.isEmpty()) {
+        icalproperty *p = icalproperty_new_organizer(("mailto:" + organizer.email()).toUtf8().constData());
+        if (!organizer.name().isEmpty())
+            icalproperty_add_parameter(p, icalparameter_new_cn(organizer.name().toUtf8().constData()));
+        add(p);
+    }
+    for (const Attendee &a : incidence->attendees()) {
+        // An attendee known by name only still needs an address value.
+        const QString address = QLatin1String("mailto:") + a.email();
+        icalproperty *p = icalproperty_new_attendee(address.toUtf8().constData());
+        if (!a.name().isEmpty())
+            icalproperty_add_parameter(p, icalparameter_new_cn(a.name().toUtf8().constData()));
+        if (a.role() != Attendee::ReqParticipant)
+            icalproperty_add_parameter(p, icalparameter_new_role(mapFrom(roles, a.role())));
+        if (a.status() != Attendee::None)
+            icalproperty_add_parameter(p, icalparameter_new_partstat(mapFrom(partStats, a.status())));
+        if (a.RSVP())
+            icalproperty_add_parameter(p, icalparameter_new_rsvp(ICAL_RSVP_TRUE));
+        if (!a.delegate().isEmpty())
+            icalproperty_add_parameter(
+                p, icalparameter_new_delegatedto(("mailto:" + a.delegate()).toUtf8().constData()));
+        if (!a.delegator().isEmpty())
+            icalproperty_add_parameter(
+                p, icalparameter_new_delegatedfrom(("mailto:" + a.delegator()).toUtf8().constData()));
+        if (!a.uid().isEmpty()) {
+            icalparameter *uid = icalparameter_new_x(a.uid().toUtf8().constData());
+            icalparameter_set_xname(uid, "X-UID");
+            icalproperty_add_parameter(p, uid);
+        }
+        for (const QString &extra : a.extraParameters()) {
+            if (icalparameter *par = icalparameter_new_from_string(extra.toUtf8().constData()))
+                icalproperty_add_parameter(p, par);
+        }
+        add(p);
+    }
+    for (const Attachment &a : incidence->attachments()) {
+        icalattach *att = nullptr;
+        if (a.isUri()) {
+            att = icalattach_new_from_url(a.uri().toUtf8().constData());
+        } else {
+            const QByteArray data = a.decodedData().toBase64();
+            att = icalattach_new_from_data(data.constData(), nullptr, nullptr);
+        }
+        if (!att)
+            continue;
+        icalproperty *p = icalproperty_new_attach(att);
+        icalattach_unref(att);
+        if (!a.isUri()) {
+            icalproperty_add_parameter(p, icalparameter_new_encoding(ICAL_ENCODING_BASE64));
+            icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_BINARY));
+        }
+        if (!a.mimeType().isEmpty())
+            icalproperty_add_parameter(p, icalparameter_new_fmttype(a.mimeType().toUtf8().constData()));
+        if (!a.label().isEmpty()) {
+            icalparameter *label = icalparameter_new_x(a.label().toUtf8().constData());
+            icalparameter_set_xname(label, "X-LABEL");
+            icalproperty_add_parameter(p, label);
+        }
+        add(p);
+    }
+    if (!blankText(incidence->relatedTo()))
+        add(icalproperty_new_relatedto(incidence->relatedTo().toUtf8().constData()));
+
+    writeCustom(c, *incidence);
+    splice(c, incidence->preservedProperties());
+    for (const Alarm::Ptr &alarm : incidence->alarms()) {
+        if (alarm)
+            icalcomponent_add_component(c, writeAlarm(alarm));
+    }
+    QStringList nested;
+    for (const QString &component : incidence->preservedComponents())
+        nested += component.split(QLatin1String("\r\n"));
+    splice(c, nested);
+    return c;
+}
+
+IcalSupport::ComponentPtr ICalWriter::calendar(const Calendar *source, const Incidence::List &incidences)
+{
+    ensureInitialized();
+    IcalSupport::ComponentPtr root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Orvane//Chronex 1.0//EN"));
+    icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
+    if (source) {
+        writeCustom(root.get(), *source);
+        splice(root.get(), source->preservedProperties());
+    }
+    QList<icalcomponent *> written;
+    for (const Incidence::Ptr &i : incidences) {
+        if (i)
+            written.append(writeIncidence(i));
+    }
+    // The zones the incidences use, from libical's zone data.
+    QStringList zones(mZones.cbegin(), mZones.cend());
+    zones.sort();
+    for (const QString &id : std::as_const(zones)) {
+        icaltimezone *builtin = icaltimezone_get_builtin_timezone(id.toUtf8().constData());
+        icalcomponent *tzc = builtin ? icaltimezone_get_component(builtin) : nullptr;
+        if (!tzc)
+            continue;
+        icalcomponent *copy = icalcomponent_new_clone(tzc);
+        if (icalproperty *tzidProp = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(tzidProp, id.toUtf8().constData());
+        icalcomponent_add_component(root.get(), copy);
+    }
+    for (icalcomponent *c : std::as_const(written))
+        icalcomponent_add_component(root.get(), c);
+    if (source) {
+        QStringList nested;
+        for (const QString &component : source->preservedComponents())
+            nested += component.split(QLatin1String("\r\n"));
+        splice(root.get(), nested);
+    }
+    return root;
+}
+
+QString ICalWriter::finish(icalcomponent *root)
+{
+    OwnedString text(icalcomponent_as_ical_string_r(root));
+    const QByteArray raw(text.get());
+    // Put back the texts that were written through markers.
+    QByteArray out;
+    out.reserve(raw.size());
+    const QByteArray marker = QByteArray(SpliceName) + ':';
+    int pos = 0;
+    while (pos < raw.size()) {
+        int eol = raw.indexOf("\r\n", pos);
+        if (eol < 0)
+            eol = raw.size();
+        const QByteArray line = raw.mid(pos, eol - pos);
+        if (line.startsWith(marker)) {
+            bool ok = false;
+            const int index = line.mid(marker.size()).trimmed().toInt(&ok);
+            if (ok && index >= 0 && index < mSplices.size()) {
+                for (const QString &l : mSplices[index])
+                    out += fold(l);
+            }
+        } else {
+            out += line + "\r\n";
+        }
+        pos = eol + 2;
+    }
+    return QString::fromUtf8(out);
+}
+
+} // namespace Chronex
