@@ -1,0 +1,44 @@
+#include "tododuedatedelegate.h"
+
+#include "taldatecombobox.h"
+#include "tododelegateedit_p.h"
+
+#include <QApplication>
+#include <QStyle>
+
+TodoDueDateDelegate::TodoDueDateDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+TodoDueDateDelegate::~TodoDueDateDelegate() = default;
+
+QWidget *TodoDueDateDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return new TalDateComboBox(parent);
+}
+
+void TodoDueDateDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<TalDateComboBox *>(editor);
+    if (!combo)
+        return;
+    combo->setDate(index.data(Qt::EditRole).toDate());
+    TodoDelegateEdit::rememberOpened(editor, combo->date());
+}
+
+void TodoDueDateDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<TalDateComboBox *>(editor);
+    if (!combo)
+        return;
+    // An invalid date asks the model to remove the date.
+    TodoDelegateEdit::writeIfChanged(editor, model, index, combo->date());
+}
+
+void TodoDueDateDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                               const QModelIndex &) const
+{
+    editor->setGeometry(QStyle::alignedRect(QApplication::layoutDirection(), Qt::AlignCenter,
+                                            editor->sizeHint(), option.rect));
+}
