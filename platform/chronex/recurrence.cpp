@@ -2,6 +2,7 @@
 
 #include "icalsupport_p.h"
 #include "incidence.h"
+#include "recurrenceguard_p.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -93,6 +94,8 @@ public:
         }
         ensureInitialized();
         const QDateTime startWall = floating(start);
+        if (!RecurrenceGuard::admits(rule, startWall))
+            return;
 
         // The rule's own end, on the wall clock.
         QDateTime untilWall;
@@ -141,7 +144,7 @@ public:
         r.count = rule.count();
         mIt.reset(icalrecur_iterator_new(r, wallClock(anchor, allDay)));
         if (!mIt) {
-            qCWarning(lcChronexRecurrence) << "libical cannot expand the recurrence rule" << rule.toString();
+            RecurrenceGuard::refused(rule, startWall);
             return;
         }
         if (step == 0 && !counted && fromWall.isValid() && fromWall > startWall) {

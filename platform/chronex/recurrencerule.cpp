@@ -16,6 +16,10 @@ RecurrenceRule RecurrenceRule::fromString(const QString &text, QString *error)
     icalerror_clear_errno();
     const QByteArray utf8 = text.trimmed().toUtf8();
     icalrecurrencetype recur = icalrecurrencetype_from_string(utf8.constData());
+    // The parser hands its copy of RSCALE to the caller; the rule keeps no
+    // calendar scale.
+    IcalSupport::OwnedString rscale(recur.rscale);
+    recur.rscale = nullptr;
     if (recur.freq == ICAL_NO_RECURRENCE || icalerrno != ICAL_NO_ERROR) {
         if (error)
             *error = QStringLiteral("unreadable recurrence rule \"%1\"").arg(text);

@@ -187,6 +187,54 @@ private Q_SLOTS:
         e->recurrence()->getNextDateTime(berlin(2024, 6, 1, 0));
     }
 
+    // Rules that no month or year can satisfy: libical would search for
+    // seconds at every expansion. They recur no further than their start,
+    // and each is reported once however often it is expanded.
+    void unsatisfiableRulesStayAtTheirStart_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<int>("occurrences");
+        QTest::addColumn<QString>("warning");
+        const QString never = QStringLiteral("no month or year holds");
+        QTest::newRow("set position alone") << QStringLiteral("FREQ=MONTHLY;BYSETPOS=2") << 1 << never;
+        QTest::newRow("20th Friday") << QStringLiteral("FREQ=MONTHLY;BYDAY=20FR") << 1 << never;
+        QTest::newRow("20th last Friday") << QStringLiteral("FREQ=MONTHLY;BYDAY=-20FR") << 1 << never;
+        QTest::newRow("6th Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=6MO") << 1 << never;
+        QTest::newRow("6th Monday of February") << QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYDAY=6MO") << 1 << never;
+        QTest::newRow("7th Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=MO;BYSETPOS=7") << 1 << never;
+        QTest::newRow("2nd of one January day") << QStringLiteral("FREQ=YEARLY;BYMONTH=1;BYSETPOS=2") << 1 << never;
+        // Beyond what the check sees: libical's own refusal is remembered.
+        QTest::newRow("31st that is a first Monday") << QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=31;BYDAY=1MO") << 1
+                                                      << QStringLiteral("cannot expand");
+        // Rules at the edge of what a month or year holds still recur.
+        QTest::newRow("5th Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=5MO") << 6 << QString();
+        QTest::newRow("last Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1") << 13 << QString();
+        QTest::newRow("53rd Monday") << QStringLiteral("FREQ=YEARLY;BYDAY=53MO") << 2 << QString();
+        QTest::newRow("first of a single day") << QStringLiteral("FREQ=MONTHLY;BYSETPOS=1") << 12 << QString();
+    }
+
+    void unsatisfiableRulesStayAtTheirStart()
+    {
+        QFETCH(QString, rule);
+        QFETCH(int, occurrences);
+        QFETCH(QString, warning);
+        const QDateTime start = berlin(2024, 1, 5, 10);
+        const Event::Ptr e = recurringEvent(start, rule);
+        QVERIFY(e->recurrence()->rRules().first().isValid());
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        const DateTimeList times = e->recurrence()->timesInInterval(berlin(2024, 1, 1, 0), berlin(2024, 12, 31, 0));
+        QCOMPARE(times.size(), occurrences);
+        QCOMPARE(times.first(), start);
+        if (warning.isEmpty())
+            return;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(e->recurrence()->timesInInterval(berlin(2025, 1, 1, 0), berlin(2025, 12, 31, 0)), DateTimeList());
+        QCOMPARE(e->recurrence()->getNextDateTime(start), QDateTime());
+        QVERIFY(!e->recurrence()->recursOn(QDate(2024, 2, 5), berlinZone));
+        QCOMPARE(e->recurrence()->endDateTime(), QDateTime());
+    }
+
     void ruleText_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,0 +1,28 @@
+// Private to the calendar data layer; not part of the library's interface.
+#pragma once
+
+#include "recurrencerule.h"
+
+#include <QDateTime>
+
+namespace Chronex {
+
+// Keeps rules away from libical that it cannot iterate. For such a rule
+// (an ordinal weekday no month holds, a set position no month offers)
+// libical searches for seconds before it gives up, and does so again at
+// every expansion; the walk treats it as not recurring beyond its start.
+class RecurrenceGuard
+{
+public:
+    // Whether a walk of rule from startWall (the start's wall clock) may
+    // go to libical. The first refusal of a rule and start is logged.
+    static bool admits(const RecurrenceRule &rule, const QDateTime &startWall);
+    // Records that libical could not iterate rule from startWall, so that
+    // later walks skip it at once; logs it the first time.
+    static void refused(const RecurrenceRule &rule, const QDateTime &startWall);
+    // Whether any month or year can hold an occurrence of rule, as far as
+    // its BYDAY positions and BYSETPOS tell.
+    static bool satisfiable(const RecurrenceRule &rule);
+};
+
+} // namespace Chronex
