@@ -145,7 +145,27 @@ std::optional<QString> valueOf(const Line &line, QStringList *warnings)
     }
     QString value = decodeCharset(bytes, param(line, "CHARSET"), warnings);
     value.remove(QLatin1Char('\r'));
+    // The iCalendar reader stops at a NUL and would lose the rest of the
+    // text with it.
+    value.replace(QChar(0), QChar(QChar::ReplacementCharacter));
     return value;
+}
+
+// A value taken over as it stands (UID, PRODID): one line, nothing escaped.
+QString plainValue(const QString &value)
+{
+    QString v = value.trimmed();
+    v.remove(QLatin1Char('\n'));
+    return v;
+}
+
+// An X- value keeps its line breaks as iCalendar escapes, so a decoded
+// break can neither end the property nor start a line of its own.
+QString extensionValue(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return v;
 }
 
 // vCalendar escapes only semicolons; iCalendar text escapes backslashes,
@@ -520,7 +540,8 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
                 warn(warnings, QStringLiteral("%1 left out: not an iCalendar name").arg(QString::fromUtf8(line.name.left(40))));
             } else if (line.name == "PRODID" || line.name.startsWith("X-")) {
                 if (const std::optional<QString> v = valueOf(line, warnings)) {
-                    out << QString::fromLatin1(line.name) + QLatin1Char(':') + *v;
+                    out << QString::fromLatin1(line.name) + QLatin1Char(':')
+                            + (line.name == "PRODID" ? plainValue(*v) : extensionValue(*v));
                 }
             }
             continue; // VERSION is written anew; TZ was applied; DAYLIGHT has no use
@@ -540,9 +561,7 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
         if (textProperties.contains(line.name)) {
             out << name + QLatin1Char(':') + textValue(value);
         } else if (plainProperties.contains(line.name)) {
-            QString v = value.trimmed();
-            v.remove(QLatin1Char('\n'));
-            out << name + QLatin1Char(':') + v;
+            out << name + QLatin1Char(':') + plainValue(value);
         } else if (dateProperties.contains(line.name)) {
             const std::optional<QString> v = dateTimeValue(value, offset);
             if (!v) {
@@ -667,9 +686,7 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
         } else if (line.name.startsWith("X-") && !isICalendarName(line.name)) {
             leftOut(QStringLiteral("not an iCalendar name"));
         } else if (line.name.startsWith("X-")) {
-            QString v = value;
-            v.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-            out << name + QLatin1Char(':') + v;
+            out << name + QLatin1Char(':') + extensionValue(value);
         } else {
             leftOut(QStringLiteral("no iCalendar form"));
         }

@@ -337,6 +337,56 @@ private Q_SLOTS:
         QCOMPARE(decoded.first()->nonKWordCustomProperty("X-GOOD"), QStringLiteral("stays"));
     }
 
+    // Decoded calendar-level values keep to their own line: a quoted-
+    // printable line break must neither break the drop nor add a component;
+    // a NUL must not cut the text short for the iCalendar reader.
+    void vCalendarValuesStayOnTheirLine_data()
+    {
+        QTest::addColumn<QByteArray>("calendarLine");
+        QTest::addColumn<QByteArray>("eventLine");
+        QTest::addColumn<QString>("expectedLine");
+        QTest::addColumn<QString>("summary");
+        const QString kept = QStringLiteral("kept");
+        QTest::newRow("break in an X- value")
+            << QByteArray("X-WR-CALNAME;ENCODING=QUOTED-PRINTABLE:a=0Ab") << QByteArray()
+            << QStringLiteral("X-WR-CALNAME:a\\nb") << kept;
+        QTest::newRow("component in an X- value")
+            << QByteArray("X-WR-CALNAME;ENCODING=QUOTED-PRINTABLE:My=0ABEGIN:VEVENT=0ASUMMARY:injected=0AEND:VEVENT")
+            << QByteArray() << QStringLiteral("X-WR-CALNAME:My\\nBEGIN:VEVENT\\nSUMMARY:injected\\nEND:VEVENT")
+            << kept;
+        QTest::newRow("component in PRODID")
+            << QByteArray("PRODID;ENCODING=QUOTED-PRINTABLE:-//x//EN=0D=0ABEGIN:VEVENT=0AEND:VEVENT") << QByteArray()
+            << QStringLiteral("PRODID:-//x//ENBEGIN:VEVENTEND:VEVENT") << kept;
+        QTest::newRow("NUL in a calendar value") << QByteArray("X-WR-CALNAME:a\0b", 16) << QByteArray()
+                                                 << QStringLiteral("X-WR-CALNAME:a\uFFFDb") << kept;
+        QTest::newRow("NUL in a summary") << QByteArray() << QByteArray("SUMMARY:a\0b", 11)
+                                          << QStringLiteral("SUMMARY:a\uFFFDb") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("quoted-printable NUL") << QByteArray()
+                                              << QByteArray("SUMMARY;ENCODING=QUOTED-PRINTABLE:a=00b")
+                                              << QStringLiteral("SUMMARY:a\uFFFDb") << QStringLiteral("a\uFFFDb");
+    }
+
+    void vCalendarValuesStayOnTheirLine()
+    {
+        QFETCH(QByteArray, calendarLine);
+        QFETCH(QByteArray, eventLine);
+        QFETCH(QString, expectedLine);
+        QFETCH(QString, summary);
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + (calendarLine.isEmpty() ? QByteArray() : calendarLine + "\r\n")
+            + "BEGIN:VEVENT\r\n" + (eventLine.isEmpty() ? QByteArray("SUMMARY:kept") : eventLine)
+            + "\r\nDTSTART:20240506T100000Z\r\nX-GOOD:stays\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        const QStringList lines = Brisco::VCalendarText::toICalendar(text).split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.contains(expectedLine), qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.count(QStringLiteral("BEGIN:VEVENT")), 1);
+        QVERIFY(!lines.join(QString()).contains(QChar(0)));
+
+        const std::unique_ptr<QMimeData> m = mime(QStringLiteral("text/x-vcalendar"), text);
+        const Chronex::Incidence::List decoded = Brisco::incidences(m.get());
+        QCOMPARE(decoded.size(), 1);
+        QCOMPARE(decoded.first()->summary(), summary);
+        QCOMPARE(decoded.first()->nonKWordCustomProperty("X-GOOD"), QStringLiteral("stays"));
+    }
+
     void vCalendarWithoutCalendarGivesNothing()
     {
         QVERIFY(Brisco::VCalendarText::toICalendar("BEGIN:VEVENT\r\nSUMMARY:x\r\nEND:VEVENT\r\n").isEmpty());
