@@ -150,13 +150,16 @@ TalConfigFile TalConfigFile::parse(const QByteArray &text, const QString &fileNa
         lines.removeLast();
     }
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        QByteArray line = lines.at(n);
+        // Lines are kept with their own ending, so that one written with
+        // CR LF (or a CR of its own before it) is written back as it came.
+        const QByteArray &raw = lines.at(n);
+        QByteArray line = raw;
         if (line.endsWith('\r')) {
             line.chop(1);
         }
         const QByteArray trimmed = line.trimmed();
         Line other;
-        other.text = line;
+        other.text = raw;
         if (trimmed.isEmpty() || trimmed.startsWith('#') || trimmed.startsWith(';')) {
             file.mGroups[current].lines.append(other);
             continue;
@@ -188,7 +191,7 @@ TalConfigFile TalConfigFile::parse(const QByteArray &text, const QString &fileNa
             Group group;
             group.path = path;
             group.immutable = locked;
-            group.headerText = line;
+            group.headerText = raw;
             file.mGroups.append(group);
             current = file.mGroups.size() - 1;
             file.mGroupIndex[pathKey(path)].append(current);
@@ -228,7 +231,7 @@ TalConfigFile TalConfigFile::parse(const QByteArray &text, const QString &fileNa
             ++valueStart;
         }
         entry.value = unescape(trimmed.mid(valueStart));
-        entry.text = line;
+        entry.text = raw;
         // A repeated key: the later line counts; the earlier one stays in
         // the file, shadowed.
         const QStringList &path = file.mGroups.at(current).path;

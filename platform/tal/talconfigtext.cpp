@@ -136,7 +136,11 @@ QByteArray toText(const QDateTime &value)
         return QByteArray();
     }
     const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
+    // Milliseconds only when there are some: whole seconds keep the
+    // shorter form that other writers of such files use.
+    return local.toString(local.time().msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")
+                                              : QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+        .toLatin1();
 }
 
 QByteArray toText(const QDate &value)

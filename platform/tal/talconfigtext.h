@@ -15,7 +15,8 @@
 //
 // bool "true"/"false"; numbers in decimal; colours "#rrggbb" ("#aarrggbb"
 // when not opaque, empty for an invalid colour); fonts QFont::toString;
-// date-times ISO text without an offset, read back as local time; lists
+// date-times ISO text without an offset (with milliseconds when it has
+// some), read back as local time; lists
 // comma separated, with "\," and "\\" inside items.
 namespace TalConfigText {
 

@@ -155,6 +155,7 @@ private Q_SLOTS:
         QTest::newRow("font") << QVariant(font);
         QTest::newRow("date-time") << QVariant(QDateTime(QDate(2024, 3, 31), QTime(2, 30)));
         QTest::newRow("date-time 1752") << QVariant(QDateTime(QDate(1752, 1, 1), QTime(7, 0)));
+        QTest::newRow("date-time with milliseconds") << QVariant(QDateTime(QDate(2024, 5, 6), QTime(10, 11, 12, 345)));
         QTest::newRow("date") << QVariant(QDate(1999, 12, 31));
         QTest::newRow("int list") << QVariant::fromValue(QList<int>{3, -1, 0, 200});
         QTest::newRow("bool list") << QVariant::fromValue(QList<bool>{true, false, true});
@@ -259,6 +260,29 @@ private Q_SLOTS:
         QByteArray expected = original;
         expected.replace("Changed=old\nTwice=second\n", "Changed=new\nTwice=second\nAdded=7\n");
         QCOMPARE(readFile(path), expected);
+    }
+
+    // Lines keep their own ending through any number of saves, a CR of
+    // their own before the CR LF included; the CRs are no part of a value.
+    void lineEndingsSurviveSaves()
+    {
+        const QString path = freshPath();
+        const QByteArray original = "[Host]\r\n"
+                                    "Windows=one\r\n"
+                                    "Doubled=two\r\r\n"
+                                    "\r\r\n"
+                                    "Plain=three\n";
+        writeFile(path, original);
+        for (int save = 1; save <= 3; ++save) {
+            TalConfig config(path, TalConfig::SimpleConfig);
+            const TalConfigGroup host = config.group(QStringLiteral("Host"));
+            QCOMPARE(host.readEntry(QStringLiteral("Windows")), QStringLiteral("one"));
+            QCOMPARE(host.readEntry(QStringLiteral("Doubled")), QStringLiteral("two"));
+            QCOMPARE(host.readEntry(QStringLiteral("Plain")), QStringLiteral("three"));
+            config.group(QStringLiteral("Library")).writeEntry(QStringLiteral("Saves"), save);
+            QVERIFY(config.sync());
+            QCOMPARE(readFile(path), original + "\n[Library]\nSaves=" + QByteArray::number(save) + "\n");
+        }
     }
 
     void changesMergeWithTheFileOnSync()
