@@ -91,6 +91,16 @@ void editEditor(QWidget *editor, const QVariant &value)
     }
 }
 
+int countPixels(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == color;
+    }
+    return count;
+}
+
 QStyleOptionViewItem cellOption(const QWidget *widget, const QRect &rect)
 {
     QStyleOptionViewItem option;
@@ -356,12 +366,7 @@ private Q_SLOTS:
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 QVERIFY(!it.fragment().charFormat().isImageFormat());
         }
-        bool red = false;
-        for (int y = 0; y < image.height() && !red; ++y) {
-            for (int x = 0; x < image.width() && !red; ++x)
-                red = image.pixelColor(x, y) == QColor(Qt::red);
-        }
-        QVERIFY(!red);
+        QCOMPARE(countPixels(image, Qt::red), 0);
     }
 
     void plainTextIsNotHtml()
@@ -426,17 +431,8 @@ private Q_SLOTS:
         QPainter painter(&image);
         delegate.paint(&painter, option, cell);
         painter.end();
-        int red = 0;
-        int green = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                red += c == QColor(255, 0, 0);
-                green += c == QColor(0, 255, 0);
-            }
-        }
-        QVERIFY(red > 0);
-        QCOMPARE(green, 0);
+        QVERIFY(countPixels(image, QColor(255, 0, 0)) > 0);
+        QCOMPARE(countPixels(image, QColor(0, 255, 0)), 0);
     }
 };
 
