@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include "event.h"
@@ -48,6 +49,27 @@ QDateTime localTime(const QDateTime &dt)
     return dt.isValid() ? dt.toLocalTime() : QDateTime();
 }
 
+// A time the user entered on the local clock, in the kind of time the
+// incidence had: its own zone, UTC, or floating. A new incidence gets the
+// user's zone rather than a floating time.
+QDateTime inKindOf(const QDateTime &entered, const QDateTime &original)
+{
+    if (!original.isValid()) {
+        return QDateTime(entered.date(), entered.time(), QTimeZone::systemTimeZone());
+    }
+    switch (original.timeSpec()) {
+    case Qt::TimeZone:
+        return entered.toTimeZone(original.timeZone());
+    case Qt::UTC:
+        return entered.toUTC();
+    case Qt::OffsetFromUTC:
+        return entered.toOffsetFromUtc(original.offsetFromUtc());
+    case Qt::LocalTime:
+        break;
+    }
+    return QDateTime(entered.date(), entered.time());
+}
+
 } // namespace
 
 IncidenceDialog::IncidenceDialog(Mode mode, const Chronex::Incidence::Ptr &incidence, QWidget *parent)
@@ -79,6 +101,9 @@ IncidenceDialog::IncidenceDialog(Mode mode, const Chronex::Incidence::Ptr &incid
     } else if (auto todo = incidence.dynamicCast<Chronex::Todo>()) {
         mEnd->setDateTime(localTime(todo->dtDue()));
     }
+    mShownStart = mStart->dateTime();
+    mShownEnd = mEnd->dateTime();
+    mLastStart = mShownStart;
     // Fields the incidence does not have stay hidden rather than invent a date.
     form->setRowVisible(mStart, hasStart());
     form->setRowVisible(mEnd, hasEnd());
@@ -108,15 +133,34 @@ IncidenceDialog::IncidenceDialog(Mode mode, const Chronex::Incidence::Ptr &incid
         }
     }
 
-    connect(mAllDay, &QCheckBox::toggled, this, [this] {
-        updateFormats();
-        validate();
-    });
-    connect(mStart, &QDateTimeEdit::dateTimeChanged, this, &IncidenceDialog::validate);
-    connect(mEnd, &QDateTimeEdit::dateTimeChanged, this, &IncidenceDialog::validate);
-    connect(mSummary, &QLineEdit::textChanged, this, &IncidenceDialog::validate);
     updateFormats();
     validate();
+    const auto touched = [this] {
+        mTouched = true;
+        validate();
+    };
+    connect(mAllDay, &QCheckBox::toggled, this, [this, touched] {
+        updateFormats();
+        touched();
+    });
+    connect(mStart, &QDateTimeEdit::dateTimeChanged, this, [this, touched](const QDateTime &start) {
+        startMoved(start);
+        touched();
+    });
+    connect(mEnd, &QDateTimeEdit::dateTimeChanged, this, touched);
+    connect(mSummary, &QLineEdit::textEdited, this, touched);
+    connect(mSummary, &QLineEdit::textChanged, this, &IncidenceDialog::validate);
+    mSummary->setFocus();
+}
+
+// Moving the start takes the end along, so the length stays.
+void IncidenceDialog::startMoved(const QDateTime &start)
+{
+    if (mLastStart.isValid() && start.isValid() && hasEnd() && mEnd->dateTime().isValid()) {
+        const QSignalBlocker blocker(mEnd);
+        mEnd->setDateTime(mEnd->dateTime().addSecs(mLastStart.secsTo(start)));
+    }
+    mLastStart = start;
 }
 
 bool IncidenceDialog::hasStart() const
@@ -177,7 +221,7 @@ void IncidenceDialog::validate()
         }
     }
     mProblem->setText(problem);
-    mProblem->setVisible(!problem.isEmpty());
+    mProblem->setVisible(mTouched && !problem.isEmpty());
     if (QPushButton *ok = mButtons->button(QDialogButtonBox::Ok)) {
         ok->setEnabled(problem.isEmpty());
     }
@@ -186,17 +230,27 @@ void IncidenceDialog::validate()
 void IncidenceDialog::apply()
 {
     const bool allDay = mAllDay->isChecked();
-    const auto normalized = [allDay](const QDateTime &dt) { return allDay ? QDateTime(dt.date(), QTime(0, 0)) : dt; };
+    const bool allDayChanged = allDay != mIncidence->allDay();
+    const auto written = [allDay](const QDateTime &entered, const QDateTime &original) {
+        return allDay ? QDateTime(entered.date(), QTime(0, 0)) : inKindOf(entered, original);
+    };
     mIncidence->startUpdates();
-    mIncidence->setSummary(mSummary->text());
-    mIncidence->setAllDay(allDay);
-    if (hasStart()) {
-        mIncidence->setDtStart(normalized(mStart->dateTime()));
+    if (mSummary->text() != mIncidence->summary()) {
+        mIncidence->setSummary(mSummary->text());
     }
-    if (auto event = mIncidence.dynamicCast<Chronex::Event>()) {
-        event->setDtEnd(normalized(mEnd->dateTime()));
-    } else if (auto todo = mIncidence.dynamicCast<Chronex::Todo>(); todo && todo->hasDueDate()) {
-        todo->setDtDue(normalized(mEnd->dateTime()));
+    if (allDayChanged) {
+        mIncidence->setAllDay(allDay);
+    }
+    // Untouched times stay as they are, zone and all.
+    if (hasStart() && (allDayChanged || mStart->dateTime() != mShownStart)) {
+        mIncidence->setDtStart(written(mStart->dateTime(), mIncidence->dtStart()));
+    }
+    if (hasEnd() && (allDayChanged || mEnd->dateTime() != mShownEnd)) {
+        if (auto event = mIncidence.dynamicCast<Chronex::Event>()) {
+            event->setDtEnd(written(mEnd->dateTime(), event->dtEnd()));
+        } else if (auto todo = mIncidence.dynamicCast<Chronex::Todo>()) {
+            todo->setDtDue(written(mEnd->dateTime(), todo->dtDue()));
+        }
     }
     mIncidence->endUpdates();
 }

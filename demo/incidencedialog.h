@@ -32,7 +32,8 @@ public:
     void setCalendars(const QList<QPair<QString, Aurex::Collection::Id>> &calendars, Aurex::Collection::Id current);
     Aurex::Collection::Id collectionId() const;
 
-    // Writes the fields into the incidence.
+    // Writes the fields the user changed into the incidence. Times keep the
+    // zone the incidence had (a new one gets the user's zone).
     void apply();
 
     QLineEdit *summaryEdit() const { return mSummary; }
@@ -45,6 +46,7 @@ private:
     void validate();
     bool hasStart() const;
     bool hasEnd() const;
+    void startMoved(const QDateTime &start);
 
     const Mode mMode;
     const Chronex::Incidence::Ptr mIncidence;
@@ -55,6 +57,14 @@ private:
     QComboBox *mCalendar = nullptr;
     QLabel *mProblem = nullptr;
     QDialogButtonBox *mButtons = nullptr;
+    // The times as first shown: what apply() compares with, and the start
+    // the end follows when the start is moved.
+    QDateTime mShownStart;
+    QDateTime mShownEnd;
+    QDateTime mLastStart;
+    // A problem is shown once the user changed something; until then only
+    // the OK button tells.
+    bool mTouched = false;
 };
 
 } // namespace OrvaneDemo

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,9 +14,12 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QPointer>
+#include <QTimeZone>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "calendar.h"
 #include "calendarcolors.h"
 #include "calendarutils.h"
 #include "entitytreemodel.h"
@@ -25,6 +29,7 @@
 #include "incidencechanger.h"
 #include "incidencedialog.h"
 #include "prefs.h"
+#include "recurrenceactions.h"
 #include "talcalprefs.h"
 #include "talclock.h"
 #include "talmessagebox.h"
@@ -67,6 +72,91 @@ QTime defaultStartTime()
 {
     const QTime start = Brisco::TalCalPrefs::instance()->startTime();
     return start.isValid() ? start : QTime(9, 0);
+}
+
+// New entries are in the user's zone, not floating: the views hand over
+// times on the local clock.
+QDateTime inUserZone(const QDateTime &dt)
+{
+    return dt.isValid() && dt.timeSpec() == Qt::LocalTime
+        ? QDateTime(dt.date(), dt.time(), QTimeZone::systemTimeZone())
+        : dt;
+}
+
+QDateTime atDefaultStart(const QDate &date)
+{
+    return QDateTime(date, defaultStartTime(), QTimeZone::systemTimeZone());
+}
+
+// A copy of the series showing one of its occurrences: the same length,
+// starting at occurrence.
+Chronex::Incidence::Ptr occurrenceCopy(const Chronex::Incidence::Ptr &incidence, const QDateTime &occurrence)
+{
+    const Chronex::Incidence::Ptr copy = incidence->clone();
+    const QDateTime start = incidence->dtStart();
+    if (!occurrence.isValid() || !start.isValid() || occurrence == start) {
+        return copy;
+    }
+    const qint64 shift = start.secsTo(occurrence);
+    copy->startUpdates();
+    copy->setDtStart(start.addSecs(shift));
+    if (auto event = copy.dynamicCast<Chronex::Event>(); event && event->dtEnd().isValid()) {
+        event->setDtEnd(event->dtEnd().addSecs(shift));
+    } else if (auto todo = copy.dynamicCast<Chronex::Todo>(); todo && todo->hasDueDate()) {
+        todo->setDtDue(todo->dtDue().addSecs(shift));
+    }
+    copy->endUpdates();
+    return copy;
+}
+
+// What the dialog changed in the occurrence copy, carried into target: the
+// texts, and the times shifted by as much as the occurrence's were.
+void carryEdits(const Chronex::Incidence::Ptr &target, const Chronex::Incidence &edited,
+                const Chronex::Incidence &shown)
+{
+    target->startUpdates();
+    if (edited.summary() != shown.summary()) {
+        target->setSummary(edited.summary());
+    }
+    if (edited.allDay() != shown.allDay()) {
+        target->setAllDay(edited.allDay());
+    }
+    const qint64 startShift = shown.dtStart().secsTo(edited.dtStart());
+    if (startShift != 0 || edited.allDay() != shown.allDay()) {
+        target->setDtStart(edited.allDay() ? QDateTime(target->dtStart().addSecs(startShift).date(), QTime(0, 0))
+                                           : target->dtStart().addSecs(startShift));
+    }
+    const QDateTime shownEnd = shown.dateTime(Chronex::Incidence::RoleEnd);
+    const QDateTime editedEnd = edited.dateTime(Chronex::Incidence::RoleEnd);
+    const qint64 endShift = shownEnd.isValid() && editedEnd.isValid() ? shownEnd.secsTo(editedEnd) : 0;
+    if (endShift != 0 || edited.allDay() != shown.allDay()) {
+        if (auto event = target.dynamicCast<Chronex::Event>(); event && event->dtEnd().isValid()) {
+            const QDateTime end = event->dtEnd().addSecs(endShift);
+            event->setDtEnd(edited.allDay() ? QDateTime(end.date(), QTime(0, 0)) : end);
+        } else if (auto todo = target.dynamicCast<Chronex::Todo>(); todo && todo->hasDueDate()) {
+            todo->setDtDue(todo->dtDue().addSecs(endShift));
+        }
+    }
+    target->endUpdates();
+}
+
+// Asks which occurrences a change reaches; AllOccurrences when only the
+// whole series can be meant, NoOccurrence when cancelled.
+int askScope(QWidget *parent, const Chronex::Incidence::Ptr &incidence, const QDateTime &occurrence,
+             const QString &message, const QString &caption)
+{
+    using namespace Ferrin::RecurrenceActions;
+    const int available = availableOccurrences(incidence, occurrence);
+    if (!(available & SelectedOccurrence) || available == SelectedOccurrence) {
+        return AllOccurrences;
+    }
+    if (available & FutureOccurrences) {
+        return questionSelectedFutureAllCancel(message, caption, QStringLiteral("Only &This Occurrence"),
+                                               QStringLiteral("This and &Future Occurrences"),
+                                               QStringLiteral("&All Occurrences"), parent);
+    }
+    return questionSelectedAllCancel(message, caption, QStringLiteral("Only &This Occurrence"),
+                                     QStringLiteral("&All Occurrences"), parent);
 }
 
 } // namespace
@@ -215,7 +305,8 @@ void MainWindow::buildActions()
     QAction *previous = toolBar->addAction(QStringLiteral("Previous Week"), this, [this] { setDate(date().addDays(-7)); });
     QAction *next = toolBar->addAction(QStringLiteral("Next Week"), this, [this] { setDate(date().addDays(7)); });
     toolBar->addSeparator();
-    QAction *newEventAction = toolBar->addAction(QStringLiteral("New Event"), this, [this] { newEvent(); });
+    QAction *newEventAction =
+        toolBar->addAction(QStringLiteral("New Event"), this, [this] { newEventAtSelection(currentView()); });
     newEventAction->setShortcut(QKeySequence::New);
     QAction *newTodoAction = toolBar->addAction(QStringLiteral("New To-do"), this, [this] { newTodo(); });
     mEditAction = toolBar->addAction(QStringLiteral("Edit"), this, [this] { editIncidence(mSelected); });
@@ -237,17 +328,20 @@ void MainWindow::buildActions()
 void MainWindow::connectView(Orvane::EventView *view)
 {
     using Orvane::EventView;
-    connect(view, &EventView::incidenceSelected, this, [this](const Aurex::Item &item, QDate) { selectionChanged(item); });
+    connect(view, &EventView::incidenceSelected, this, [this](const Aurex::Item &item, const QDate &date) {
+        mSelectedDate = item.isValid() ? date : QDate();
+        selectionChanged(item);
+    });
     connect(view, &EventView::showIncidenceSignal, this, &MainWindow::showIncidence);
     connect(view, &EventView::editIncidenceSignal, this, &MainWindow::editIncidence);
     connect(view, &EventView::deleteIncidenceSignal, this, &MainWindow::deleteIncidence);
-    connect(view, qOverload<>(&EventView::newEventSignal), this, [this] { newEvent(); });
+    connect(view, qOverload<>(&EventView::newEventSignal), this, [this, view] { newEventAtSelection(view); });
     connect(view, qOverload<const QDate &>(&EventView::newEventSignal), this,
-            [this](const QDate &day) { newEvent(QDateTime(day, defaultStartTime())); });
+            [this, view](const QDate &day) { newEvent(atDefaultStart(day), QDateTime(), false, view); });
     connect(view, qOverload<const QDateTime &>(&EventView::newEventSignal), this,
-            [this](const QDateTime &start) { newEvent(start); });
+            [this, view](const QDateTime &start) { newEvent(start, QDateTime(), false, view); });
     connect(view, qOverload<const QDateTime &, const QDateTime &>(&EventView::newEventSignal), this,
-            [this](const QDateTime &start, const QDateTime &end) { newEvent(start, end); });
+            [this, view](const QDateTime &start, const QDateTime &end) { newEvent(start, end, false, view); });
     connect(view, &EventView::newTodoSignal, this, [this](const QDate &due) { newTodo(due); });
 }
 
@@ -343,13 +437,31 @@ void MainWindow::reportFailure(const QString &what, const QString &errorString)
     TalMessageBox::sorry(this, text, QStringLiteral("Orvane Demo"));
 }
 
+QDate MainWindow::selectedDateOf(const Aurex::Item &item) const
+{
+    return item.isValid() && item.id() == mSelected.id() ? mSelectedDate : QDate();
+}
+
+QDateTime MainWindow::occurrenceStart(const Chronex::Incidence::Ptr &incidence, const QDate &date) const
+{
+    if (!incidence || !incidence->recurs() || !date.isValid()) {
+        return incidence ? incidence->dtStart() : QDateTime();
+    }
+    // The latest occurrence that began by the end of that day: an
+    // occurrence of several days is found on each of them.
+    const QDateTime dayEnd(date.addDays(1), QTime(0, 0), QTimeZone::systemTimeZone());
+    const QDateTime found = incidence->recurrence()->getPreviousDateTime(dayEnd);
+    return found.isValid() ? found : incidence->dtStart();
+}
+
 void MainWindow::showIncidence(const Aurex::Item &item)
 {
     const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
     if (!incidence) {
         return;
     }
-    IncidenceDialog dialog(IncidenceDialog::Show, incidence->clone(), this);
+    IncidenceDialog dialog(IncidenceDialog::Show,
+                           occurrenceCopy(incidence, occurrenceStart(incidence, selectedDateOf(item))), this);
     TalModal::execDialog(&dialog);
 }
 
@@ -364,12 +476,43 @@ void MainWindow::editIncidence(const Aurex::Item &item)
         showIncidence(item);
         return;
     }
-    const Chronex::Incidence::Ptr copy = incidence->clone();
-    IncidenceDialog dialog(IncidenceDialog::Edit, copy, this);
+    const QDateTime occurrence = occurrenceStart(incidence, selectedDateOf(item));
+    const Chronex::Incidence::Ptr shown = occurrenceCopy(incidence, occurrence);
+    const Chronex::Incidence::Ptr edited = shown->clone();
+    IncidenceDialog dialog(IncidenceDialog::Edit, edited, this);
     if (TalModal::execDialog(&dialog) != QDialog::Accepted) {
         return;
     }
     dialog.apply();
+
+    int scope = Ferrin::RecurrenceActions::AllOccurrences;
+    if (incidence->recurs()) {
+        scope = askScope(this, incidence, occurrence,
+                         QStringLiteral("\"%1\" recurs. Which occurrences does the change apply to?")
+                             .arg(incidence->summary()),
+                         QStringLiteral("Change Recurring Entry"));
+    }
+    if (scope == Ferrin::RecurrenceActions::SelectedOccurrence || scope == Ferrin::RecurrenceActions::FutureOccurrences) {
+        // The occurrence leaves the series as an exception of its own.
+        const Chronex::Incidence::Ptr exception = Chronex::Calendar::createException(
+            incidence, occurrence, scope == Ferrin::RecurrenceActions::FutureOccurrences);
+        if (!exception) {
+            reportFailure(QStringLiteral("The occurrence could not be split from its series."), QString());
+            return;
+        }
+        exception->removeCustomProperty("VOLATILE", "AUREX-ID");
+        carryEdits(exception, *edited, *shown);
+        const Aurex::Collection target = mModel->collection(item.storageCollectionId());
+        if (mChanger->createIncidence(exception, target, this) < 0) {
+            reportFailure(QStringLiteral("The change was not stored."), mChanger->lastErrorString());
+        }
+        return;
+    }
+    if (scope != Ferrin::RecurrenceActions::AllOccurrences) {
+        return;
+    }
+    const Chronex::Incidence::Ptr copy = incidence->clone();
+    carryEdits(copy, *edited, *shown);
     Aurex::Item changed = item;
     changed.setPayload(copy);
     if (mChanger->modifyIncidence(changed, incidence, this) < 0) {
@@ -383,37 +526,92 @@ void MainWindow::deleteIncidence(const Aurex::Item &item)
     if (!incidence) {
         return;
     }
-    const QString question = incidence->recurs()
-        ? QStringLiteral("Delete \"%1\" with all its occurrences?").arg(incidence->summary())
-        : QStringLiteral("Delete \"%1\"?").arg(incidence->summary());
-    if (TalMessageBox::warningContinueCancel(this, question, QStringLiteral("Delete")) != TalMessageBox::Continue) {
+    using namespace Ferrin::RecurrenceActions;
+    int scope = AllOccurrences;
+    const QDateTime occurrence = occurrenceStart(incidence, selectedDateOf(item));
+    if (incidence->recurs()) {
+        scope = askScope(this, incidence, occurrence,
+                         QStringLiteral("\"%1\" recurs. Which occurrences do you want to delete?").arg(incidence->summary()),
+                         QStringLiteral("Delete Recurring Entry"));
+        if (scope == NoOccurrence) {
+            return;
+        }
+    }
+    if (scope == AllOccurrences) {
+        const QString question = incidence->recurs()
+            ? QStringLiteral("Delete \"%1\" with all its occurrences?").arg(incidence->summary())
+            : QStringLiteral("Delete \"%1\"?").arg(incidence->summary());
+        if (TalMessageBox::warningContinueCancel(this, question, QStringLiteral("Delete")) != TalMessageBox::Continue) {
+            return;
+        }
+        const int changeId = mChanger->deleteIncidence(item, this);
+        if (changeId < 0) {
+            reportFailure(QStringLiteral("The entry was not deleted."), mChanger->lastErrorString());
+            return;
+        }
+        mDeleting.insert(changeId, item);
         return;
     }
-    const int changeId = mChanger->deleteIncidence(item, this);
-    if (changeId < 0) {
+
+    // One occurrence, or this and the later ones, leave the series; the
+    // series itself stays.
+    const Chronex::Incidence::Ptr copy = incidence->clone();
+    if (scope == SelectedOccurrence) {
+        if (incidence->allDay()) {
+            copy->recurrence()->addExDate(occurrence.date());
+        } else {
+            copy->recurrence()->addExDateTime(occurrence);
+        }
+    } else {
+        copy->recurrence()->setEndDateTime(occurrence.addSecs(-1));
+    }
+    Aurex::Item changed = item;
+    changed.setPayload(copy);
+    if (mChanger->modifyIncidence(changed, incidence, this) < 0) {
         reportFailure(QStringLiteral("The entry was not deleted."), mChanger->lastErrorString());
-        return;
     }
-    mDeleting.insert(changeId, item);
 }
 
-void MainWindow::newEvent(const QDateTime &start, const QDateTime &end)
+void MainWindow::newEventAtSelection(Orvane::EventView *view)
+{
+    QDateTime start;
+    QDateTime end;
+    bool allDay = false;
+    if (view && view->eventDurationHint(start, end, allDay) && start.isValid()) {
+        newEvent(start, end, allDay, view);
+    } else {
+        newEvent(QDateTime(), QDateTime(), false, view);
+    }
+}
+
+void MainWindow::newEvent(const QDateTime &start, const QDateTime &end, bool allDay, Orvane::EventView *askingView)
 {
     auto event = Chronex::Event::Ptr::create();
-    const QDateTime from = start.isValid() ? start : QDateTime(date(), defaultStartTime());
-    event->setDtStart(from);
-    event->setDtEnd(end.isValid() && end >= from ? end : from.addSecs(defaultEventSeconds()));
-    createIncidence(event);
+    const QDateTime from = start.isValid() ? inUserZone(start) : atDefaultStart(date());
+    if (allDay) {
+        // A span that ends at the midnight after its last day ends on that day.
+        QDate last = end.isValid() ? end.date() : from.date();
+        if (end.isValid() && end.time() == QTime(0, 0) && last > from.date()) {
+            last = last.addDays(-1);
+        }
+        event->setAllDay(true);
+        event->setDtStart(QDateTime(from.date(), QTime(0, 0)));
+        event->setDtEnd(QDateTime(std::max(last, from.date()), QTime(0, 0)));
+    } else {
+        event->setDtStart(from);
+        event->setDtEnd(end.isValid() && inUserZone(end) >= from ? inUserZone(end) : from.addSecs(defaultEventSeconds()));
+    }
+    createIncidence(event, askingView);
 }
 
 void MainWindow::newTodo(const QDate &due)
 {
     auto todo = Chronex::Todo::Ptr::create();
-    todo->setDtDue(QDateTime(due.isValid() ? due : date(), QTime(17, 0)));
+    todo->setDtDue(QDateTime(due.isValid() ? due : date(), QTime(17, 0), QTimeZone::systemTimeZone()));
     createIncidence(todo);
 }
 
-void MainWindow::createIncidence(const Chronex::Incidence::Ptr &incidence)
+void MainWindow::createIncidence(const Chronex::Incidence::Ptr &incidence, Orvane::EventView *askingView)
 {
     // Only the shown calendars that take new entries are offered.
     QList<QPair<QString, Aurex::Collection::Id>> choices;
@@ -426,6 +624,11 @@ void MainWindow::createIncidence(const Chronex::Incidence::Ptr &incidence)
     }
     IncidenceDialog dialog(IncidenceDialog::Create, incidence, this);
     dialog.setCalendars(choices, mChanger->defaultCollection().id());
+    // Keys typed over the view before the dialog came up go into its
+    // summary; the dialog's end ends the view's type-ahead with it.
+    if (askingView) {
+        askingView->setTypeAheadReceiver(dialog.summaryEdit());
+    }
     if (TalModal::execDialog(&dialog) != QDialog::Accepted) {
         return;
     }
@@ -457,7 +660,7 @@ void MainWindow::showIncidencePopup(const Aurex::CollectionCalendar::Ptr &calend
     } else if (chosen == remove) {
         deleteIncidence(item);
     } else if (chosen == newEventAction) {
-        newEvent(QDateTime(date.isValid() ? date : this->date(), defaultStartTime()));
+        newEvent(atDefaultStart(date.isValid() ? date : this->date()), QDateTime(), false, currentView());
     } else if (chosen == newTodoAction) {
         newTodo(date);
     }
@@ -470,7 +673,7 @@ void MainWindow::showNewEventPopup()
     QAction *newTodoAction = menu.addAction(QStringLiteral("New &To-do..."));
     QAction *chosen = TalModal::execMenu(&menu, QCursor::pos());
     if (chosen == newEventAction) {
-        newEvent();
+        newEventAtSelection(currentView());
     } else if (chosen == newTodoAction) {
         newTodo();
     }

@@ -64,7 +64,13 @@ public Q_SLOTS:
     void editIncidence(const Aurex::Item &item);
     void deleteIncidence(const Aurex::Item &item);
     // Invalid times: the navigator's date at the user's default start time.
-    void newEvent(const QDateTime &start = QDateTime(), const QDateTime &end = QDateTime());
+    // The view that asked, if any, hands the keys typed over it to the
+    // dialog's summary.
+    void newEvent(const QDateTime &start = QDateTime(), const QDateTime &end = QDateTime(), bool allDay = false,
+                  Orvane::EventView *askingView = nullptr);
+    // A new event at what the view has selected (its time span or cell),
+    // else as newEvent() without times.
+    void newEventAtSelection(Orvane::EventView *view);
     void newTodo(const QDate &due = QDate());
 
 protected:
@@ -84,7 +90,11 @@ private:
     void calendarToggled(QListWidgetItem *item);
     void reportChange(const Aurex::Item &item, int changeType);
     void reportFailure(const QString &what, const QString &errorString);
-    void createIncidence(const Chronex::Incidence::Ptr &incidence);
+    void createIncidence(const Chronex::Incidence::Ptr &incidence, Orvane::EventView *askingView = nullptr);
+    // The start of the occurrence of a series the user picked on date (the
+    // incidence's own start when it does not recur or date is invalid).
+    QDateTime occurrenceStart(const Chronex::Incidence::Ptr &incidence, const QDate &date) const;
+    QDate selectedDateOf(const Aurex::Item &item) const;
     void selectionChanged(const Aurex::Item &item);
     void readLayouts();
     void writeLayouts();
@@ -98,6 +108,8 @@ private:
     // Items being deleted, by change id: the changer reports ids only.
     QHash<int, Aurex::Item> mDeleting;
     Aurex::Item mSelected;
+    // The date the selected item was picked on (an occurrence of a series).
+    QDate mSelectedDate;
 
     QCalendarWidget *mNavigator = nullptr;
     QListWidget *mCalendarList = nullptr;
