@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include "eventview.h"
 #include "viewcalendar.h"
 
@@ -34,7 +36,7 @@ class Prefs;
 // incidence changer and follows the store's changes through its calendar
 // observer. In side-by-side mode it is one column of a multi-agenda view,
 // without time labels and with a title above its header.
-class AgendaView : public EventView
+class ORVANE_VIEWS_EXPORT AgendaView : public EventView
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -21,7 +23,7 @@ class DecorationFactory;
 // that shows it takes it over (it becomes the label's child) and deletes
 // it. A plug-in's element emits the gotNew... signals when its content
 // changes, and the label follows.
-class Element : public QObject
+class ORVANE_VIEWS_EXPORT Element : public QObject
 {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ protected:
 
 // An element that holds what it is given. Its setters only store, and it
 // offers no picture through newPixmap(): the stored one is pixmap()'s.
-class StoredElement : public Element
+class ORVANE_VIEWS_EXPORT StoredElement : public Element
 {
     Q_OBJECT
 public:
@@ -85,7 +87,7 @@ protected:
 // The base of a decoration plug-in's objects. The elements of a day, week,
 // month or year are made once per period by the create... operations and
 // cached under the period's first day; the caches do not own them.
-class Decoration : public QObject
+class ORVANE_VIEWS_EXPORT Decoration : public QObject
 {
     Q_OBJECT
 public:

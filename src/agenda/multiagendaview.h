@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include "eventview.h"
 
 #include "collection.h"
@@ -26,7 +28,7 @@ class MultiAgendaViewPrivate;
 // their all-day/timed splitters, scroll positions, selections and zoom are
 // kept in step. The host contract goes to every column, and the columns'
 // requests come back to the host as this view's signals.
-class MultiAgendaView : public EventView
+class ORVANE_VIEWS_EXPORT MultiAgendaView : public EventView
 {
     Q_OBJECT
 public:

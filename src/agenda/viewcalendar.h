@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include "incidence.h"
 
 #include <QColor>
@@ -16,7 +18,7 @@ namespace Orvane {
 // belongs here, the calendar's name, colour and icon, and which calendar
 // data object holds it. A host may implement it to show incidences of a
 // calendar that is not a storage collection.
-class ViewCalendar
+class ORVANE_VIEWS_EXPORT ViewCalendar
 {
 public:
     using Ptr = QSharedPointer<ViewCalendar>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDate>
@@ -45,7 +47,7 @@ class Prefs;
 // through which a view asks the host to act, the pending change flags with
 // their deferred redraw, type-ahead of keys that start a new event, the
 // view's calendar selection, and helpers the views share.
-class EventView : public QWidget
+class ORVANE_VIEWS_EXPORT EventView : public QWidget
 {
     Q_OBJECT
 public:

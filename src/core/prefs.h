@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -22,7 +24,7 @@ namespace Orvane {
 // written through the host's own settings skeleton when it has an item of
 // the same item name and type; otherwise the library's own settings file
 // ("orvanerc") holds them. Nothing is read from disk until readConfig().
-class Prefs
+class ORVANE_VIEWS_EXPORT Prefs
 {
 public:
     using Ptr = QSharedPointer<Prefs>;

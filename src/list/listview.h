@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include <QDate>
 #include <QSize>
 
@@ -25,7 +27,7 @@ class ListViewPrivate;
 //
 // A non-interactive list shows the same rows but raises no selection or
 // activation signals; its context-menu request is always the new-event one.
-class ListView : public EventView
+class ORVANE_VIEWS_EXPORT ListView : public EventView
 {
     Q_OBJECT
 public:
