@@ -30,7 +30,7 @@ TalDateComboBox::TalDateComboBox(QWidget *parent)
                                         | TalDatePickerPopup::NoDate,
                                     QDate(), this);
     connect(mPopup, &TalDatePickerPopup::dateChanged, this, [this](const QDate &date) { assign(date, true); });
-    connect(lineEdit(), &QLineEdit::returnPressed, this, &TalDateComboBox::readText);
+    connect(lineEdit(), &QLineEdit::returnPressed, this, &TalDateComboBox::applyTypedText);
     showDate();
 }
 
@@ -91,7 +91,7 @@ void TalDateComboBox::focusOutEvent(QFocusEvent *event)
 {
     // A popup taking the focus is no end of typing.
     if (!mPopup->isVisible())
-        readText();
+        applyTypedText();
     QComboBox::focusOutEvent(event);
 }
 
@@ -108,7 +108,7 @@ void TalDateComboBox::assign(const QDate &date, bool byUser)
         Q_EMIT dateEntered(mDate);
 }
 
-void TalDateComboBox::readText()
+void TalDateComboBox::applyTypedText()
 {
     const QString text = lineEdit()->text();
     if (text == dateText())

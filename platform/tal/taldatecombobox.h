@@ -25,6 +25,12 @@ public:
 
     TalDatePickerPopup *datePickerPopup() const;
 
+    // Takes what was typed as the date, as Return does; text that is no
+    // date is refused with a warning and the date stays. A caller that
+    // reads date() before the field lost its focus (an item delegate
+    // closing its editor) calls this first.
+    void applyTypedText();
+
     // The date a text stands for: invalid when it is none; ok tells an
     // empty text (no date, ok) from one that could not be read.
     static QDate parseDate(const QString &text, const QLocale &locale, bool *ok);
@@ -43,7 +49,6 @@ protected:
 
 private:
     void assign(const QDate &date, bool byUser);
-    void readText();
     QString dateText() const;
     void showDate();
 

@@ -1,6 +1,7 @@
 #include "tododuedatedelegate.h"
 
 #include "taldatecombobox.h"
+#include "taldatepickerpopup.h"
 #include "tododelegateedit_p.h"
 
 #include <QApplication>
@@ -15,7 +16,14 @@ TodoDueDateDelegate::~TodoDueDateDelegate() = default;
 
 QWidget *TodoDueDateDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return new TalDateComboBox(parent);
+    auto *combo = new TalDateComboBox(parent);
+    // A date picked from the menu is the end of the edit, as Return is.
+    connect(combo->datePickerPopup(), &TalDatePickerPopup::dateChanged, combo, [this, combo]() {
+        auto *self = const_cast<TodoDueDateDelegate *>(this);
+        Q_EMIT self->commitData(combo);
+        Q_EMIT self->closeEditor(combo);
+    }, Qt::QueuedConnection);
+    return combo;
 }
 
 void TodoDueDateDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -32,6 +40,9 @@ void TodoDueDateDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
     auto *combo = qobject_cast<TalDateComboBox *>(editor);
     if (!combo)
         return;
+    // Return or a focus change reaches this delegate before the field has
+    // read what was typed.
+    combo->applyTypedText();
     // An invalid date asks the model to remove the date.
     TodoDelegateEdit::writeIfChanged(editor, model, index, combo->date());
 }

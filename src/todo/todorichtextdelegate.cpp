@@ -110,6 +110,8 @@ QSize TodoRichTextDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (isRichText(index)) {
         loadHtml(index);
+        // Measured unwrapped, not at the width of the cell painted last.
+        mTextDoc->setTextWidth(-1);
         const QSize docSize = mTextDoc->size().toSize();
         size = size.expandedTo(docSize);
     }

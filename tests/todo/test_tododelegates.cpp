@@ -1,6 +1,8 @@
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSignalSpy>
@@ -10,8 +12,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QVBoxLayout>
 
+#include "talclock.h"
 #include "taldatecombobox.h"
+#include "taldatepickerpopup.h"
 #include "tagselectioncombobox.h"
 #include "testmain.h"
 #include "todocategoriesdelegate.h"
@@ -307,6 +312,83 @@ private Q_SLOTS:
         slider.setValue(50);
         QCOMPARE(QToolTip::text(), QStringLiteral("50%"));
         QCOMPARE(slider.tipPosition(50), QPoint(QStyle::sliderPositionFromValue(0, 100, 50, 200), 10));
+    }
+
+    // Typed and confirmed with Return, or typed and left by focus.
+    void typedDateIsWritten_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byFocus");
+        QTest::addColumn<bool>("writes");
+        QTest::addColumn<QDate>("written");
+        QTest::newRow("a date") << "5/9/2026" << false << true << QDate(2026, 5, 9);
+        QTest::newRow("a date, focus left") << "5/9/2026" << true << true << QDate(2026, 5, 9);
+        QTest::newRow("emptied") << "" << false << true << QDate();
+        QTest::newRow("no date: the old one stays") << "5/9/20x6" << false << false << QDate();
+    }
+
+    void typedDateIsWritten()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byFocus);
+        QFETCH(bool, writes);
+        QFETCH(QDate, written);
+        TodoTestModel model;
+        const QModelIndex cell = model.addRow(QStringLiteral("Call")).siblingAtColumn(Column::DueDateColumn);
+        model.setData(cell, QDate(2026, 5, 1), Qt::EditRole);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new TodoViewView(&window);
+        auto *elsewhere = new QLineEdit(&window);
+        layout->addWidget(view);
+        layout->addWidget(elsewhere);
+        view->setModel(&model);
+        view->setItemDelegateForColumn(Column::DueDateColumn, new TodoDueDateDelegate(view));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto *combo = qobject_cast<TalDateComboBox *>(view->indexWidget(cell));
+        QVERIFY(combo);
+        QTRY_VERIFY(combo->hasFocus());
+        combo->lineEdit()->setText(typed);
+        model.recording = true;
+        if (!writes)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not a date")));
+        if (byFocus)
+            elsewhere->setFocus();
+        else
+            QTest::keyClick(combo, Qt::Key_Return);
+        QTRY_VERIFY(!view->isEditing(cell));
+        QCOMPARE(model.writes.size(), writes ? 1 : 0);
+        if (writes)
+            QCOMPARE(model.writes.at(0).value.toDate(), written);
+    }
+
+    void datePickedFromTheMenuEndsTheEdit()
+    {
+        TalClock::setFixed(QDateTime(QDate(2026, 5, 1), QTime(12, 0)));
+        TodoTestModel model;
+        const QModelIndex cell = model.addRow(QStringLiteral("Call")).siblingAtColumn(Column::StartDateColumn);
+        TodoViewView view;
+        view.setModel(&model);
+        view.setItemDelegateForColumn(Column::StartDateColumn, new TodoDueDateDelegate(&view));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentIndex(cell);
+        view.edit(cell);
+        auto *combo = qobject_cast<TalDateComboBox *>(view.indexWidget(cell));
+        QVERIFY(combo);
+        model.recording = true;
+        const QList<QAction *> actions = combo->datePickerPopup()->actions();
+        for (QAction *action : actions) {
+            if (action->text() == QLatin1String("Tomorrow"))
+                action->trigger();
+        }
+        QTRY_VERIFY(!view.isEditing(cell));
+        QCOMPARE(model.writes.size(), 1);
+        QCOMPARE(model.writes.at(0).value.toDate(), QDate(2026, 5, 2));
+        TalClock::reset();
     }
 
     void dateEditorIsCentred()
