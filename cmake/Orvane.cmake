@@ -79,6 +79,17 @@ function(orvane_add_library name)
     endforeach()
 
     add_library(${name}_objects OBJECT ${sources})
+    # Ninja reruns moc only for headers it already knew: when the folder
+    # gained or lost a file, drop the moc stamp so the new headers are seen.
+    set(source_list ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+    set(known_sources "")
+    if(EXISTS ${source_list})
+        file(READ ${source_list} known_sources)
+    endif()
+    if(NOT known_sources STREQUAL "${sources}")
+        file(WRITE ${source_list} "${sources}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_objects_autogen/timestamp)
+    endif()
     target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ORVANE_GENERATED_INCLUDEDIR})
     target_compile_definitions(${name}_objects PRIVATE orvane_views_EXPORTS)
     target_link_libraries(${name}_objects PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets ${object_libs})
