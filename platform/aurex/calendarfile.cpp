@@ -3,9 +3,15 @@
 #include "calendar.h"
 #include "icalformat.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace Aurex {
 
@@ -38,28 +44,127 @@ int countIncidenceComponents(const QString &text)
     return count;
 }
 
+
+// File times may be coarse (one second, two on some filesystems) and lag
+// the clock by a tick; a state taken within this time of the file's last
+// change cannot rule out another change within the same tick.
+constexpr qint64 kRacyNs = 2500LL * 1000 * 1000;
+
+std::function<void(DiskState &)> &adjustment()
+{
+    static std::function<void(DiskState &)> adjust;
+    return adjust;
+}
+
+qint64 nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+DiskState fromStat(const struct stat &st)
+{
+    DiskState s;
+    s.exists = true;
+    s.size = st.st_size;
+    s.modifiedNs = nanoseconds(st.st_mtim);
+    s.changedNs = nanoseconds(st.st_ctim);
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+
+qint64 nowNs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+DiskState finish(DiskState s, qint64 seen)
+{
+    s.seenNs = seen;
+    if (adjustment())
+        adjustment()(s);
+    return s;
+}
+
 } // namespace
 
 DiskState DiskState::of(const QString &path)
 {
-    const QFileInfo fi(path);
+    // Taken before the stat, so a change in between counts as racy.
+    const qint64 seen = nowNs();
+    struct stat st;
     DiskState s;
-    s.exists = fi.exists();
-    s.modified = s.exists ? fi.lastModified() : QDateTime();
-    s.size = s.exists ? fi.size() : -1;
-    return s;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        s = fromStat(st);
+    return finish(s, seen);
 }
 
-bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QString *error, QStringList *warnings)
+DiskState DiskState::ofDescriptor(int fd)
+{
+    const qint64 seen = nowNs();
+    struct stat st;
+    DiskState s;
+    if (::fstat(fd, &st) == 0)
+        s = fromStat(st);
+    return finish(s, seen);
+}
+
+QByteArray DiskState::hash(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+}
+
+bool DiskState::sameStat(const DiskState &other) const
+{
+    if (exists != other.exists)
+        return false;
+    return !exists
+        || (size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs && inode == other.inode
+            && device == other.device);
+}
+
+bool DiskState::racy() const
+{
+    return exists && seenNs - std::max(modifiedNs, changedNs) < kRacyNs;
+}
+
+bool DiskState::stillHolds(const QString &path) const
+{
+    if (!sameStat(DiskState::of(path)))
+        return false;
+    if (!racy())
+        return true;
+    if (contentHash.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return hash(f.readAll()) == contentHash;
+}
+
+void DiskState::setAdjustment(const std::function<void(DiskState &)> &adjust)
+{
+    adjustment() = adjust;
+}
+
+bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QString *error, QStringList *warnings,
+                        DiskState *state)
 {
     const QString fileName = QFileInfo(path).fileName();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Cannot read %1: %2").arg(fileName, f.errorString());
+        *state = DiskState::of(path);
         return false;
     }
+    // The state of the file that is read, taken before reading it: a change
+    // while it is read then shows as one.
+    *state = DiskState::ofDescriptor(f.handle());
     const QByteArray data = f.readAll();
     f.close();
+    state->contentHash = DiskState::hash(data);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(data);
     if (decoder.hasError()) {

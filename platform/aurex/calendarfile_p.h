@@ -1,9 +1,11 @@
 // Not part of the library's interface: reading and writing one calendar file of a folder store.
 #pragma once
 
-#include <QDateTime>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Chronex {
 class Calendar;
@@ -12,23 +14,50 @@ class Calendar;
 namespace Aurex {
 
 // What a file looked like when the store last read or wrote it, to notice
-// another program's writes.
+// another program's writes. Size and modification time alone miss a
+// same-size edit whose time was put back, one within the same second on a
+// filesystem with one-second times and a file replaced by another of the
+// same size and time; the inode and the status-change time catch most of
+// those, and where even they cannot tell (the file changed too recently for
+// its times to be trusted), the contents are compared by hash.
 struct DiskState {
     bool exists = false;
-    QDateTime modified;
     qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    // When the state was taken, on the same clock as the file times.
+    qint64 seenNs = 0;
+    // Of the contents the store read or wrote; empty when unknown.
+    QByteArray contentHash;
 
+    // The file's state now, without its contents' hash.
     static DiskState of(const QString &path);
-    bool operator==(const DiskState &other) const = default;
+    static DiskState ofDescriptor(int fd);
+    static QByteArray hash(const QByteArray &bytes);
+
+    bool sameStat(const DiskState &other) const;
+    // Whether the file may have changed since without its times showing it.
+    bool racy() const;
+    // Whether the file at path still holds what this state describes;
+    // reads the file when its state cannot tell.
+    bool stillHolds(const QString &path) const;
+
+    // For tests: adjusts every state taken, to play a filesystem whose
+    // times cannot tell writes apart. Empty restores the real one.
+    static void setAdjustment(const std::function<void(DiskState &)> &adjust);
 };
 
 class CalendarFile
 {
 public:
-    // Reads the file into calendar. False, with the reason in error, when it
+    // Reads the file into calendar, and its state with the hash of what was
+    // read into state. False, with the reason in error, when it
     // could not be read completely: what could be read is in calendar all the
     // same, and writing it back would lose the rest.
-    static bool read(const QString &path, Chronex::Calendar *calendar, QString *error, QStringList *warnings);
+    static bool read(const QString &path, Chronex::Calendar *calendar, QString *error, QStringList *warnings,
+                     DiskState *state);
     // The calendar as iCalendar text; empty, with the reason in error, when
     // it cannot be written.
     static QByteArray serialize(const Chronex::Calendar *calendar, QString *error);

@@ -81,6 +81,7 @@ FolderStore *FolderStore::open(const QString &path, QObject *parent, QString *er
     const QStringList files = QDir(d->path).entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
     for (const QString &file : files)
         d->loadCollection(file, settings);
+    d->removeStaleTemporaries();
     storeRegistry().append(store);
     return store;
 }
@@ -389,6 +390,7 @@ bool FolderStore::modifyCollection(const Collection &collection, QString *errorS
             c->calendar->setName(oldName);
             c->calendar->setNonKWordCustomProperty("X-WR-CALNAME", oldName);
             c->calendarName = oldName;
+            d->reloadIfChangedElsewhere(*c);
             return false;
         }
     }
@@ -447,7 +449,9 @@ bool FolderStore::commitTransaction(QString *errorString)
                 QString ignored;
                 if (!d->saveCollection(*w, &ignored))
                     qCWarning(aurexLog) << "Could not restore" << w->fileName << "after a failed operation:" << ignored;
+                d->reloadIfChangedElsewhere(*w);
             }
+            d->reloadIfChangedElsewhere(*c);
             return false;
         }
         written << c;
@@ -529,6 +533,40 @@ bool FolderStore::setTagColor(const QString &name, const QColor &color, QString 
         return false;
     }
     d->notify({Notification::TagsChanged});
+    return true;
+}
+
+bool FolderStore::reload(QString *errorString)
+{
+    if (d->transactionDepth > 0) {
+        setError(errorString, QStringLiteral("The store cannot be read again during an operation"));
+        return false;
+    }
+    QStringList unreadable;
+    for (const auto &c : d->collections) {
+        const QString fullPath = d->filePath(*c);
+        // Files that still hold what was read or written are not read again.
+        if (c->error.isEmpty() && c->disk.stillHolds(fullPath))
+            continue;
+        if (!d->reloadCollection(*c))
+            unreadable << c->error;
+    }
+    const StoreSettings settings = StoreSettingsFile::read(d->settingsPath());
+    const QStringList files = QDir(d->path).entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        const bool known = std::any_of(d->collections.cbegin(), d->collections.cend(),
+                                       [&file](const auto &c) { return c->fileName == file; });
+        if (known)
+            continue;
+        d->loadCollection(file, settings);
+        d->notify({Notification::CollectionAdded, d->collections.back()->id});
+        if (!d->collections.back()->error.isEmpty())
+            unreadable << d->collections.back()->error;
+    }
+    if (!unreadable.isEmpty()) {
+        setError(errorString, unreadable.join(QLatin1Char('\n')));
+        return false;
+    }
     return true;
 }
 

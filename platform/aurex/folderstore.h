@@ -24,8 +24,11 @@ class FolderStorePrivate;
 //
 // Every accepted change is stored at once: the collection's file is written
 // whole through QSaveFile, so the file on disk is always a complete
-// calendar. A file that another program changed since it was read is not
-// overwritten: the write is refused. Within a transaction the writes are
+// calendar; a full disk refuses the write and leaves the old file. A file
+// that another program changed since it was read is not overwritten: the
+// write is refused and the file is read again, so the views show what it
+// holds. Stores on the same folder (in other processes too) take turns
+// through a lock file, ".aurex-store.lock". Within a transaction the writes are
 // kept in memory and stored together by commitTransaction(), or undone.
 //
 // The signals report stored changes on a later turn of the event loop, in
@@ -113,6 +116,14 @@ public:
     QColor tagColor(const QString &name) const;
     // An invalid colour removes the tag's colour.
     bool setTagColor(const QString &name, const QColor &color, QString *errorString = nullptr);
+
+    // Reads again the calendar files that changed on disk since the store
+    // read or wrote them, and those new in the folder, and reports what
+    // changed as stored changes. A save refused because another program
+    // changed a file reads that file again by itself. False, with the
+    // reasons, when a file could not be read completely (it stays
+    // read-only), or during a transaction.
+    bool reload(QString *errorString = nullptr);
 
     // Reports are waiting for the event loop.
     bool hasPendingNotifications() const;

@@ -7,7 +7,9 @@
 
 #include "calendar.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -41,6 +43,8 @@ struct StoredCollection {
     QHash<QString, Item::Id> byIdentifier;
     // The file as it was last read or written, to notice other writers.
     DiskState disk;
+    // The last save was refused because another program changed the file.
+    bool changedElsewhere = false;
 };
 
 struct Notification {
@@ -112,6 +116,12 @@ public:
     StoreSettings loadSettings();
     void applySettings(StoredCollection &c, const StoreSettings &settings) const;
     void loadCollection(const QString &fileName, const StoreSettings &settings);
+    static QString calendarNameOf(const Chronex::Calendar &calendar, const QFileInfo &file);
+    // Reads the collection's file again and reports what changed; false
+    // when it could not be read completely (the collection is read-only).
+    bool reloadCollection(StoredCollection &c);
+    void reloadIfChangedElsewhere(StoredCollection &c);
+    void removeStaleTemporaries();
 
     // Records.
     Item::Id insertRecord(StoredCollection &c, const Chronex::Incidence::Ptr &incidence, int position);
@@ -119,6 +129,9 @@ public:
     int removeRecord(StoredCollection &c, Item::Id id);
 
     // Saving.
+    QString lockPath() const;
+    bool lockFolder(QLockFile &lock, QString *errorString) const;
+    bool folderIsFull() const;
     bool saveCollection(StoredCollection &c, QString *errorString);
     bool saveSettings(QString *errorString);
     void undo(const QList<UndoStep> &steps);

@@ -9,6 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+
+#include <utility>
+
+#include <sys/statvfs.h>
 
 namespace Aurex {
 
@@ -16,6 +21,11 @@ namespace {
 
 constexpr qint64 kIdMask = 0x3fffffffffffffffLL;
 const QString kSettingsFileName = QStringLiteral(".aurex-store.json");
+const QString kLockFileName = QStringLiteral(".aurex-store.lock");
+// A save holds the lock for a write and a rename; a host that waits this
+// long has met a store that hangs, and one whose holder died frees at once.
+constexpr int kLockWaitMs = 5000;
+constexpr int kLockStaleMs = 60000;
 
 // Ids stable across runs and platforms (qHash is seeded per process): FNV-1a
 // over the UTF-16 code units of a text, given in pieces, then mixed.
@@ -160,6 +170,16 @@ void FolderStorePrivate::tagsDirty()
         notify({Notification::TagsChanged});
 }
 
+QString FolderStorePrivate::calendarNameOf(const Chronex::Calendar &calendar, const QFileInfo &file)
+{
+    QString name = calendar.nonKWordCustomProperty("X-WR-CALNAME").trimmed();
+    if (name.isEmpty())
+        name = calendar.name().trimmed();
+    if (name.isEmpty())
+        name = file.completeBaseName();
+    return name;
+}
+
 StoreSettings FolderStorePrivate::loadSettings()
 {
     StoreSettings settings = StoreSettingsFile::read(settingsPath());
@@ -171,12 +191,20 @@ StoreSettings FolderStorePrivate::loadSettings()
 void FolderStorePrivate::applySettings(StoredCollection &c, const StoreSettings &settings) const
 {
     const auto it = settings.collections.constFind(c.fileName);
-    if (it == settings.collections.cend())
-        return;
-    c.color = it->color;
-    c.iconName = it->iconName;
-    c.displayName = it->displayName;
-    c.mask = it->mask;
+    const bool rightsKnown = it != settings.collections.cend() ? it->rightsKnown : !settings.othersUnknown;
+    if (it != settings.collections.cend()) {
+        c.color = it->color;
+        c.iconName = it->iconName;
+        c.displayName = it->displayName;
+        c.mask = it->mask;
+    }
+    if (!rightsKnown) {
+        // A restriction that cannot be read is not lifted by accident: the
+        // calendar stays read-only until its rights are set again.
+        c.mask = Collection::ReadOnly;
+        qCWarning(aurexLog) << "The read-only restriction of" << c.fileName
+                            << "cannot be read from the damaged store settings; it opens read-only";
+    }
 }
 
 void FolderStorePrivate::loadCollection(const QString &fileName, const StoreSettings &settings)
@@ -189,7 +217,7 @@ void FolderStorePrivate::loadCollection(const QString &fileName, const StoreSett
     const QFileInfo fi(fullPath);
 
     QStringList warnings;
-    const bool broken = !CalendarFile::read(fullPath, c->calendar.get(), &c->error, &warnings);
+    const bool broken = !CalendarFile::read(fullPath, c->calendar.get(), &c->error, &warnings, &c->disk);
     if (broken)
         qCWarning(aurexLog) << "Opening" << fileName << "read-only:" << c->error;
     else if (!warnings.isEmpty())
@@ -198,12 +226,7 @@ void FolderStorePrivate::loadCollection(const QString &fileName, const StoreSett
     const bool fileWritable = fi.isWritable() && (fi.permissions() & QFileDevice::WriteOwner) && folderWritable;
     c->fileRights = (!broken && fileWritable) ? kItemRights : Collection::ReadOnly;
 
-    QString name = c->calendar->nonKWordCustomProperty("X-WR-CALNAME").trimmed();
-    if (name.isEmpty())
-        name = c->calendar->name().trimmed();
-    if (name.isEmpty())
-        name = fi.completeBaseName();
-    c->calendarName = name;
+    c->calendarName = calendarNameOf(*c->calendar, fi);
     applySettings(*c, settings);
 
     const Chronex::Incidence::List incidences = c->calendar->rawIncidences();
@@ -215,7 +238,6 @@ void FolderStorePrivate::loadCollection(const QString &fileName, const StoreSett
     for (const Chronex::Incidence::Ptr &inc : incidences)
         insertRecord(*c, inc, -1);
     loadingTags = false;
-    c->disk = DiskState::of(fullPath);
 
     byId.insert(c->id, c.get());
     collectionRegistry().insert(c->id, q);
@@ -262,21 +284,83 @@ int FolderStorePrivate::removeRecord(StoredCollection &c, Item::Id id)
     return position;
 }
 
+bool FolderStorePrivate::lockFolder(QLockFile &lock, QString *errorString) const
+{
+    // Another store on this folder (a second instance of a host) finishes
+    // its check, write and rename before this one starts its own.
+    lock.setStaleLockTime(kLockStaleMs);
+    if (lock.tryLock(kLockWaitMs))
+        return true;
+    if (lock.error() == QLockFile::LockFailedError)
+        setError(errorString, QStringLiteral("another program is writing to the store folder %1").arg(path));
+    else if (folderIsFull())
+        setError(errorString, QStringLiteral("the disk is full"));
+    else
+        setError(errorString, QStringLiteral("cannot lock the store folder %1").arg(path));
+    return false;
+}
+
+bool FolderStorePrivate::folderIsFull() const
+{
+    // QLockFile does not say why it could not make its file; without room
+    // for a block or an inode, a full disk is the reason.
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    return fs.f_bavail == 0 || (fs.f_files > 0 && fs.f_favail == 0);
+}
+
+QString FolderStorePrivate::lockPath() const
+{
+    return QDir(path).filePath(kLockFileName);
+}
+
 bool FolderStorePrivate::saveCollection(StoredCollection &c, QString *errorString)
 {
+    c.changedElsewhere = false;
     const QString fullPath = filePath(c);
-    if (DiskState::of(fullPath) != c.disk) {
-        setError(errorString, QStringLiteral("%1 was changed by another program; reopen the store before changing it")
-                                  .arg(c.fileName));
-        return false;
-    }
     QString why;
+    // Serialised before taking the lock, which is held only for the check,
+    // the write and the rename; the check just before the rename still sees
+    // what another program wrote meanwhile.
     const QByteArray bytes = CalendarFile::serialize(c.calendar.get(), &why);
-    if (bytes.isEmpty() || !AtomicFile::write(fullPath, bytes, &why)) {
+    if (bytes.isEmpty()) {
         setError(errorString, QStringLiteral("Cannot write %1: %2").arg(c.fileName, why));
         return false;
     }
+    QLockFile lock(lockPath());
+    if (!lockFolder(lock, &why)) {
+        setError(errorString, QStringLiteral("Cannot write %1: %2").arg(c.fileName, why));
+        return false;
+    }
+    const QString conflict =
+        QStringLiteral("%1 was changed by another program since it was read: the change was not stored, and the "
+                       "calendar \"%2\" now shows what the file holds, so the change can be made again")
+            .arg(c.fileName, c.calendarName);
+    bool unchanged = c.disk.sameStat(DiskState::of(fullPath));
+    if (unchanged) {
+        const auto check = [&](QString *error) {
+            if (c.disk.stillHolds(fullPath))
+                return true;
+            unchanged = false;
+            *error = conflict;
+            return false;
+        };
+        if (!AtomicFile::write(fullPath, bytes, &why, check)) {
+            if (unchanged) {
+                setError(errorString, QStringLiteral("Cannot write %1: %2").arg(c.fileName, why));
+                return false;
+            }
+        }
+    }
+    if (!unchanged) {
+        c.changedElsewhere = true;
+        setError(errorString, conflict);
+        return false;
+    }
+    // What was written, so that only another program's change counts as one.
     c.disk = DiskState::of(fullPath);
+    c.disk.contentHash = DiskState::hash(bytes);
     return true;
 }
 
@@ -284,6 +368,11 @@ bool FolderStorePrivate::saveSettings(QString *errorString)
 {
     const QString file = settingsPath();
     QString why;
+    QLockFile lock(lockPath());
+    if (!lockFolder(lock, &why)) {
+        setError(errorString, QStringLiteral("Cannot write the store settings: %1").arg(why));
+        return false;
+    }
     if (settingsCorrupt && QFile::exists(file) && !StoreSettingsFile::keepDamagedCopy(file, &why)) {
         setError(errorString, why);
         return false;
@@ -298,6 +387,135 @@ bool FolderStorePrivate::saveSettings(QString *errorString)
     }
     settingsCorrupt = false;
     return true;
+}
+
+namespace {
+
+// Whether a file name is one QSaveFile gives its temporary file where the
+// filesystem has no unnamed ones: the target's name and six random letters
+// and digits. Six letters that make a plain word ("backup", "Backup") are
+// taken for a name somebody chose and left alone.
+bool isSaveTemporary(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || name.size() - dot - 1 != 6)
+        return false;
+    const QStringView target = QStringView(name).left(dot);
+    if (!target.endsWith(QLatin1String(".ics")) && target != kSettingsFileName)
+        return false;
+    const QStringView suffix = QStringView(name).mid(dot + 1);
+    int upper = 0;
+    int lower = 0;
+    int digits = 0;
+    for (QChar ch : suffix) {
+        if (ch >= u'A' && ch <= u'Z')
+            ++upper;
+        else if (ch >= u'a' && ch <= u'z')
+            ++lower;
+        else if (ch >= u'0' && ch <= u'9')
+            ++digits;
+        else
+            return false;
+    }
+    const bool word = digits == 0 && (upper == 0 || lower == 0 || (upper == 1 && suffix.front().isUpper()));
+    return !word && digits != 6;
+}
+
+} // namespace
+
+void FolderStorePrivate::removeStaleTemporaries()
+{
+    if (!folderWritable)
+        return;
+    // Every save writes its temporary file while it holds the lock: with the
+    // lock taken, whatever is left comes from a save that was killed.
+    QLockFile lock(lockPath());
+    lock.setStaleLockTime(kLockStaleMs);
+    if (!lock.tryLock(0))
+        return;
+    const QStringList names = QDir(path).entryList({QStringLiteral("*.ics.??????"), kSettingsFileName + QStringLiteral(".??????")},
+                                                  QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (!isSaveTemporary(name))
+            continue;
+        if (QFile::remove(QDir(path).filePath(name)))
+            qCInfo(aurexLog) << "Removed" << name << "left behind by a save that did not finish";
+        else
+            qCWarning(aurexLog) << "Cannot remove" << name << "left behind by a save that did not finish";
+    }
+}
+
+void FolderStorePrivate::reloadIfChangedElsewhere(StoredCollection &c)
+{
+    if (!std::exchange(c.changedElsewhere, false))
+        return;
+    qCWarning(aurexLog) << c.fileName << "was changed by another program; reading it again";
+    reloadCollection(c);
+}
+
+bool FolderStorePrivate::reloadCollection(StoredCollection &c)
+{
+    const QString fullPath = filePath(c);
+    const Collection before = makeCollection(c);
+    const QString errorBefore = c.error;
+    if (!QFileInfo::exists(fullPath)) {
+        // Nothing to read back: the entries stay, but nothing is written
+        // where another program removed the file.
+        c.error = QStringLiteral("%1 was removed by another program").arg(c.fileName);
+        c.fileRights = Collection::ReadOnly;
+        c.disk = DiskState::of(fullPath);
+        if (makeCollection(c).rights() != before.rights() || c.error != errorBefore)
+            notify({Notification::CollectionChanged, c.id});
+        return false;
+    }
+
+    auto fresh = std::make_unique<Chronex::Calendar>();
+    QStringList warnings;
+    QString error;
+    const bool ok = CalendarFile::read(fullPath, fresh.get(), &error, &warnings, &c.disk);
+    if (!ok)
+        qCWarning(aurexLog) << "Reading" << c.fileName << "again, read-only:" << error;
+    c.error = ok ? QString() : error;
+    const QFileInfo fi(fullPath);
+    const bool fileWritable = fi.isWritable() && (fi.permissions() & QFileDevice::WriteOwner) && folderWritable;
+    c.fileRights = (ok && fileWritable) ? kItemRights : Collection::ReadOnly;
+    const QString name = calendarNameOf(*fresh, fi);
+
+    // The records are made anew from the file, under the ids they had:
+    // ids follow from the collection and the entry's identity.
+    const QList<QString> tagsBefore = categoryUse.keys();
+    loadingTags = true;
+    QHash<Item::Id, Chronex::Incidence::Ptr> old = std::exchange(c.items, {});
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        itemCollection.remove(it.key());
+        useCategories(it.value(), -1);
+    }
+    c.order.clear();
+    c.byIdentifier.clear();
+    c.calendar = std::move(fresh);
+    const Chronex::Incidence::List incidences = c.calendar->rawIncidences();
+    QList<Notification> reports;
+    for (const Chronex::Incidence::Ptr &inc : incidences) {
+        const Item::Id id = insertRecord(c, inc, -1);
+        const Chronex::Incidence::Ptr was = old.take(id);
+        if (!was)
+            reports.append({Notification::ItemAdded, c.id, id, reportCopy(inc)});
+        else if (!was->equals(*inc))
+            reports.append({Notification::ItemChanged, c.id, id, reportCopy(inc)});
+    }
+    for (auto it = old.cbegin(); it != old.cend(); ++it)
+        reports.append(Notification(Notification::ItemRemoved, c.id, it.key()));
+    loadingTags = false;
+    c.calendarName = name;
+    const Collection after = makeCollection(c);
+    if (after.rights() != before.rights() || after.name() != before.name() || c.error != errorBefore)
+        reports.prepend({Notification::CollectionChanged, c.id});
+    for (const Notification &n : std::as_const(reports))
+        notify(n);
+    QList<QString> tagsAfter = categoryUse.keys();
+    if (QSet<QString>(tagsBefore.cbegin(), tagsBefore.cend()) != QSet<QString>(tagsAfter.cbegin(), tagsAfter.cend()))
+        tagsDirty();
+    return ok;
 }
 
 void FolderStorePrivate::undo(const QList<UndoStep> &steps)
@@ -343,6 +561,7 @@ bool FolderStorePrivate::finishWrite(StoredCollection &c, const QList<UndoStep> 
     }
     if (!saveCollection(c, errorString)) {
         undo(steps);
+        reloadIfChangedElsewhere(c);
         return false;
     }
     for (const Notification &n : reports)

@@ -20,6 +20,9 @@ struct CollectionSettings {
     QString iconName;
     QString displayName;
     Collection::Rights mask = kItemRights;
+    // False where the file is damaged and the restriction may have been
+    // lost: the calendar then opens read-only.
+    bool rightsKnown = true;
 };
 
 struct StoreSettings {
@@ -29,13 +32,21 @@ struct StoreSettings {
     // The file could not be read completely: keep it aside before it is
     // overwritten, it may still be worth something.
     bool damaged = false;
+    // The restrictions of calendars the file does not name cannot be told
+    // from none: the file is damaged and may have named them.
+    bool othersUnknown = false;
 };
 
 class StoreSettingsFile
 {
 public:
-    // Missing file: the defaults.
+    // The file's size is capped; a larger one is damaged.
+    static constexpr qint64 MaxSize = 4 * 1024 * 1024;
+
+    // Missing file: the defaults. A damaged one gives what can be read of
+    // it, with a warning for what cannot.
     static StoreSettings read(const QString &path);
+    static StoreSettings parse(const QByteArray &bytes, const QString &fileName);
     static QByteArray serialize(const StoreSettings &settings);
     // Copies a damaged file to a free name beside it.
     static bool keepDamagedCopy(const QString &path, QString *error);

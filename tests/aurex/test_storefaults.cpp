@@ -1,0 +1,546 @@
+// The folder store under faults: a full disk, another writer, a second store
+// on the same folder, a damaged settings file and a killed save.
+
+#include "atomicfile_p.h"
+#include "calendarfile_p.h"
+#include "collectioncolorattribute.h"
+#include "storefixture.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Aurex;
+using OrvaneTest::StoreFixture;
+
+namespace {
+
+QDateTime berlin(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone("Europe/Berlin"));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// In place, as an editor that rewrites the file does: the inode stays.
+bool overwriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+struct timespec modificationTime(const QString &path)
+{
+    struct stat st;
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mtim;
+}
+
+// Puts the modification time back, to the nanosecond, as copying tools do.
+bool setModificationTime(const QString &path, const struct timespec &mtime)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, mtime};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+QStringList leftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden);
+}
+
+// Restores the real system calls and file states whatever a test did.
+struct SeamGuard {
+    ~SeamGuard()
+    {
+        AtomicFile::setSystemCalls({});
+        DiskState::setAdjustment({});
+    }
+};
+
+Item withPayload(const Item &item, const Chronex::Incidence::Ptr &incidence)
+{
+    Item copy = item;
+    copy.setPayload(incidence);
+    return copy;
+}
+
+// A second store on the same folder knows the calendar under an id of its
+// own: collection ids are unique in the process.
+Collection::Id sameCalendarIn(const FolderStore *store, const QString &name)
+{
+    for (const Collection &c : store->collections()) {
+        if (c.name() == name)
+            return c.id();
+    }
+    return -1;
+}
+
+Item::Id itemWithUid(const FolderStore *store, Collection::Id collection, const QString &uid)
+{
+    for (const Item &item : store->items(collection)) {
+        if (item.payload()->uid() == uid)
+            return item.id();
+    }
+    return -1;
+}
+
+Chronex::Event::Ptr dentist()
+{
+    return StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0));
+}
+
+} // namespace
+
+class TestStoreFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failedWriteChangesNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<QString>("message");
+        for (bool settings : {false, true}) {
+            const char *what = settings ? "settings" : "calendar";
+            QTest::addRow("%s: no space at once", what) << QStringLiteral("write") << settings << QStringLiteral("the disk is full");
+            QTest::addRow("%s: no space halfway", what) << QStringLiteral("half") << settings << QStringLiteral("the disk is full");
+            // What a buffered or delayed write meets: the data is taken,
+            // the disk refuses it when it is synced.
+            QTest::addRow("%s: no space at the sync", what) << QStringLiteral("sync") << settings << QStringLiteral("the disk is full");
+            QTest::addRow("%s: input/output error", what) << QStringLiteral("eio") << settings << QStringLiteral("Input/output error");
+        }
+    }
+
+    void failedWriteChangesNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, settings);
+        QFETCH(QString, message);
+        SeamGuard guard;
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const Item item = f.addIncidence(home, dentist());
+        QVERIFY(f.store()->setTagColor(QStringLiteral("Work"), QColor(Qt::red)));
+        QVERIFY(f.settle());
+        const QString settingsPath = QDir(f.path()).filePath(QStringLiteral(".aurex-store.json"));
+        const QByteArray calendarBefore = f.fileContents(home);
+        const QByteArray settingsBefore = readFile(settingsPath);
+        QVERIFY(!calendarBefore.isEmpty());
+        QVERIFY(!settingsBefore.isEmpty());
+
+        AtomicFile::SystemCalls calls;
+        calls.write = [fault](int fd, const char *data, qint64 size) -> qint64 {
+            if (fault == QLatin1String("half") && size > 1)
+                return ::write(fd, data, size_t(size / 2));
+            if (fault == QLatin1String("write") || fault == QLatin1String("half")) {
+                errno = ENOSPC;
+                return -1;
+            }
+            if (fault == QLatin1String("eio")) {
+                errno = EIO;
+                return -1;
+            }
+            return ::write(fd, data, size_t(size));
+        };
+        calls.sync = [fault](int fd) {
+            if (fault == QLatin1String("sync")) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::fsync(fd);
+        };
+        AtomicFile::setSystemCalls(calls);
+
+        QString error;
+        if (settings) {
+            QVERIFY(!f.store()->setTagColor(QStringLiteral("Work"), QColor(Qt::green), &error));
+            QCOMPARE(f.store()->tagColor(QStringLiteral("Work")), QColor(Qt::red));
+        } else {
+            auto changed = item.payload()->clone();
+            changed->setSummary(QStringLiteral("Changed"));
+            QVERIFY(!f.store()->modifyItem(item.id(), changed, &error));
+            QCOMPARE(f.store()->incidence(item.id())->summary(), QStringLiteral("Dentist"));
+            QCOMPARE(f.store()->createItem(StoreFixture::todo(QStringLiteral("New"), berlin(2024, 3, 6, 9, 0)), home.id()),
+                     Item::Id(-1));
+            QCOMPARE(f.store()->itemCount(home.id()), 1);
+        }
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY(!error.contains(QStringLiteral("Unknown error")));
+        QCOMPARE(f.fileContents(home), calendarBefore);
+        QCOMPARE(readFile(settingsPath), settingsBefore);
+        QCOMPARE(leftovers(f.path()), QStringList());
+
+        // The store goes on: once the disk has room the same change is stored.
+        AtomicFile::setSystemCalls({});
+        if (settings) {
+            QVERIFY(f.store()->setTagColor(QStringLiteral("Work"), QColor(Qt::green), &error));
+        } else {
+            auto changed = item.payload()->clone();
+            changed->setSummary(QStringLiteral("Changed"));
+            QVERIFY2(f.store()->modifyItem(item.id(), changed, &error), qPrintable(error));
+        }
+        f.reopen();
+        QCOMPARE(f.store()->itemCount(home.id()), 1);
+    }
+
+    // The fault as it happens: a small calendar on a filesystem full to the
+    // last byte.
+    void fullFilesystemKeepsTheCalendar()
+    {
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        if (::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=256k") != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here (%1); the seam test covers the same path")
+                                 .arg(QString::fromLocal8Bit(strerror(errno)))));
+        struct Unmount {
+            QString path;
+            ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+        } unmount{mountPoint.path()};
+
+        const QString folder = mountPoint.path() + QStringLiteral("/store");
+        std::unique_ptr<FolderStore> store(FolderStore::open(folder));
+        QVERIFY(store);
+        const Collection home = store->createCollection(QStringLiteral("Home"), QColor(Qt::blue));
+        QVERIFY(home.isValid());
+        Item::Id first = -1;
+        for (int i = 0; i < 70; ++i) {
+            auto e = StoreFixture::event(QStringLiteral("Event %1").arg(i), berlin(2024, 3, 1, 8, 0).addDays(i),
+                                         berlin(2024, 3, 1, 9, 0).addDays(i));
+            const Item::Id id = store->createItem(e, home.id());
+            QVERIFY(id > 0);
+            if (first < 0)
+                first = id;
+        }
+        const QString calendarPath = store->collectionFilePath(home.id());
+        const QString settingsPath = folder + QStringLiteral("/.aurex-store.json");
+        const QByteArray calendarBefore = readFile(calendarPath);
+        const QByteArray settingsBefore = readFile(settingsPath);
+
+        // Full to the last byte, and with room for the lock file only.
+        QFile filler(mountPoint.path() + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray chunk(4096, 'x');
+        while (filler.write(chunk) == chunk.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+        for (bool roomForTheLock : {false, true}) {
+            if (roomForTheLock)
+                QVERIFY(filler.resize(filler.size() - 4096));
+            auto changed = store->incidence(first);
+            changed->setSummary(QStringLiteral("Changed on a full disk"));
+            QString error;
+            QVERIFY(!store->modifyItem(first, changed, &error));
+            QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
+            QCOMPARE(store->incidence(first)->summary(), QStringLiteral("Event 0"));
+            QVERIFY(!store->setTagColor(QStringLiteral("Work"), QColor(Qt::red), &error));
+            QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
+            QCOMPARE(readFile(calendarPath), calendarBefore);
+            QCOMPARE(readFile(settingsPath), settingsBefore);
+        }
+
+        store.reset();
+        store.reset(FolderStore::open(folder));
+        QCOMPARE(store->itemCount(home.id()), 70);
+        QCOMPARE(store->incidence(first)->summary(), QStringLiteral("Event 0"));
+    }
+
+    void renameIsSyncedToTheFolder()
+    {
+        SeamGuard guard;
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        QStringList synced;
+        AtomicFile::SystemCalls calls;
+        calls.sync = [&synced](int fd) {
+            struct stat st;
+            ::fstat(fd, &st);
+            synced << (S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"));
+            return ::fsync(fd);
+        };
+        AtomicFile::setSystemCalls(calls);
+        QVERIFY(f.store()->createItem(dentist(), home.id()) > 0);
+        QCOMPARE(synced, QStringList({QStringLiteral("file"), QStringLiteral("folder")}));
+    }
+
+    void fileChangedElsewhereIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("same size, time put back") << QStringLiteral("in place");
+        QTest::newRow("replaced by a file of the same size and time") << QStringLiteral("replaced");
+        QTest::newRow("same size within one tick of coarse file times") << QStringLiteral("coarse");
+        QTest::newRow("while the store writes") << QStringLiteral("during");
+    }
+
+    void fileChangedElsewhereIsNotOverwritten()
+    {
+        QFETCH(QString, how);
+        SeamGuard guard;
+        if (how == QLatin1String("coarse")) {
+            // A filesystem whose times do not tell the writes apart.
+            DiskState::setAdjustment([](DiskState &s) {
+                s.modifiedNs = s.changedNs = 0;
+                s.seenNs = 0;
+            });
+        }
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const Item item = f.addIncidence(home, dentist());
+        const QString path = f.filePath(home);
+        const QByteArray ours = f.fileContents(home);
+        QByteArray theirs = ours;
+        theirs.replace("SUMMARY:Dentist", "SUMMARY:Dentixt");
+        QCOMPARE(theirs.size(), ours.size());
+
+        bool writtenDuring = false;
+        if (how == QLatin1String("in place") || how == QLatin1String("coarse")) {
+            const struct timespec mtime = modificationTime(path);
+            QVERIFY(overwriteInPlace(path, theirs));
+            QVERIFY(setModificationTime(path, mtime));
+        } else if (how == QLatin1String("replaced")) {
+            const struct timespec mtime = modificationTime(path);
+            const QString other = path + QStringLiteral(".theirs");
+            QVERIFY(overwriteInPlace(other, theirs));
+            QVERIFY(setModificationTime(other, mtime));
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        } else {
+            // Another program writes the file after the store's first look,
+            // while the store writes its own copy.
+            AtomicFile::SystemCalls calls;
+            calls.write = [&](int fd, const char *data, qint64 size) -> qint64 {
+                if (!writtenDuring) {
+                    writtenDuring = true;
+                    const struct timespec mtime = modificationTime(path);
+                    overwriteInPlace(path, theirs);
+                    setModificationTime(path, mtime);
+                }
+                return ::write(fd, data, size_t(size));
+            };
+            AtomicFile::setSystemCalls(calls);
+        }
+
+        auto changed = item.payload()->clone();
+        changed->setSummary(QStringLiteral("Changed here"));
+        QCOMPARE(f.changer()->modifyIncidence(withPayload(item, changed)), -1);
+        QVERIFY2(f.changer()->lastErrorString().contains(QStringLiteral("changed by another program")),
+                 qPrintable(f.changer()->lastErrorString()));
+        QVERIFY(f.settle());
+        QCOMPARE(readFile(path), theirs);
+        AtomicFile::setSystemCalls({});
+
+        // The calendar was read again: the views show what is stored, and
+        // the change can be made again on top of it.
+        QCOMPARE(f.calendar(home)->incidence(item.payload()->uid())->summary(), QStringLiteral("Dentixt"));
+        const Item fresh = f.calendar(home)->item(item.id());
+        auto again = fresh.payload()->clone();
+        again->setSummary(QStringLiteral("Changed here"));
+        QVERIFY(f.changer()->modifyIncidence(withPayload(fresh, again)) >= 0);
+        QVERIFY(f.settle());
+        QVERIFY(f.fileContents(home).contains("SUMMARY:Changed here"));
+    }
+
+    void twoStoresOnOneFolderLoseNothingReportedStored()
+    {
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        FolderStore *first = f.store();
+        std::unique_ptr<FolderStore> second(FolderStore::open(f.path()));
+        QVERIFY(second);
+        const Collection::Id secondHome = sameCalendarIn(second.get(), QStringLiteral("Home"));
+        QVERIFY(secondHome > 0);
+
+        QSet<QString> stored;
+        int refusals = 0;
+        for (int i = 0; i < 40; ++i) {
+            FolderStore *store = i % 2 ? second.get() : first;
+            const QString uid = QStringLiteral("uid-%1").arg(i);
+            // Alternating, so each store meets the other's last change.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                auto e = StoreFixture::event(QStringLiteral("Event %1").arg(i), berlin(2024, 3, 1, 8, 0).addDays(i),
+                                             berlin(2024, 3, 1, 9, 0).addDays(i));
+                e->setUid(uid);
+                QString error;
+                if (store->createItem(e, store == first ? home.id() : secondHome, &error) > 0) {
+                    stored.insert(uid);
+                    break;
+                }
+                QVERIFY2(error.contains(QStringLiteral("changed by another program")), qPrintable(error));
+                ++refusals;
+                QVERIFY(OrvaneTest::waitForStore(store));
+            }
+        }
+        QVERIFY(refusals > 0);
+        // A refusal reads the file again, so the retry is stored.
+        QCOMPARE(stored.size(), 40);
+
+        std::unique_ptr<FolderStore> third(FolderStore::open(f.path()));
+        QSet<QString> onDisk;
+        for (const Item &item : third->items(sameCalendarIn(third.get(), QStringLiteral("Home"))))
+            onDisk.insert(item.payload()->uid());
+        QCOMPARE(onDisk, stored);
+    }
+
+    void reloadReportsWhatChangedOnDisk()
+    {
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const Item kept = f.addIncidence(home, dentist());
+        const Item gone = f.addIncidence(home, StoreFixture::todo(QStringLiteral("Gone"), berlin(2024, 3, 6, 9, 0)));
+        std::unique_ptr<FolderStore> other(FolderStore::open(f.path()));
+        const Collection::Id otherHome = sameCalendarIn(other.get(), QStringLiteral("Home"));
+        const Item::Id otherKept = itemWithUid(other.get(), otherHome, kept.payload()->uid());
+        auto changed = other->incidence(otherKept);
+        changed->setSummary(QStringLiteral("Changed elsewhere"));
+        QVERIFY(other->modifyItem(otherKept, changed));
+        QVERIFY(other->deleteItem(itemWithUid(other.get(), otherHome, gone.payload()->uid())));
+        QVERIFY(other->createItem(StoreFixture::journal(QStringLiteral("Added elsewhere"), berlin(2024, 3, 7, 9, 0)), otherHome) > 0);
+        QVERIFY(other->createCollection(QStringLiteral("Elsewhere")).isValid());
+        QVERIFY(OrvaneTest::waitForStore(other.get()));
+
+        QSignalSpy addedSpy(f.store(), &FolderStore::itemAdded);
+        QSignalSpy changedSpy(f.store(), &FolderStore::itemChanged);
+        QSignalSpy removedSpy(f.store(), &FolderStore::itemRemoved);
+        QSignalSpy collectionSpy(f.store(), &FolderStore::collectionAdded);
+        QString error;
+        QVERIFY2(f.store()->reload(&error), qPrintable(error));
+        QVERIFY(f.settle());
+        QCOMPARE(addedSpy.count(), 1);
+        QCOMPARE(addedSpy.first().at(2).value<Chronex::Incidence::Ptr>()->summary(), QStringLiteral("Added elsewhere"));
+        QCOMPARE(changedSpy.count(), 1);
+        QCOMPARE(changedSpy.first().at(0).value<Item::Id>(), kept.id());
+        QCOMPARE(removedSpy.count(), 1);
+        QCOMPARE(removedSpy.first().at(0).value<Item::Id>(), gone.id());
+        QCOMPARE(collectionSpy.count(), 1);
+        QCOMPARE(f.calendar(home)->incidence(kept.payload()->uid())->summary(), QStringLiteral("Changed elsewhere"));
+        QVERIFY(sameCalendarIn(f.store(), QStringLiteral("Elsewhere")) > 0);
+
+        // Nothing changed since: nothing to report.
+        QVERIFY(f.store()->reload());
+        QVERIFY(!f.store()->hasPendingNotifications());
+    }
+
+    void damagedSettingsKeepRestrictions_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<bool>("homeColourKept");
+        QTest::addColumn<bool>("workColourKept");
+        QTest::addColumn<bool>("workWritable");
+
+        // As written: home.ics (read-only, blue), work.ics (writable, green),
+        // then the tag colours; keys in order.
+        QTest::newRow("cut short in the tags") << QByteArray("cut:tags") << true << true << true;
+        QTest::newRow("cut short inside a calendar's settings") << QByteArray("cut:work-rights") << true << true << false;
+        QTest::newRow("cut short before the calendars") << QByteArray("cut:collections") << false << false << false;
+        QTest::newRow("rights of the wrong type") << QByteArray("set:work.ics/rights=\"7\"") << true << true << false;
+        QTest::newRow("colour of the wrong type") << QByteArray("set:work.ics/color=5") << true << false << true;
+        QTest::newRow("calendars of the wrong type") << QByteArray("set:collections=[]") << false << false << false;
+        QTest::newRow("not an object") << QByteArray("whole:[1, 2]") << false << false << false;
+        QTest::newRow("larger than a settings file can be") << QByteArray("huge") << false << false << false;
+    }
+
+    void damagedSettingsKeepRestrictions()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(bool, homeColourKept);
+        QFETCH(bool, workColourKept);
+        QFETCH(bool, workWritable);
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"), Collection::ReadOnly, QColor(Qt::blue));
+        const Collection work = f.addCollection(QStringLiteral("Work"), Collection::AllRights, QColor(Qt::green));
+        QVERIFY(f.store()->setTagColor(QStringLiteral("sport"), QColor(Qt::red)));
+        QVERIFY(f.settle());
+        const QString settingsPath = QDir(f.path()).filePath(QStringLiteral(".aurex-store.json"));
+        QByteArray bytes = readFile(settingsPath);
+
+        if (damage.startsWith("cut:")) {
+            const QByteArray where = damage.mid(4);
+            const qsizetype at = where == "tags"        ? bytes.indexOf("\"sport\"") + 4
+                                 : where == "collections" ? bytes.indexOf("\"home.ics\"") - 3
+                                                          : bytes.indexOf("\"rights\"", bytes.indexOf("\"work.ics\"")) + 3;
+            QVERIFY(at > 4);
+            bytes.truncate(at);
+        } else if (damage.startsWith("set:")) {
+            const QByteArray what = damage.mid(4);
+            const qsizetype eq = what.indexOf('=');
+            QJsonObject root = QJsonDocument::fromJson(bytes).object();
+            const QList<QByteArray> path = what.left(eq).split('/');
+            const QJsonValue value = QJsonDocument::fromJson("[" + what.mid(eq + 1) + "]").array().at(0);
+            if (path.size() == 1) {
+                root.insert(QString::fromUtf8(path[0]), value);
+            } else {
+                QJsonObject collections = root.value(QStringLiteral("collections")).toObject();
+                QJsonObject entry = collections.value(QString::fromUtf8(path[0])).toObject();
+                entry.insert(QString::fromUtf8(path[1]), value);
+                collections.insert(QString::fromUtf8(path[0]), entry);
+                root.insert(QStringLiteral("collections"), collections);
+            }
+            bytes = QJsonDocument(root).toJson();
+        } else if (damage.startsWith("whole:")) {
+            bytes = damage.mid(6);
+        } else {
+            bytes.insert(1, QByteArray(5 * 1024 * 1024, ' '));
+        }
+        QVERIFY(overwriteInPlace(settingsPath, bytes));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged")));
+        f.reopen();
+
+        const Collection homeNow = f.store()->collection(home.id());
+        const Collection workNow = f.store()->collection(work.id());
+        const auto itemRights = Collection::CanChangeItem | Collection::CanCreateItem | Collection::CanDeleteItem;
+        // A restricted calendar never becomes writable by damage.
+        QCOMPARE(int(homeNow.rights() & itemRights), 0);
+        QCOMPARE(bool(workNow.rights() & Collection::CanCreateItem), workWritable);
+        QCOMPARE(homeNow.hasAttribute<CollectionColorAttribute>(), homeColourKept);
+        QCOMPARE(workNow.hasAttribute<CollectionColorAttribute>(), workColourKept);
+
+        // The next save keeps the damaged file aside and writes a sound one.
+        QVERIFY(f.store()->setTagColor(QStringLiteral("Work"), QColor(Qt::red)));
+        QCOMPARE(readFile(settingsPath + QStringLiteral(".damaged")), bytes);
+        QJsonParseError error;
+        QJsonDocument::fromJson(readFile(settingsPath), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        f.reopen();
+        QCOMPARE(int(f.store()->collection(home.id()).rights() & itemRights), 0);
+    }
+
+    void staleTemporaryFilesAreRemovedOnOpen()
+    {
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const QDir dir(f.path());
+        const QStringList stale{QStringLiteral("home.ics.Xa3bQ9"), QStringLiteral(".aurex-store.json.k2JdP0"),
+                                QStringLiteral("gone.ics.AbCdEf")};
+        const QStringList kept{QStringLiteral("home.ics.backup"), QStringLiteral("home.ics.Backup"),
+                               QStringLiteral("home.ics.bak"), QStringLiteral("notes.txt.Xa3bQ9"),
+                               QStringLiteral("home.ics.2024-1")};
+        for (const QString &name : stale + kept)
+            QVERIFY(overwriteInPlace(dir.filePath(name), "BEGIN:VCALENDAR\r\n"));
+        f.reopen();
+        for (const QString &name : stale)
+            QVERIFY2(!dir.exists(name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(dir.exists(name), qPrintable(name));
+        QCOMPARE(f.store()->collections().size(), 1);
+        QVERIFY(f.store()->collection(home.id()).isValid());
+    }
+};
+
+ORVANE_TEST_MAIN(TestStoreFaults, "Europe/Berlin", "en_US")
+#include "test_storefaults.moc"
