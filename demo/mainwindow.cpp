@@ -319,6 +319,9 @@ void MainWindow::buildActions()
     file->addAction(newEventAction);
     file->addAction(newTodoAction);
     file->addSeparator();
+    QAction *reloadAction = file->addAction(QStringLiteral("&Reload"), this, &MainWindow::reload);
+    reloadAction->setShortcut(QKeySequence::Refresh);
+    file->addSeparator();
     QAction *quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
     QMenu *go = menuBar()->addMenu(QStringLiteral("&Go"));
@@ -428,6 +431,24 @@ void MainWindow::reportChange(const Aurex::Item &item, int changeType)
     if (changeType == Aurex::IncidenceChanger::ChangeTypeModify && item.id() == mSelected.id()) {
         mSelected = item;
     }
+}
+
+void MainWindow::reload()
+{
+    QString error;
+    const bool ok = mStore->reload(&error);
+    // The store reports what changed on a later turn of the event loop; the
+    // views that learn of changes only from the host fill again after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, ok] {
+            showDatesInViews();
+            if (ok)
+                statusBar()->showMessage(QStringLiteral("The calendars were read again"), 10000);
+        },
+        Qt::QueuedConnection);
+    if (!ok)
+        reportFailure(QStringLiteral("Not every calendar could be read again."), error);
 }
 
 void MainWindow::reportFailure(const QString &what, const QString &errorString)

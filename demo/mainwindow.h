@@ -72,6 +72,8 @@ public Q_SLOTS:
     // else as newEvent() without times.
     void newEventAtSelection(Orvane::EventView *view);
     void newTodo(const QDate &due = QDate());
+    // Reads again what other programs changed in the store's files.
+    void reload();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

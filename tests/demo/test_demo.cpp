@@ -195,6 +195,48 @@ private Q_SLOTS:
         QVERIFY2(!tip.contains(QStringLiteral("<b>")), qPrintable(tip));
     }
 
+    // What another program stored shows after File > Reload.
+    void fileMenuReloadReadsTheStoreAgain()
+    {
+        QTemporaryDir dir;
+        QString error;
+        Aurex::FolderStore *store = Aurex::FolderStore::open(dir.path(), this, &error);
+        QVERIFY2(store, qPrintable(error));
+        QVERIFY2(writeSampleDataIfEmpty(store, wednesday, &error), qPrintable(error));
+        settle(store);
+        MainWindow window(store, wednesday);
+        QVERIFY(window.showView(QStringLiteral("list")));
+        Orvane::EventView *list = window.view(QStringLiteral("list"));
+        QVERIFY(containsPrefix(summaries(list), QStringLiteral("Dentist")));
+
+        {
+            std::unique_ptr<Aurex::FolderStore> other(Aurex::FolderStore::open(dir.path()));
+            QVERIFY(other);
+            bool changed = false;
+            for (const Aurex::Collection &collection : other->collections()) {
+                for (const Aurex::Item &item : other->items(collection.id())) {
+                    if (item.payload()->summary() != QLatin1String("Dentist"))
+                        continue;
+                    auto incidence = item.payload()->clone();
+                    incidence->setSummary(QStringLiteral("Dentist, moved by another program"));
+                    changed = other->modifyItem(item.id(), incidence, &error);
+                }
+            }
+            QVERIFY2(changed, qPrintable(error));
+            settle(other.get());
+        }
+
+        QAction *reload = nullptr;
+        for (QAction *action : window.findChildren<QAction *>()) {
+            if (action->text() == QLatin1String("&Reload"))
+                reload = action;
+        }
+        QVERIFY(reload);
+        reload->trigger();
+        settle(store);
+        QVERIFY(containsPrefix(summaries(list), QStringLiteral("Dentist, moved by another program")));
+    }
+
     void hostCarriesOutEditAndDelete()
     {
         QTemporaryDir dir;
