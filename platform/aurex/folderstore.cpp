@@ -108,10 +108,20 @@ QString FolderStore::path() const
 
 Collection::List FolderStore::collections() const
 {
+    // By the name the user sees, then by file: the same order on every
+    // start, whatever order the calendars were made in.
     Collection::List out;
     out.reserve(d->collections.size());
     for (const auto &c : d->collections)
         out << d->makeCollection(*c);
+    std::stable_sort(out.begin(), out.end(), [this](const Collection &a, const Collection &b) {
+        const int byName = QString::compare(a.displayName(), b.displayName(), Qt::CaseInsensitive);
+        if (byName != 0)
+            return byName < 0;
+        const StoredCollection *left = d->find(a.id());
+        const StoredCollection *right = d->find(b.id());
+        return left && right && left->fileName < right->fileName;
+    });
     return out;
 }
 

@@ -8,6 +8,8 @@
 
 #include "baseconfig.h"
 #include "orvane_debug.h"
+#include "talconfig.h"
+#include "talconfiggroup.h"
 #include "talcoreconfigskeleton.h"
 
 namespace {
@@ -99,6 +101,28 @@ public:
             host->setValue(value);
         } else if (!wrongType) {
             libraryItem<T>(name)->setValue(value);
+        }
+    }
+
+    // A colour given to a calendar by default goes to the file at once,
+    // with the seed that gave it: the calendar keeps it on the next start
+    // even when the host never saves the preferences. Nothing else pending
+    // is written.
+    void storeAssignedColor(const QString &resource, const QColor &color)
+    {
+        TalConfig *file = mBaseConfig.config();
+        TalConfigGroup(file, QStringLiteral("Resources Colors")).writeEntry(resource, color);
+        const QString seedName = QStringLiteral("DefaultResourceColorSeed");
+        if (TalConfigSkeletonItem *host = appItem(seedName)) {
+            host->writeConfig(mAppConfig->config());
+            if (mAppConfig->config() != file) {
+                mAppConfig->config()->sync();
+            }
+        } else if (TalConfigSkeletonItem *own = mBaseConfig.findItem(seedName)) {
+            own->writeConfig(file);
+        }
+        if (!file->sync()) {
+            qCWarning(calendarViewLog) << "The colour of calendar" << resource << "could not be stored";
         }
     }
 
@@ -384,6 +408,7 @@ QColor Prefs::resourceColor(const QString &resource)
         d->set<qint32>(QStringLiteral("DefaultResourceColorSeed"), seed < INT_MAX ? seed + 1 : seed);
         config.mResourceColors.insert(resource, color);
         if (color.isValid()) {
+            d->storeAssignedColor(resource, color);
             return color;
         }
     }

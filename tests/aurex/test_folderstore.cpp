@@ -664,6 +664,26 @@ private Q_SLOTS:
         QCOMPARE(error.error, QJsonParseError::NoError);
     }
 
+    // Calendars come in the order of their names (then files), the same
+    // right after they were made as on every later start.
+    void calendarsAreOrderedByName()
+    {
+        StoreFixture f;
+        QVERIFY(f.isValid());
+        for (const char *name : {"Work", "Personal", "family", "Personal"})
+            QVERIFY(f.addCollection(QString::fromLatin1(name)).isValid());
+        const auto names = [&f] {
+            QStringList out;
+            for (const Collection &c : f.store()->collections())
+                out << c.displayName() + QLatin1Char('@') + QFileInfo(f.store()->collectionFilePath(c.id())).fileName();
+            return out;
+        };
+        const QStringList expected{"family@family.ics", "Personal@personal-2.ics", "Personal@personal.ics", "Work@work.ics"};
+        QCOMPARE(names(), expected);
+        f.reopen();
+        QCOMPARE(names(), expected);
+    }
+
     void tagsAreTheCategoriesInUse()
     {
         StoreFixture f;

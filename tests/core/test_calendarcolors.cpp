@@ -5,6 +5,8 @@
 #include "collectioncolorattribute.h"
 #include "prefs.h"
 #include "storefixture.h"
+#include "talconfig.h"
+#include "talconfiggroup.h"
 #include "talcoreconfigskeleton.h"
 #include "testmain.h"
 
@@ -82,6 +84,26 @@ private Q_SLOTS:
         auto hostPrefs = QSharedPointer<Prefs>::create(&host);
         QVERIFY(!Orvane::resourceColor(Aurex::Collection(7), hostPrefs).isValid());
         QVERIFY(!hostPrefs->resourceColorKnown(QStringLiteral("7")).isValid());
+    }
+
+    // A colour given by default is in the settings file at once, so the
+    // calendar has it again on the next start without a save by the host.
+    void assignedColorSurvivesARestart()
+    {
+        auto first = QSharedPointer<Prefs>::create();
+        first->readConfig();
+        const QColor assigned = Orvane::resourceColor(Aurex::Collection(31), first);
+        QVERIFY(assigned.isValid());
+        const QString path = first->config()->filePath();
+        first.reset();
+
+        TalConfig onDisk(path);
+        QCOMPARE(onDisk.group(QStringLiteral("Resources Colors")).readEntry(QStringLiteral("31"), QColor()), assigned);
+        auto next = QSharedPointer<Prefs>::create();
+        next->readConfig();
+        QCOMPARE(Orvane::resourceColor(Aurex::Collection(31), next), assigned);
+        // The next calendar does not get the same default again.
+        QVERIFY(Orvane::resourceColor(Aurex::Collection(32), next) != assigned);
     }
 
     void setResourceColor()
