@@ -1,6 +1,7 @@
 #include "benchsupport.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <cstdio>
 #include <limits>
 
@@ -16,6 +17,20 @@ qint64 bestOf(int repeats, const std::function<void()> &fn)
         best = std::min(best, timer.nsecsElapsed());
     }
     return best;
+}
+
+qint64 timeInChild(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess child;
+    child.start(program, arguments);
+    if (!child.waitForFinished(timeoutMs) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "run %s failed: %s\n", qPrintable(arguments.join(QLatin1Char(' '))),
+                     child.readAllStandardError().constData());
+        return std::numeric_limits<qint64>::max();
+    }
+    bool ok = false;
+    const qint64 elapsed = child.readAllStandardOutput().trimmed().toLongLong(&ok);
+    return ok ? elapsed : std::numeric_limits<qint64>::max();
 }
 
 bool reportRatio(const QString &name, double value, double goal)

@@ -1,6 +1,8 @@
 #include "viewtabs.h"
 
 #include "agendaview.h"
+#include "journalprinting.h"
+#include "journalview.h"
 #include "listview.h"
 #include "multiagendaview.h"
 
@@ -84,12 +86,31 @@ ViewTab multiAgendaTab()
     return tab;
 }
 
+ViewTab journalTab()
+{
+    ViewTab tab;
+    tab.name = QStringLiteral("journal");
+    tab.title = QStringLiteral("Journal");
+    tab.create = [](QWidget *parent) { return new Orvane::JournalView(parent); };
+    tab.connectToHost = [](Orvane::EventView *view, ViewHost *) {
+        auto *journal = static_cast<Orvane::JournalView *>(view);
+        QObject::connect(journal, &Orvane::JournalView::printJournal, journal,
+                         [journal](const Chronex::Journal::Ptr &entry, bool preview) {
+                             printJournal(journal->window(), entry, preview);
+                         });
+    };
+    tab.changeDisplay = [](Orvane::EventView *view, const Aurex::Item &item, int changeType) {
+        static_cast<Orvane::JournalView *>(view)->changeIncidenceDisplay(item, changeType);
+    };
+    return tab;
+}
+
 } // namespace
 
 QList<ViewTab> viewTabs()
 {
     // Add a view here (and its library to demo/CMakeLists.txt).
-    return {listTab(), agendaTab(), multiAgendaTab()};
+    return {listTab(), agendaTab(), multiAgendaTab(), journalTab()};
 }
 
 QStringList viewTabNames()
