@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include <QDate>
 #include <QWidget>
 
@@ -20,7 +22,7 @@ class JournalFrame;
 
 // The journal entries of one date, one framed entry per item, each centred
 // in a row of its own, in the order they were added.
-class JournalDateView : public QWidget
+class ORVANE_VIEWS_EXPORT JournalDateView : public QWidget
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include <QDate>
 #include <QFrame>
 
@@ -23,7 +25,7 @@ class JournalFramePrivate;
 //
 // Edit and Delete are offered as far as the calendar given at construction
 // allows changing and deleting its items; without a calendar both are.
-class JournalFrame : public QFrame
+class ORVANE_VIEWS_EXPORT JournalFrame : public QFrame
 {
     Q_OBJECT
 public:

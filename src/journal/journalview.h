@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include <QDate>
 
 #include <memory>
@@ -18,7 +20,7 @@ class JournalViewPrivate;
 // the host drives it through showDates, showIncidences, updateView and
 // changeIncidenceDisplay; edit, delete, select, print and new-journal
 // requests leave it as signals.
-class JournalView : public EventView
+class ORVANE_VIEWS_EXPORT JournalView : public EventView
 {
     Q_OBJECT
 public:
