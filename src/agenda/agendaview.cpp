@@ -1,4 +1,6 @@
 #include "agendaview.h"
+
+#include "occurrenceplan.h"
 #include "agendaview_p.h"
 
 #include "agenda.h"
@@ -40,7 +42,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <deque>
 
 namespace Orvane {
 
@@ -48,16 +49,6 @@ namespace {
 
 const QString kViewsGroup = QStringLiteral("Views");
 const QString kSeparatorKey = QStringLiteral("Separator AgendaView");
-
-QDateTime startOfDay(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
-}
-
-QDateTime endOfDay(const QDate &date)
-{
-    return QDateTime(date, QTime(23, 59, 59, 999));
-}
 
 QTime defaultEventDuration()
 {
@@ -775,157 +766,37 @@ bool AgendaView::displayIncidence(const Chronex::Incidence::Ptr &incidence, bool
     if (!calendar) {
         return false;
     }
-    // An exception is shown among its series' occurrences.
-    if (incidence->hasRecurrenceId() && calendar->incidence(incidence->uid())) {
-        return false;
-    }
     const auto todo = incidence.dynamicCast<Chronex::Todo>();
     const auto event = incidence.dynamicCast<Chronex::Event>();
-    if (todo && (!preferences()->showTodosAgendaView() || !todo->hasDueDate())) {
+    if ((todo && !preferences()->showTodosAgendaView()) || !d->mightBeVisible(incidence)) {
         return false;
     }
 
-    const QDate today = TalClock::today();
-    const QDateTime first = startOfDay(d->mShownDates.first());
-    const QDateTime last = endOfDay(d->mShownDates.last());
-
-    if (!d->mightBeVisible(incidence)) {
-        return false;
+    const OccurrencePlan plan = OccurrencePlan::make(*calendar, incidence, d->mShownDates.first(),
+                                                     d->mShownDates.last(), TalClock::today(),
+                                                     {AgendaViewRules::MaxOccurrencesReachingIn,
+                                                      AgendaViewRules::MaxOverdueOccurrencesPerDay});
+    if (plan.droppedReachingIn > 0) {
+        qCWarning(calendarViewLog) << "AgendaView: not showing" << plan.droppedReachingIn
+                                   << "earlier occurrences that still last into the shown dates of"
+                                   << incidence->uid();
+    }
+    if (plan.droppedOverdue > 0) {
+        qCWarning(calendarViewLog) << "AgendaView: not showing" << plan.droppedOverdue
+                                   << "further overdue occurrences on their days of" << incidence->uid();
     }
 
-    const QDateTime incStart = incidence->dtStart().toLocalTime();
-    const QDateTime incEnd = incidence->dateTime(Chronex::Incidence::RoleEnd).toLocalTime();
     const bool colorBusyDays = preferences()->colorAgendaBusyDays();
-    QList<QDateTime> positions;
-    bool addedToday = false;
-
-    if (incidence->recurs()) {
-        // Occurrences that began up to the event's length before the first
-        // date still reach into the shown dates.
-        qint64 lengthDays = 0;
-        if (event) {
-            lengthDays = incStart.date().daysTo(event->allDay() ? incEnd.date() : incEnd.addSecs(-1).date());
-            lengthDays = std::max<qint64>(0, lengthDays);
-        }
-        struct Occurrence {
-            Chronex::Incidence::Ptr incidence;
-            QDateTime recurrenceId;
-            QDateTime start;
-        };
-        // Overdue occurrences of a to-do all go into their day's all-day cell:
-        // one that recurs every minute would stack a thousand there, at a
-        // cost growing with the square of their number.
-        const bool overdueTodo = todo && todo->isOverdue();
-        QHash<QDate, int> overdueOnDay;
-        qint64 droppedOverdue = 0;
-        const auto place = [&](const Occurrence &o) {
-            if (overdueTodo && o.start.date() <= today
-                && ++overdueOnDay[o.start.date()] > AgendaViewRules::MaxOverdueOccurrencesPerDay) {
-                ++droppedOverdue;
-                return;
-            }
-            if (colorBusyDays && makesWholeDayBusy(o.incidence)) {
-                if (const auto busyEvent = o.incidence.dynamicCast<Chronex::Event>()) {
-                    d->mBusyDays[o.start.date()].append(busyEvent);
-                }
-            }
-            d->insertIncidence(o.incidence, o.recurrenceId, o.start, createSelected);
-            addedToday = addedToday || o.start.date() == today;
-        };
-        // An event that lasts far longer than it takes to recur (daily for a
-        // century) has every earlier occurrence overlap the shown dates: they
-        // would all share the same cells, and placing them costs the square of
-        // their number. Only the latest ones that began before the first date
-        // are placed.
-        std::deque<Occurrence> reachingIn;
-        qint64 droppedReachingIn = 0;
-        bool flushed = false;
-        const auto flush = [&] {
-            if (flushed) {
-                return;
-            }
-            flushed = true;
-            if (droppedReachingIn > 0) {
-                qCWarning(calendarViewLog) << "AgendaView: not showing" << droppedReachingIn
-                                           << "earlier occurrences that still last into the shown dates of"
-                                           << incidence->uid();
-            }
-            for (const Occurrence &o : reachingIn) {
-                place(o);
-            }
-            reachingIn.clear();
-        };
-        Chronex::OccurrenceIterator it(*calendar, incidence, first.addDays(-lengthDays), last);
-        while (it.hasNext()) {
-            it.next();
-            Occurrence o{it.incidence(), it.recurrenceId(), it.occurrenceStartDate().toLocalTime()};
-            if (const auto occTodo = o.incidence.dynamicCast<Chronex::Todo>(); occTodo && occTodo->hasStartDate()) {
-                o.start = o.start.addSecs(occTodo->dtStart(true).secsTo(occTodo->dtDue(true)));
-            }
-            if (!flushed && o.start < first) {
-                reachingIn.push_back(std::move(o));
-                if (qsizetype(reachingIn.size()) > AgendaViewRules::MaxOccurrencesReachingIn) {
-                    reachingIn.pop_front();
-                    ++droppedReachingIn;
-                }
-                continue;
-            }
-            flush();
-            place(o);
-        }
-        flush();
-        if (droppedOverdue > 0) {
-            qCWarning(calendarViewLog) << "AgendaView: not showing" << droppedOverdue
-                                       << "further overdue occurrences on their days of" << incidence->uid();
-        }
-    } else {
-        QDateTime pos;
-        QDateTime end;
-        if (todo && !todo->isOverdue()) {
-            pos = todo->dtDue(true).toLocalTime();
-            if (!todo->allDay() && pos.time() == QTime(0, 0)) {
-                // Due at midnight: the end of the day before.
-                pos = pos.addSecs(-1);
-            }
-            end = pos;
-        } else if (event) {
-            pos = incStart;
-            end = incEnd;
-        }
-        if (pos.isValid() && incidence->allDay()) {
-            pos.setTime(QTime(0, 0));
-            end.setTime(QTime(23, 59, 59, 999));
-        }
-        // An end before the start is shown as no length at the start.
-        if (end.isValid() && end < pos) {
-            end = pos;
-            if (incidence->allDay()) {
-                end.setTime(QTime(23, 59, 59, 999));
+    for (const PlannedOccurrence &o : plan.occurrences) {
+        if (colorBusyDays && makesWholeDayBusy(o.incidence)) {
+            if (const auto busyEvent = o.incidence.dynamicCast<Chronex::Event>()) {
+                d->mBusyDays[o.start.date()].append(busyEvent);
             }
         }
-        // An event without duration at the very start of the first date
-        // still belongs to it.
-        if (pos.isValid() && pos <= last && (end > first || (end == pos && pos >= first))) {
-            positions.append(pos);
-        }
-    }
-
-    if (todo && todo->isOverdue()) {
-        const QDateTime todayStart = startOfDay(today);
-        if (todayStart >= first && todayStart <= last && !addedToday) {
-            positions.append(todayStart);
-        }
+        d->insertIncidence(o.incidence, o.recurrenceId, o.start, createSelected);
     }
 
     const bool busy = colorBusyDays && makesWholeDayBusy(incidence);
-    for (const QDateTime &position : std::as_const(positions)) {
-        const QDateTime local = position.toLocalTime();
-        if (busy && event) {
-            d->mBusyDays[local.date()].append(event);
-        }
-        d->insertIncidence(incidence, local, local, createSelected);
-    }
-
     if (busy && event && event->isMultiDay()) {
         // Dates before the first shown one are never asked for.
         const QDate lastShown = d->mShownDates.last();
@@ -936,7 +807,7 @@ bool AgendaView::displayIncidence(const Chronex::Incidence::Ptr &incidence, bool
         }
     }
 
-    return !positions.isEmpty();
+    return plan.hasSinglePlace();
 }
 
 void AgendaView::removeIncidence(const Chronex::Incidence::Ptr &incidence)
