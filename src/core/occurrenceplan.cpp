@@ -66,7 +66,7 @@ void planSeries(OccurrencePlan &plan, const Chronex::Calendar &calendar, const C
     Chronex::OccurrenceIterator it(calendar, incidence, first.addDays(-lengthDays), last);
     while (it.hasNext()) {
         it.next();
-        PlannedOccurrence o {it.incidence(), it.recurrenceId(), it.occurrenceStartDate().toLocalTime(), true};
+        PlannedOccurrence o{it.incidence(), it.recurrenceId(), it.occurrenceStartDate().toLocalTime(), true};
         // A to-do's occurrence is shown at its due time.
         if (const auto occTodo = o.incidence.dynamicCast<Chronex::Todo>(); occTodo && occTodo->hasStartDate()) {
             o.start = o.start.addSecs(occTodo->dtStart(true).secsTo(occTodo->dtDue(true)));

@@ -89,48 +89,47 @@ private Q_SLOTS:
         const QDate mo = kMonday;
         const QDate su = kMonday.addDays(6);
         const int cap = OccurrencePlan::DefaultMaxReachingIn;
-        QTest::newRow("single event") << Case {Kind::Event, at(mo.addDays(1), 10), at(mo.addDays(1), 11)} << cap
-                                      << QStringList {"1 10:00"} << qint64(0) << qint64(0);
-        QTest::newRow("before the dates") << Case {Kind::Event, at(mo.addDays(-2), 10), at(mo.addDays(-2), 11)} << cap
-                                          << QStringList {} << qint64(0) << qint64(0);
-        QTest::newRow("after the dates") << Case {Kind::Event, at(su.addDays(1), 0), at(su.addDays(1), 1)} << cap
-                                         << QStringList {} << qint64(0) << qint64(0);
-        QTest::newRow("begun before, lasting in") << Case {Kind::Event, at(mo.addDays(-1), 22), at(mo, 2)} << cap
-                                                  << QStringList {"-1 22:00"} << qint64(0) << qint64(0);
+        QTest::newRow("single event") << Case{Kind::Event, at(mo.addDays(1), 10), at(mo.addDays(1), 11)} << cap
+                                      << QStringList{"1 10:00"} << qint64(0) << qint64(0);
+        QTest::newRow("before the dates") << Case{Kind::Event, at(mo.addDays(-2), 10), at(mo.addDays(-2), 11)} << cap
+                                          << QStringList{} << qint64(0) << qint64(0);
+        QTest::newRow("after the dates") << Case{Kind::Event, at(su.addDays(1), 0), at(su.addDays(1), 1)} << cap
+                                         << QStringList{} << qint64(0) << qint64(0);
+        QTest::newRow("begun before, lasting in") << Case{Kind::Event, at(mo.addDays(-1), 22), at(mo, 2)} << cap
+                                                  << QStringList{"-1 22:00"} << qint64(0) << qint64(0);
         QTest::newRow("ending at the first midnight")
-            << Case {Kind::Event, at(mo.addDays(-1), 22), at(mo, 0)} << cap << QStringList {} << qint64(0) << qint64(0);
+            << Case{Kind::Event, at(mo.addDays(-1), 22), at(mo, 0)} << cap << QStringList{} << qint64(0) << qint64(0);
         QTest::newRow("no length at the first midnight")
-            << Case {Kind::Event, at(mo, 0), at(mo, 0)} << cap << QStringList {"0 00:00"} << qint64(0) << qint64(0);
+            << Case{Kind::Event, at(mo, 0), at(mo, 0)} << cap << QStringList{"0 00:00"} << qint64(0) << qint64(0);
         QTest::newRow("end before start: at the start")
-            << Case {Kind::Event, at(mo.addDays(2), 15), at(mo.addDays(1), 9)} << cap << QStringList {"2 15:00"}
+            << Case{Kind::Event, at(mo.addDays(2), 15), at(mo.addDays(1), 9)} << cap << QStringList{"2 15:00"}
             << qint64(0) << qint64(0);
-        QTest::newRow("all-day end before start")
-            << Case {Kind::AllDayEvent, at(mo.addDays(4), 0), at(mo.addDays(2), 0)} << cap << QStringList {"4 00:00"}
-            << qint64(0) << qint64(0);
-        QTest::newRow("all-day at midnight") << Case {Kind::AllDayEvent, at(mo.addDays(5), 9), at(mo.addDays(5), 9)}
-                                             << cap << QStringList {"5 00:00"} << qint64(0) << qint64(0);
+        QTest::newRow("all-day end before start") << Case{Kind::AllDayEvent, at(mo.addDays(4), 0), at(mo.addDays(2), 0)}
+                                                  << cap << QStringList{"4 00:00"} << qint64(0) << qint64(0);
+        QTest::newRow("all-day at midnight") << Case{Kind::AllDayEvent, at(mo.addDays(5), 9), at(mo.addDays(5), 9)}
+                                             << cap << QStringList{"5 00:00"} << qint64(0) << qint64(0);
         QTest::newRow("to-do due at midnight: the day before")
-            << Case {Kind::Todo, at(mo.addDays(5), 0)} << cap << QStringList {"4 23:59"} << qint64(0) << qint64(0);
+            << Case{Kind::Todo, at(mo.addDays(5), 0), {}} << cap << QStringList{"4 23:59"} << qint64(0) << qint64(0);
         QTest::newRow("to-do due at midnight after the last date")
-            << Case {Kind::Todo, at(su.addDays(1), 0)} << cap << QStringList {"6 23:59"} << qint64(0) << qint64(0);
+            << Case{Kind::Todo, at(su.addDays(1), 0), {}} << cap << QStringList{"6 23:59"} << qint64(0) << qint64(0);
         QTest::newRow("overdue to-do: on today")
-            << Case {Kind::Todo, at(mo.addDays(-10), 9)} << cap << QStringList {"3 00:00"} << qint64(0) << qint64(0);
-        QTest::newRow("daily series") << Case {Kind::Event, at(mo.addDays(4), 8), at(mo.addDays(4), 9), 1} << cap
-                                      << QStringList {"4 08:00", "5 08:00", "6 08:00"} << qint64(0) << qint64(0);
+            << Case{Kind::Todo, at(mo.addDays(-10), 9), {}} << cap << QStringList{"3 00:00"} << qint64(0) << qint64(0);
+        QTest::newRow("daily series") << Case{Kind::Event, at(mo.addDays(4), 8), at(mo.addDays(4), 9), 1} << cap
+                                      << QStringList{"4 08:00", "5 08:00", "6 08:00"} << qint64(0) << qint64(0);
         QTest::newRow("series lasting two days, begun before")
-            << Case {Kind::Event, at(mo.addDays(-2), 20), at(mo, 6), 3} << cap
-            << QStringList {"-2 20:00", "1 20:00", "4 20:00"} << qint64(0) << qint64(0);
+            << Case{Kind::Event, at(mo.addDays(-2), 20), at(mo, 6), 3} << cap
+            << QStringList{"-2 20:00", "1 20:00", "4 20:00"} << qint64(0) << qint64(0);
         QTest::newRow("series ended before the dates")
-            << Case {Kind::Event, at(mo.addDays(-3), 20), at(mo.addDays(-1), 6), 3} << cap
-            << QStringList {"0 20:00", "3 20:00", "6 20:00"} << qint64(0) << qint64(0);
+            << Case{Kind::Event, at(mo.addDays(-3), 20), at(mo.addDays(-1), 6), 3} << cap
+            << QStringList{"0 20:00", "3 20:00", "6 20:00"} << qint64(0) << qint64(0);
         // Every day for years, each lasting a year: all of them reach in.
         QTest::newRow("long series capped to the latest")
-            << Case {Kind::Event, at(mo.addYears(-3), 9), at(mo.addYears(-2), 9), 1} << 2
-            << QStringList {"-2 09:00", "-1 09:00", "0 09:00", "1 09:00", "2 09:00",
-                            "3 09:00",  "4 09:00",  "5 09:00", "6 09:00"}
+            << Case{Kind::Event, at(mo.addYears(-3), 9), at(mo.addYears(-2), 9), 1} << 2
+            << QStringList{"-2 09:00", "-1 09:00", "0 09:00", "1 09:00", "2 09:00",
+                           "3 09:00",  "4 09:00",  "5 09:00", "6 09:00"}
             << qint64(366 - 2) << qint64(0);
         QTest::newRow("recurring overdue to-do: today once")
-            << Case {Kind::Todo, at(mo.addDays(-3), 9), {}, 2} << cap << QStringList {"1 09:00", "3 09:00", "5 09:00"}
+            << Case{Kind::Todo, at(mo.addDays(-3), 9), {}, 2} << cap << QStringList{"1 09:00", "3 09:00", "5 09:00"}
             << qint64(0) << qint64(0);
     }
 
@@ -193,7 +192,7 @@ private Q_SLOTS:
                     .occurrences.isEmpty());
         const OccurrencePlan plan =
             OccurrencePlan::make(calendar, series, kMonday, kMonday.addDays(2), TalClock::today());
-        QCOMPARE(describe(plan), (QStringList {"0 08:00", "1 14:00", "2 08:00"}));
+        QCOMPARE(describe(plan), (QStringList{"0 08:00", "1 14:00", "2 08:00"}));
         QCOMPARE(plan.occurrences.at(1).incidence, moved);
         QCOMPARE(plan.occurrences.at(1).recurrenceId, at(kMonday.addDays(1), 8));
     }
