@@ -1,0 +1,40 @@
+// Not part of the library's interface: used inside the to-do view only.
+#pragma once
+
+#include "collection.h"
+#include "collectioncalendar.h"
+
+#include "taldescendantsproxymodel.h"
+
+#include <QSet>
+#include <QSortFilterProxyModel>
+
+namespace Orvane {
+
+// Every item of the host's storage model, at any depth, as one flat row,
+// keeping only the items of the calendars added. Starts empty: a view
+// without calendars shows nothing.
+class CalendarFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit CalendarFilterModel(QObject *parent = nullptr);
+    ~CalendarFilterModel() override;
+
+    // The model is flattened first; this proxy's own source stays the
+    // flattening proxy.
+    void setSourceModel(QAbstractItemModel *model) override;
+
+    void addCalendar(const Aurex::CollectionCalendar::Ptr &calendar);
+    void removeCalendar(const Aurex::CollectionCalendar::Ptr &calendar);
+    QSet<Aurex::Collection::Id> enabledCollections() const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    TalDescendantsProxyModel m_flatModel;
+    QSet<Aurex::Collection::Id> m_enabledCollections;
+};
+
+} // namespace Orvane

@@ -1,0 +1,81 @@
+// Not part of the library's interface: used inside the to-do view only.
+#pragma once
+
+#include <QCollator>
+#include <QHash>
+#include <QSharedPointer>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+
+namespace Chronex {
+class CalFilter;
+}
+namespace Orvane {
+class Prefs;
+}
+
+// The to-do rows as one view shows them: filtered by the quick search (the
+// summary, tags and priorities) and by the calendar filter, and sorted by
+// the rules of each column. A row that fails the search text or the tags
+// stays visible while one of its sub-to-dos passes.
+class TodoViewSortFilterProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit TodoViewSortFilterProxyModel(const QSharedPointer<Orvane::Prefs> &preferences, QObject *parent = nullptr);
+    ~TodoViewSortFilterProxyModel() override;
+
+    void setSourceModel(QAbstractItemModel *sourceModel) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    QStringList categoryFilter() const { return mCategories; }
+    QStringList priorityFilter() const { return mPriorities; }
+    Chronex::CalFilter *calFilter() const { return mCalFilter; }
+    Qt::SortOrder sortOrder() const { return mSortOrder; }
+
+public Q_SLOTS:
+    void setCalFilter(Chronex::CalFilter *filter);
+    void setCategoryFilter(const QStringList &categories);
+    void setPriorityFilter(const QStringList &priorities);
+    // The search text, taken as a regular expression in the filter's case
+    // sensitivity; a text that is no valid expression is searched as it
+    // stands.
+    void setFilterRegularExpression(const QString &pattern);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    // What filtering and sorting read of a source cell, kept until the
+    // source changes: the chain below is several models deep, and a sort
+    // asks each row many times.
+    QVariant cached(const QModelIndex &index, int role) const;
+    void dropCache();
+    bool genericLessThan(const QModelIndex &left, const QModelIndex &right) const;
+    bool valueLessThan(const QVariant &left, const QVariant &right) const;
+
+    QStringList mCategories;
+    QStringList mPriorities;
+    Chronex::CalFilter *mCalFilter = nullptr;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
+    QSharedPointer<Orvane::Prefs> mPreferences;
+
+    struct CacheKey {
+        int row;
+        int column;
+        quintptr id;
+        int role;
+        bool operator==(const CacheKey &o) const
+        {
+            return row == o.row && column == o.column && id == o.id && role == o.role;
+        }
+    };
+    friend size_t qHash(const CacheKey &key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.row, key.column, key.id, key.role);
+    }
+    mutable QHash<CacheKey, QVariant> mCache;
+    QCollator mCollator;
+    QList<QMetaObject::Connection> mCacheConnections;
+};
