@@ -213,7 +213,7 @@ public:
     void insertRows(const QModelIndex &sourceParent, int first, int last)
     {
         const QAbstractItemModel *model = q->sourceModel();
-        QList<Node *> added;
+        QList<QModelIndex> sources;
         // Rows of the source at any depth (a source that is a tree, as the
         // entity tree model itself, gives its items under collections).
         QList<QModelIndex> stack;
@@ -223,13 +223,22 @@ public:
             const QModelIndex source = stack.takeLast();
             if (!source.isValid())
                 continue;
+            sources << source;
+            for (int r = model->rowCount(source) - 1; r >= 0; --r)
+                stack << model->index(r, 0, source);
+        }
+        insertSources(sources);
+    }
+
+    void insertSources(const QList<QModelIndex> &sources)
+    {
+        QList<Node *> added;
+        for (const QModelIndex &source : sources) {
             if (Node *node = makeNode(source)) {
                 added << node;
                 byId.insert(node->id, node);
                 registerUid(node);
             }
-            for (int r = model->rowCount(source) - 1; r >= 0; --r)
-                stack << model->index(r, 0, source);
         }
         if (added.isEmpty())
             return;
@@ -296,6 +305,7 @@ public:
     {
         const QAbstractItemModel *model = q->sourceModel();
         QSet<Node *> gone;
+        QList<Node *> goneInOrder;
         QList<QModelIndex> stack;
         for (int r = last; r >= first; --r)
             stack << model->index(r, 0, sourceParent);
@@ -303,15 +313,18 @@ public:
             const QModelIndex source = stack.takeLast();
             if (!source.isValid())
                 continue;
-            if (Node *node = byId.value(source.data(EntityTreeModel::ItemIdRole).toLongLong()))
+            Node *node = byId.value(source.data(EntityTreeModel::ItemIdRole).toLongLong());
+            if (node && !gone.contains(node)) {
                 gone.insert(node);
+                goneInOrder << node;
+            }
             for (int r = model->rowCount(source) - 1; r >= 0; --r)
                 stack << model->index(r, 0, source);
         }
         if (gone.isEmpty())
             return;
         // Children that stay become top-level rows first.
-        for (Node *node : std::as_const(gone)) {
+        for (Node *node : std::as_const(goneInOrder)) {
             const QList<Node *> children = node->children;
             for (Node *child : children) {
                 if (!gone.contains(child)) {
@@ -323,7 +336,7 @@ public:
         }
         // The topmost gone rows, in runs of neighbours under one parent.
         QList<Node *> tops;
-        for (Node *node : std::as_const(gone)) {
+        for (Node *node : std::as_const(goneInOrder)) {
             if (!node->parent || !gone.contains(node->parent))
                 tops << node;
         }
@@ -367,8 +380,11 @@ public:
             const QModelIndex source = model->index(r, 0, sourceParent);
             const Item item = source.data(EntityTreeModel::ItemRole).value<Item>();
             Node *node = byId.value(item.id());
-            if (!node)
+            if (!node) {
+                // A row that shows a wanted item only now.
+                insertSources({source});
                 continue;
+            }
             const Chronex::Incidence::Ptr incidence = item.payload();
             const QString uid = incidence ? incidence->uid() : QString();
             const QString parentUid = incidence ? incidence->relatedTo() : QString();

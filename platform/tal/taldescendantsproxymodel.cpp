@@ -40,6 +40,11 @@ void TalDescendantsProxyModel::setSourceModel(QAbstractItemModel *model)
                              rebuild();
                              endResetModel();
                          })
+                      << connect(model, &QAbstractItemModel::columnsAboutToBeMoved, this, [this] { beginResetModel(); })
+                      << connect(model, &QAbstractItemModel::columnsMoved, this, [this] {
+                             rebuild();
+                             endResetModel();
+                         })
                       << connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { beginResetModel(); })
                       << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] {
                              rebuild();

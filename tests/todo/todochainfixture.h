@@ -11,6 +11,8 @@
 #include "incidencetreemodel.h"
 #include "todomodel.h"
 
+#include <QAbstractItemModelTester>
+
 #include <memory>
 
 namespace OrvaneTest {
@@ -53,6 +55,8 @@ public:
     std::unique_ptr<Aurex::TodoModel> todoModel;
     std::unique_ptr<ColoredTodoProxyModel> coloredModel;
     std::unique_ptr<TodoViewSortFilterProxyModel> sortModel;
+    // Checks every model of the chain for consistency as it changes.
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 
 } // namespace OrvaneTest
