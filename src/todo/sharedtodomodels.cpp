@@ -53,6 +53,16 @@ SharedTodoModels::~SharedTodoModels()
         sShared = nullptr;
 }
 
+bool SharedTodoModels::canRestoreViewState() const
+{
+    return !mFlatModel && !(mTreeModel && !mTreeModel->sourceModel());
+}
+
+bool SharedTodoModels::canSaveViewState() const
+{
+    return !mFlatModel;
+}
+
 void SharedTodoModels::registerView(TodoModelsClient *view)
 {
     if (!view || mViews.contains(view))

@@ -42,6 +42,12 @@ public:
     CalendarFilterModel *calendarModel() const { return mCalendarModel; }
     QList<TodoModelsClient *> views() const { return mViews; }
     bool isFlat() const { return mFlatModel; }
+    // A view's tree state is restored only in tree mode, and only once the
+    // tree model has its source.
+    bool canRestoreViewState() const;
+    // Nor saved in flat mode: a flat list has no expanded rows, and saving
+    // them would wipe the tree's state saved at the switch.
+    bool canSaveViewState() const;
 
     // A new view: its calendar model feeds the shared models from now on.
     // The view then switches all views with setFlatView().
