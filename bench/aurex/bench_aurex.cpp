@@ -2,7 +2,10 @@
 //   load-10k-vs-raw-parse: opening the store folder over libical parsing the
 //     same file text alone;
 //   write-one-of-10k: one accepted modify through the incidence changer,
-//     stored and reported, over serialising the calendar once.
+//     stored and reported, over serialising the calendar once;
+//   write-one-of-10k-vs-file-copy: the same modify over writing the file's
+//     bytes with QSaveFile, which is what a save that copies the unchanged
+//     entries' text costs at least.
 
 #include "benchsupport.h"
 
@@ -20,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -150,12 +154,25 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "a modify was refused: %s\n", qPrintable(changer.lastErrorString()));
         return 1;
     }
+    const QByteArray fileBytes = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QString copyPath = QDir(dir.path()).filePath(QStringLiteral("copy.bin"));
+    const qint64 fileCopy = OrvaneBench::bestOf(7, [&] {
+        QSaveFile out(copyPath);
+        out.open(QIODevice::WriteOnly);
+        out.write(fileBytes);
+        out.commit();
+    });
 
     std::printf("libical parse %.1f ms; store open %.1f ms (with model and calendar %.1f ms); "
-                "serialise %.1f ms; one modify stored %.1f ms\n",
-                ms(rawParse), ms(load), ms(loadWithModel), ms(serialise), ms(writeOne));
+                "serialise %.1f ms; one modify stored %.1f ms; file bytes written %.1f ms\n",
+                ms(rawParse), ms(load), ms(loadWithModel), ms(serialise), ms(writeOne), ms(fileCopy));
     std::printf("note: open with model and calendar over libical parse = %.3f\n", double(loadWithModel) / double(rawParse));
-    OrvaneBench::reportRatio(QStringLiteral("load-10k-vs-raw-parse"), double(load) / double(rawParse), 2.0);
+    OrvaneBench::reportRatio(QStringLiteral("load-10k-vs-raw-parse"), double(load) / double(rawParse), 0.6);
     OrvaneBench::reportRatio(QStringLiteral("write-one-of-10k"), double(writeOne) / double(serialise), 1.5);
+    OrvaneBench::reportRatio(QStringLiteral("write-one-of-10k-vs-file-copy"), double(writeOne) / double(fileCopy), 3.0);
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "calendar.h"
 #include "icalformat.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -49,6 +49,10 @@ int countIncidenceComponents(const QString &text)
 // the clock by a tick; a state taken within this time of the file's last
 // change cannot rule out another change within the same tick.
 constexpr qint64 kRacyNs = 2500LL * 1000 * 1000;
+// Times with a fraction of a second come from a filesystem that keeps fine
+// times, which the kernel takes from a clock ticking every few milliseconds.
+constexpr qint64 kFineRacyNs = 100LL * 1000 * 1000;
+constexpr qint64 kSecondNs = 1000LL * 1000 * 1000;
 
 std::function<void(DiskState &)> &adjustment()
 {
@@ -113,7 +117,12 @@ DiskState DiskState::ofDescriptor(int fd)
 
 QByteArray DiskState::hash(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    // Only compared within the process, against edits by other programs,
+    // not against an attacker: a fast 128-bit hash will do, and a save reads
+    // the whole file through it.
+    const size_t parts[2] = {qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b97f4a7c15ULL),
+                             qHashBits(bytes.constData(), size_t(bytes.size()), 0xc2b2ae3d27d4eb4fULL)};
+    return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }
 
 bool DiskState::sameStat(const DiskState &other) const
@@ -127,7 +136,10 @@ bool DiskState::sameStat(const DiskState &other) const
 
 bool DiskState::racy() const
 {
-    return exists && seenNs - std::max(modifiedNs, changedNs) < kRacyNs;
+    if (!exists)
+        return false;
+    const bool fine = modifiedNs % kSecondNs != 0 || changedNs % kSecondNs != 0;
+    return seenNs - std::max(modifiedNs, changedNs) < (fine ? kFineRacyNs : kRacyNs);
 }
 
 bool DiskState::stillHolds(const QString &path) const
