@@ -52,6 +52,10 @@ public:
     QTimer mScrollDownTimer;
     QPoint mStartCell;
     QPoint mEndCell;
+    // A vertical resize: the row boundary the moved edge stands on, and how
+    // far from that edge the pointer took hold of it.
+    int mEndBoundary = 0;
+    double mGrabOffset = 0.0;
     bool mWorkingHoursEnabled = false;
     const QList<bool> *mHolidayMask = nullptr;
     int mWorkingHoursYTop = 0;

@@ -337,6 +337,10 @@ void AgendaPrivate::startItemAction(const QPoint &pos)
         return;
     }
     mActionType = isTodo(item->incidence()) ? Agenda::Move : isInResizeArea(mAllDayMode, pos, item);
+    if (mActionType == Agenda::ResizeTop || mActionType == Agenda::ResizeBottom) {
+        mEndBoundary = mActionType == Agenda::ResizeTop ? item->cellYTop() : item->cellYBottom() + 1;
+        mGrabOffset = pos.y() - mEndBoundary * mGridSpacingY;
+    }
     item->startMove();
     setActionCursor(mActionType, true);
 }
@@ -361,7 +365,9 @@ void AgendaPrivate::performItemAction(const QPoint &pos)
     }
 
     autoScroll(pos, true);
-    if (cell == mEndCell) {
+    const bool verticalResize = mActionType == Agenda::ResizeTop || mActionType == Agenda::ResizeBottom;
+    const int boundary = verticalResize ? Rules::resizedEdgeBoundary(pos.y(), mGrabOffset, mGridSpacingY, mRows) : 0;
+    if (verticalResize ? boundary == mEndBoundary : cell == mEndCell) {
         return;
     }
 
@@ -392,17 +398,11 @@ void AgendaPrivate::performItemAction(const QPoint &pos)
     const int ey = mEndCell.y();
     switch (mActionType) {
     case Agenda::ResizeTop:
-        if (ey <= item->cellYBottom()) {
-            const int top = std::min(item->cellYTop() + cy - ey, item->cellYBottom());
-            item->setCellY(std::max(0, top), item->cellYBottom());
-        }
+        item->setCellY(std::clamp(boundary, 0, item->cellYBottom()), item->cellYBottom());
         adjustItemPosition(item);
         break;
     case Agenda::ResizeBottom:
-        if (item->cellYTop() <= ey) {
-            const int bottom = std::max(item->cellYBottom() + cy - ey, item->cellYTop());
-            item->setCellY(item->cellYTop(), std::min(bottom, std::max(item->cellYTop(), mRows - 1)));
-        }
+        item->setCellY(item->cellYTop(), std::clamp(boundary - 1, item->cellYTop(), std::max(item->cellYTop(), mRows - 1)));
         adjustItemPosition(item);
         break;
     case Agenda::ResizeLeft:
@@ -426,6 +426,7 @@ void AgendaPrivate::performItemAction(const QPoint &pos)
         break;
     }
     mEndCell = cell;
+    mEndBoundary = boundary;
 }
 
 AgendaItem::QPtr AgendaPrivate::dayPart(const AgendaItem::QPtr &reuse, AgendaItem *like, int column, int top,
@@ -639,7 +640,9 @@ void AgendaPrivate::endItemAction()
     Chronex::Incidence::Ptr incidence = acted->incidence();
     const QDateTime occurrence = acted->occurrenceDateTime();
     const bool moved = mItemMoved;
-    mItemMoved = mItemMoved && mStartCell != mEndCell;
+    // Nothing to write, and so nothing to ask, when the item has its cells
+    // of before, wherever the pointer went.
+    mItemMoved = mItemMoved && !Rules::chainUnchanged(acted);
 
     bool atomic = false;
     auto finish = [this, &atomic]() {

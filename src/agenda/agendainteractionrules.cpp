@@ -1,5 +1,6 @@
 #include "agendainteractionrules.h"
 
+#include "agendaitem.h"
 #include "event.h"
 #include "todo.h"
 
@@ -36,15 +37,50 @@ Agenda::MouseAction resizeZone(const AgendaGeometry &geometry, bool allDay, cons
     if (height <= 0.0) {
         return Agenda::Move;
     }
-    const int row = int(pos.y() / height);
-    const double d = pos.y() - std::trunc(row * height);
-    if (d < border && row == item.top && isFirstPart) {
+    // Each zone is at most a third of the item, so a short item keeps a
+    // middle that moves it: at the usual row heights a quarter-hour item
+    // would otherwise be all resize zones.
+    const double top = std::trunc(item.top * height);
+    const double bottom = std::trunc((item.bottom + 1) * height);
+    const double zone = std::min(double(border), (bottom - top) / 3.0);
+    const double y = pos.y();
+    if (isFirstPart && y >= top && y < top + zone) {
         return Agenda::ResizeTop;
     }
-    if (border > height - d && row == item.bottom && isLastPart) {
+    if (isLastPart && y < bottom && y >= bottom - zone) {
         return Agenda::ResizeBottom;
     }
     return Agenda::Move;
+}
+
+int resizedEdgeBoundary(double pointerY, double grabOffset, double rowHeight, int rows)
+{
+    if (rowHeight <= 0.0) {
+        return 0;
+    }
+    return std::clamp(int(std::lround((pointerY - grabOffset) / rowHeight)), 0, rows);
+}
+
+bool chainUnchanged(const AgendaItem *anyPart)
+{
+    if (!anyPart) {
+        return true;
+    }
+    const AgendaItem *part = anyPart->firstMultiItem() ? anyPart->firstMultiItem().data() : anyPart;
+    const MultiItemInfo *firstSaved = part->moveInfo();
+    if (!firstSaved || firstSaved->mFirstMultiItem) {
+        // The part that leads now did not lead when the action began.
+        return false;
+    }
+    for (; part; part = part->nextMultiItem().data()) {
+        const MultiItemInfo *saved = part->moveInfo();
+        if (!saved || saved->mStartCellXLeft != part->cellXLeft() || saved->mStartCellXRight != part->cellXRight()
+            || saved->mStartCellYTop != part->cellYTop() || saved->mStartCellYBottom != part->cellYBottom()
+            || saved->mNextMultiItem != part->nextMultiItem()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Qt::CursorShape actionCursor(Agenda::MouseAction action, bool acting)

@@ -27,10 +27,20 @@ bool isBefore(const QPoint &a, const QPoint &b);
 // cells: a resize when it lies within border pixels of an edge the item
 // may be resized at, else a move. Only the first part of a chain has a top
 // edge and only the last one a bottom edge; the all-day grid resizes
-// sideways. With rows of border pixels or less the whole top row is the
-// top zone (tested first) and the whole bottom row the bottom zone.
+// sideways. A timed item's zones take at most a third of its height each,
+// so its middle third always moves it.
 Agenda::MouseAction resizeZone(const AgendaGeometry &geometry, bool allDay, const QPoint &pos,
                                const AgendaCells &item, bool isFirstPart, bool isLastPart, int border);
+
+// The row boundary (0 to rows) an edge being resized stands on with the
+// pointer at pointerY, held grabOffset pixels from that edge: the boundary
+// nearest to where the edge follows the pointer, so a release on an hour
+// line ends the item there.
+int resizedEdgeBoundary(double pointerY, double grabOffset, double rowHeight, int rows);
+
+// Whether every part of a chain has the cells it had when a move or resize
+// began (and the chain the same parts): then the action writes nothing.
+bool chainUnchanged(const AgendaItem *anyPart);
 
 // The cursor of an action; a move shows its cursor only while acting.
 Qt::CursorShape actionCursor(Agenda::MouseAction action, bool acting);

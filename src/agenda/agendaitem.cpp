@@ -1,6 +1,8 @@
 #include "agendaitem.h"
 
+#include "agendageometry.h"
 #include "agendaitempainting.h"
+#include "agendaviewrules.h"
 #include "multiviewcalendar.h"
 
 #include "eventview.h"
@@ -991,6 +993,12 @@ void AgendaItem::paintEvent(QPaintEvent *event)
 
     const ChainRole role = !isMultiItem() ? ChainRole::Single : (firstMultiItem() ? ChainRole::Later : ChainRole::First);
     TimeTexts times = timeTexts(*mIncidence, role);
+    if (moveInfo()) {
+        times = movingTimeTexts(*mIncidence, role, AgendaViewRules::rowToTime(cellYTop(), AgendaGeometry::TimedRows),
+                                cellYBottom() + 1 >= AgendaGeometry::TimedRows
+                                    ? QTime(0, 0)
+                                    : AgendaViewRules::rowToTime(cellYBottom() + 1, AgendaGeometry::TimedRows));
+    }
 
     const TalWordWrap label = TalWordWrap::formatText(fm, QRect(0, 0, W - 12, -1), 0, labelText, -1);
     const int T = label.boundingRect().height();

@@ -172,6 +172,31 @@ TimeTexts timeTexts(const Chronex::Incidence &incidence, ChainRole role)
     return texts;
 }
 
+TimeTexts movingTimeTexts(const Chronex::Incidence &incidence, ChainRole role, const QTime &start, const QTime &end)
+{
+    const QLocale locale;
+    TimeTexts texts;
+    switch (role) {
+    case ChainRole::Later:
+        texts.shortText = locale.toString(end, QLocale::ShortFormat);
+        texts.timeText = tali18nd("liborvane6", "- %1", texts.shortText);
+        break;
+    case ChainRole::First:
+        texts.shortText = locale.toString(start, QLocale::ShortFormat);
+        texts.timeText = texts.shortText;
+        break;
+    case ChainRole::Single:
+        // A to-do stands at its due time, the lower edge.
+        texts.shortText = locale.toString(incidence.type() == Chronex::Incidence::TypeTodo ? end : start,
+                                          QLocale::ShortFormat);
+        texts.timeText = incidence.type() == Chronex::Incidence::TypeEvent
+            ? tali18nd("liborvane6", "%1 - %2", texts.shortText, locale.toString(end, QLocale::ShortFormat))
+            : texts.shortText;
+        break;
+    }
+    return texts;
+}
+
 TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence)
 {
     TimeTexts texts;

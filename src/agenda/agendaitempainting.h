@@ -105,6 +105,10 @@ struct TimeTexts {
 
 // The headline times, in local time and the locale's short time format.
 TimeTexts timeTexts(const Chronex::Incidence &incidence, ChainRole role);
+// The headline times of an item being moved or resized: those of its
+// edges as they stand (start and end on the local clock), so the user
+// sees where the item will go before letting go.
+TimeTexts movingTimeTexts(const Chronex::Incidence &incidence, ChainRole role, const QTime &start, const QTime &end);
 // The headline of an all-day item: its first and last dates (long format)
 // when it spans several days, else nothing.
 TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence);

@@ -275,6 +275,89 @@ private Q_SLOTS:
         pointer.release(pos + QPoint(0, 20));
     }
 
+    // At the usual row height a short item moves when dragged by its
+    // middle, and a resize released on an hour line ends the item there.
+    void shortItemsMoveAndResizesEndOnTheLine_data()
+    {
+        QTest::addColumn<int>("hourSize");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("byTheMiddle"); // else by the bottom edge onto 08:00
+        QTest::addColumn<QTime>("storedStart");
+        QTest::addColumn<QTime>("storedEnd");
+
+        QTest::newRow("quarter hour, middle") << 10 << 15 << true << QTime(8, 0) << QTime(8, 15);
+        QTest::newRow("half hour, middle") << 10 << 30 << true << QTime(8, 0) << QTime(8, 30);
+        QTest::newRow("half hour, middle, 4 px rows") << 4 << 30 << true << QTime(8, 0) << QTime(8, 30);
+        QTest::newRow("half hour, bottom edge to 08:00") << 10 << 30 << false << QTime(7, 0) << QTime(8, 0);
+        QTest::newRow("half hour, bottom edge to 08:00, 30 px rows") << 30 << 30 << false << QTime(7, 0) << QTime(8, 0);
+    }
+
+    void shortItemsMoveAndResizesEndOnTheLine()
+    {
+        QFETCH(int, hourSize);
+        QFETCH(int, minutes);
+        QFETCH(bool, byTheMiddle);
+        QFETCH(QTime, storedStart);
+        QFETCH(QTime, storedEnd);
+
+        Setup s(true, hourSize);
+        const QDate tuesday = kMonday.addDays(1);
+        const auto event = s.add(StoreFixture::event(QStringLiteral("Short"), at(tuesday, 7), at(tuesday, 7, minutes)));
+        s.scrollToRow(24);
+        AgendaItem *item = s.item(event->uid());
+        QVERIFY(item);
+        const double row = s.grid()->gridSpacingY();
+        const int x = item->geometry().center().x();
+        Pointer pointer(s.grid());
+        if (byTheMiddle) {
+            const QPoint start(x, item->geometry().center().y());
+            pointer.press(start);
+            pointer.dragRows(start, 4);
+            pointer.release(start + QPoint(0, int(4 * row)));
+        } else {
+            const QPoint start(x, item->geometry().bottom() - 1);
+            const QPoint line(x, int(std::lround(32 * row))); // the 08:00 line
+            pointer.press(start);
+            pointer.moveTo(start + QPoint(0, int(row)));
+            pointer.moveTo(line);
+            pointer.release(line);
+        }
+        s.settle();
+        const Chronex::Event::Ptr stored = s.calendar->event(event->uid());
+        QCOMPARE(stored->dtStart(), at(tuesday, storedStart.hour(), storedStart.minute()));
+        QCOMPARE(stored->dtEnd(), at(tuesday, storedEnd.hour(), storedEnd.minute()));
+    }
+
+    // A drag that leaves a recurring item where it was writes nothing and
+    // so asks nothing, even when the pointer crossed cells.
+    void unchangedRecurringItemAsksNothing()
+    {
+        Setup s(true, 10);
+        auto series = StoreFixture::event(QStringLiteral("Standup"), at(kMonday, 7), at(kMonday, 7, 15));
+        series->recurrence()->setDaily(1);
+        const auto stored = s.add(series);
+        s.scrollToRow(24);
+        AgendaItem *item = s.item(stored->uid(), 1);
+        QVERIFY(item);
+        const QByteArray before = s.store.fileContents(s.collection);
+        int questions = 0;
+        TalModal::setDialogHandler([&](QDialog *) {
+            ++questions;
+            return 0;
+        });
+        // The bottom edge pulled up past the top: the item stays one row.
+        Pointer pointer(s.grid());
+        const QPoint start(item->geometry().center().x(), item->geometry().bottom() - 1);
+        pointer.press(start);
+        pointer.moveTo(start - QPoint(0, 15));
+        pointer.moveTo(start - QPoint(0, 30));
+        pointer.release(start - QPoint(0, 30));
+        s.settle();
+        QCOMPARE(questions, 0);
+        QCOMPARE(s.store.fileContents(s.collection), before);
+        QCOMPARE(cellsOf(s.item(stored->uid(), 1)), (Cells{1, 1, 28, 28}));
+    }
+
     void todosAreMovedNeverResized()
     {
         Setup s;

@@ -69,12 +69,34 @@ private Q_SLOTS:
                                                      << true << Agenda::ResizeTop;
         QTest::newRow("low rows: the whole bottom row") << false << false << 10.0 << QPoint(250, 71) << rows4to7
                                                         << true << true << Agenda::ResizeBottom;
-        QTest::newRow("low rows: one row is top first") << false << false << 10.0 << QPoint(250, 49)
-                                                        << AgendaCells{2, 2, 4, 4} << true << true
-                                                        << Agenda::ResizeTop;
         QTest::newRow("a to-do-like one-row item in a later part") << false << false << 10.0 << QPoint(250, 49)
                                                                    << AgendaCells{2, 2, 4, 4} << false << false
                                                                    << Agenda::Move;
+        // Short items keep a middle third that moves them, whatever the row
+        // height ("Hour Size" 4 to 30): a quarter hour (one row) and half an
+        // hour (two rows) at the default 10 px rows, and at 4 px rows.
+        const AgendaCells quarter{2, 2, 28, 28}; // 07:00-07:15
+        const AgendaCells half{2, 2, 28, 29};    // 07:00-07:30
+        QTest::newRow("quarter hour, 10 px: top third") << false << false << 10.0 << QPoint(250, 281) << quarter
+                                                        << true << true << Agenda::ResizeTop;
+        QTest::newRow("quarter hour, 10 px: middle") << false << false << 10.0 << QPoint(250, 285) << quarter << true
+                                                     << true << Agenda::Move;
+        QTest::newRow("quarter hour, 10 px: bottom third") << false << false << 10.0 << QPoint(250, 289) << quarter
+                                                           << true << true << Agenda::ResizeBottom;
+        QTest::newRow("half hour, 10 px: top third") << false << false << 10.0 << QPoint(250, 285) << half << true
+                                                     << true << Agenda::ResizeTop;
+        QTest::newRow("half hour, 10 px: middle") << false << false << 10.0 << QPoint(250, 290) << half << true
+                                                  << true << Agenda::Move;
+        QTest::newRow("half hour, 10 px: just inside the middle") << false << false << 10.0 << QPoint(250, 293)
+                                                                  << half << true << true << Agenda::Move;
+        QTest::newRow("half hour, 10 px: bottom third") << false << false << 10.0 << QPoint(250, 294) << half
+                                                        << true << true << Agenda::ResizeBottom;
+        QTest::newRow("quarter hour, 4 px: middle") << false << false << 4.0 << QPoint(250, 114) << quarter << true
+                                                    << true << Agenda::Move;
+        QTest::newRow("quarter hour, 30 px: 11 px below the top") << false << false << 30.0 << QPoint(250, 851)
+                                                                  << quarter << true << true << Agenda::Move;
+        QTest::newRow("quarter hour, 30 px: 9 px below the top") << false << false << 30.0 << QPoint(250, 849)
+                                                                 << quarter << true << true << Agenda::ResizeTop;
 
         // All-day: columns 1 to 3.
         const AgendaCells days1to3{1, 3, 0, 0};
@@ -108,6 +130,32 @@ private Q_SLOTS:
 
         const AgendaGeometry geometry(7, allDay ? 1 : 96, 100.0, rowHeight, rtl);
         QCOMPARE(Rules::resizeZone(geometry, allDay, pos, cells, first, last, 12), action);
+    }
+
+    void resizedEdgeBoundary_data()
+    {
+        QTest::addColumn<double>("pointerY");
+        QTest::addColumn<double>("grabOffset");
+        QTest::addColumn<double>("rowHeight");
+        QTest::addColumn<int>("boundary");
+
+        QTest::newRow("on the 16:00 line") << 640.0 << 0.0 << 10.0 << 64;
+        QTest::newRow("a little below it") << 644.0 << 0.0 << 10.0 << 64;
+        QTest::newRow("past half a row") << 646.0 << 0.0 << 10.0 << 65;
+        QTest::newRow("held 3 px above the edge, on the line") << 637.0 << -3.0 << 10.0 << 64;
+        QTest::newRow("held 4 px below the edge") << 644.0 << 4.0 << 10.0 << 64;
+        QTest::newRow("above the grid") << -50.0 << 0.0 << 10.0 << 0;
+        QTest::newRow("below the grid") << 2000.0 << 0.0 << 10.0 << 96;
+        QTest::newRow("rows of 30 px") << 1925.0 << 0.0 << 30.0 << 64;
+    }
+
+    void resizedEdgeBoundary()
+    {
+        QFETCH(double, pointerY);
+        QFETCH(double, grabOffset);
+        QFETCH(double, rowHeight);
+        QFETCH(int, boundary);
+        QCOMPARE(Rules::resizedEdgeBoundary(pointerY, grabOffset, rowHeight, 96), boundary);
     }
 
     void cursors()

@@ -251,6 +251,26 @@ private Q_SLOTS:
         QCOMPARE(due.shortText, shortTime(9, 15));
     }
 
+    // While moved or resized, the headline shows the times of the item's
+    // edges as they stand, not the stored ones.
+    void movingTimes()
+    {
+        Chronex::Event event;
+        const QTimeZone berlin("Europe/Berlin");
+        event.setDtStart(QDateTime(QDate(2024, 5, 6), QTime(15, 0), berlin));
+        event.setDtEnd(QDateTime(QDate(2024, 5, 6), QTime(15, 30), berlin));
+        const TimeTexts single = movingTimeTexts(event, ChainRole::Single, QTime(16, 0), QTime(17, 15));
+        QCOMPARE(single.timeText, shortTime(16, 0) + QStringLiteral(" - ") + shortTime(17, 15));
+        QCOMPARE(single.shortText, shortTime(16, 0));
+        QCOMPARE(movingTimeTexts(event, ChainRole::First, QTime(23, 0), QTime(0, 0)).timeText, shortTime(23, 0));
+        QCOMPARE(movingTimeTexts(event, ChainRole::Later, QTime(0, 0), QTime(2, 45)).timeText,
+                 QStringLiteral("- ") + shortTime(2, 45));
+
+        Chronex::Todo todo;
+        todo.setDtDue(QDateTime(QDate(2024, 5, 6), QTime(9, 15), berlin));
+        QCOMPARE(movingTimeTexts(todo, ChainRole::Single, QTime(10, 30), QTime(11, 0)).timeText, shortTime(11, 0));
+    }
+
     void allDayTimes()
     {
         Chronex::Event event;
