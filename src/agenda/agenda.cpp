@@ -1,4 +1,6 @@
 #include "agenda.h"
+
+#include "overlapplacement.h"
 #include "agenda_p.h"
 
 #include "brindle.h"
@@ -104,14 +106,32 @@ QList<AgendaItem *> AgendaPrivate::itemsOnGrid(const QString &uid) const
     return items;
 }
 
-const QList<Brisco::CellItem *> &AgendaPrivate::cellItemsAt(const AgendaCells &span)
+namespace {
+
+OverlapSpan spanOf(const AgendaCells &cells)
 {
-    mCellIndex.query(span, &mFound);
-    mNearCells.clear();
+    return {cells.left, cells.right, cells.top, cells.bottom};
+}
+
+AgendaCells cellsOfSpan(const OverlapSpan &span)
+{
+    return {span.firstColumn, span.lastColumn, span.topRow, span.bottomRow};
+}
+
+} // namespace
+
+void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, const AgendaItem *except)
+{
+    mCellIndex.query(cells, &mFound);
+    mPlacedItems.clear();
+    mPlacedSpans.clear();
     for (QObject *object : mFound) {
-        mNearCells.append(static_cast<AgendaItem *>(object));
+        auto *other = static_cast<AgendaItem *>(object);
+        if (other != except) {
+            mPlacedItems.append(other);
+            mPlacedSpans.append({spanOf(cellsOf(other)), other->subCell(), other->subCells()});
+        }
     }
-    return mNearCells;
 }
 
 AgendaItem::QPtr AgendaPrivate::createAgendaItem(const Chronex::Incidence::Ptr &incidence, int itemPos,
@@ -149,81 +169,28 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
     }
 
     // Only the items that share cells with this one can be its
-    // neighbours; the index finds them without looking at the others.
-    const QList<Brisco::CellItem *> &near = cellItemsAt(cellsOf(item));
-    mCountsBefore.clear();
-    int highestSubCell = -1;
-    int highestCount = 0;
-    for (Brisco::CellItem *other : near) {
-        if (other != item) {
-            mCountsBefore.append({other, other->subCells()});
-            highestSubCell = std::max(highestSubCell, other->subCell());
-            highestCount = std::max(highestCount, other->subCells());
-        }
-    }
-    // The group's count will lie between these: above every neighbour's
-    // sub-cell, and at most one past the number of neighbours.
-    const int leastCount = highestSubCell + 1;
-    const int mostCount = std::max<int>(highestSubCell, int(mCountsBefore.size())) + 1;
-
-    // A neighbour with more sub-cells than the group needs may owe them to
-    // items beyond this one; placeItem looks for those among the cells it
-    // is given, so then it gets the items around those neighbours too.
-    // placeItem leaves the neighbours' sub-cell numbers alone, so after a
-    // narrow call their counts can be restored for the wide one.
-    QList<Brisco::CellItem *> group;
-    int count = 0;
-    if (highestCount <= mostCount) {
-        group = Brisco::CellItem::placeItem(near, item);
-        count = item->subCells();
-    }
-    if (highestCount > std::max(count, leastCount)) {
-        const int floor = std::max(count, leastCount);
-        AgendaCells span = cellsOf(item);
-        for (const auto &[other, before] : std::as_const(mCountsBefore)) {
-            other->setSubCells(before);
-            if (before > floor) {
-                const AgendaCells c = cellsOf(static_cast<AgendaItem *>(other));
-                span = {std::min(span.left, c.left), std::max(span.right, c.right), std::min(span.top, c.top),
-                        std::max(span.bottom, c.bottom)};
-            }
-        }
-        // Besides the neighbours, only items in the sub-cells at or past
-        // the group's count can hold a neighbour's count up. Both lists
-        // come in insertion order, and the neighbours lie inside the wider
-        // span, so one walk along both finds which ones are neighbours.
-        const QList<Brisco::CellItem *> nearCells = near;
-        const QList<Brisco::CellItem *> &around = cellItemsAt(span);
-        QList<Brisco::CellItem *> wide;
-        wide.reserve(around.size());
-        qsizetype next = 0;
-        for (Brisco::CellItem *other : around) {
-            const bool neighbour = next < nearCells.size() && nearCells.at(next) == other;
-            if (neighbour) {
-                ++next;
-            }
-            if (neighbour || other->subCell() + 1 > floor) {
-                wide.append(other);
-            }
-        }
-        group = Brisco::CellItem::placeItem(wide, item);
+    // neighbours; the index finds them without looking at the others, and
+    // the items around them only when a neighbour's width asks for it.
+    const AgendaCells cells = cellsOf(item);
+    collectPlacedAt(cells, item);
+    OverlapPlacement placement = OverlapPlacement::place(mPlacedSpans, spanOf(cells));
+    if (placement.widerRegion) {
+        collectPlacedAt(cellsOfSpan(*placement.widerRegion), item);
+        placement = OverlapPlacement::place(mPlacedSpans, spanOf(cells));
     }
 
-    // The group's own rectangles; the placed item lists the others and
-    // each of them the placed item.
+    item->setSubCell(placement.subColumn);
+    item->setSubCells(placement.subColumns);
     const AgendaGeometry g = geometry();
-    const double width = g.subCellWidth(cellsOf(item), item->subCells(), mAllDayMode);
+    const double width = g.subCellWidth(cells, placement.subColumns, mAllDayMode);
+    setItemGeometry(item, g.subCellRect(cells, placement.subColumn, width, mAllDayMode));
     AgendaItem::List conflicts;
-    conflicts.reserve(group.size());
-    for (Brisco::CellItem *cell : std::as_const(group)) {
-        auto *member = static_cast<AgendaItem *>(cell);
+    conflicts.reserve(placement.conflicts.size());
+    for (const qsizetype i : std::as_const(placement.conflicts)) {
+        AgendaItem *member = mPlacedItems.at(i);
+        member->setSubCells(placement.subColumns);
         setItemGeometry(member, g.subCellRect(cellsOf(member), member->subCell(), width, mAllDayMode));
-        if (member != item) {
-            conflicts.append(AgendaItem::QPtr(member));
-        }
-    }
-    if (group.isEmpty()) {
-        setItemGeometry(item, g.subCellRect(cellsOf(item), item->subCell(), width, mAllDayMode));
+        conflicts.append(AgendaItem::QPtr(member));
     }
     item->setConflictItems(conflicts);
     item->update();

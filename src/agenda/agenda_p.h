@@ -3,6 +3,7 @@
 #include "agenda.h"
 #include "agendacellindex.h"
 #include "agendageometry.h"
+#include "overlapplacement.h"
 
 #include "incidencechanger.h"
 
@@ -174,15 +175,15 @@ public:
     static bool startsTheIncidence(const AgendaItem *part);
 
 private:
-    // Live items of the index meeting a span (the given item included when
-    // it is on the grid), in insertion order; valid until the next call.
-    const QList<Brisco::CellItem *> &cellItemsAt(const AgendaCells &span);
+    // The live items of the index meeting cells but except, in insertion
+    // order, and their spans, into mPlacedItems and mPlacedSpans.
+    void collectPlacedAt(const AgendaCells &cells, const AgendaItem *except);
     void setItemGeometry(AgendaItem *item, const QRect &rect);
 
     // Scratch space of placeSubCells, kept to spare an allocation per item.
     std::vector<QObject *> mFound;
-    QList<Brisco::CellItem *> mNearCells;
-    QList<std::pair<Brisco::CellItem *, int>> mCountsBefore;
+    QList<AgendaItem *> mPlacedItems;
+    QList<PlacedSpan> mPlacedSpans;
 };
 
 } // namespace Orvane

@@ -1,0 +1,109 @@
+#include "overlapplacement.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace Orvane {
+
+bool OverlapSpan::overlaps(const OverlapSpan &other) const
+{
+    return !(other.lastColumn < firstColumn || lastColumn < other.firstColumn || other.bottomRow < topRow
+             || bottomRow < other.topRow);
+}
+
+OverlapSpan OverlapSpan::united(const OverlapSpan &other) const
+{
+    return {std::min(firstColumn, other.firstColumn), std::max(lastColumn, other.lastColumn),
+            std::min(topRow, other.topRow), std::max(bottomRow, other.bottomRow)};
+}
+
+OverlapPlacement OverlapPlacement::place(const QList<PlacedSpan> &placed, const OverlapSpan &span)
+{
+    OverlapPlacement result;
+    QVarLengthArray<bool, 64> isConflict(placed.size());
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        isConflict[i] = placed.at(i).span.overlaps(span);
+        if (isConflict[i]) {
+            result.conflicts.append(i);
+        }
+    }
+    const qsizetype neighbours = result.conflicts.size();
+    if (neighbours == 0) {
+        return result;
+    }
+
+    // With k neighbours one of the sub-columns 0..k is free, so higher
+    // ones never decide the answer.
+    QVarLengthArray<bool, 32> used(neighbours + 1);
+    std::fill(used.begin(), used.end(), false);
+    int count = 1;
+    for (const qsizetype i : std::as_const(result.conflicts)) {
+        const int column = placed.at(i).subColumn;
+        if (column >= 0 && column <= neighbours) {
+            used[column] = true;
+        }
+        count = std::max(count, column + 1);
+    }
+    int freeColumn = 0;
+    while (used[freeColumn]) {
+        ++freeColumn;
+    }
+    result.subColumn = freeColumn;
+    count = std::max(count, freeColumn + 1);
+
+    // A conflict wider than the group needs may owe its width to spans
+    // beside it that the new span does not overlap; it keeps as much of it
+    // as such a span really needs, so widths still shrink once the spans
+    // that needed them are gone.
+    const auto widerConflict = [&]() {
+        return std::any_of(result.conflicts.cbegin(), result.conflicts.cend(),
+                           [&](qsizetype i) { return placed.at(i).subColumns > count; });
+    };
+    if (widerConflict()) {
+        for (qsizetype j = 0; j < placed.size(); ++j) {
+            const PlacedSpan &other = placed.at(j);
+            if (isConflict[j] || other.subColumn + 1 <= count) {
+                continue;
+            }
+            for (const qsizetype i : std::as_const(result.conflicts)) {
+                if (placed.at(i).subColumns > count && placed.at(i).span.overlaps(other.span)) {
+                    count = other.subColumn + 1;
+                    break;
+                }
+            }
+            if (!widerConflict()) {
+                break;
+            }
+        }
+    }
+    result.subColumns = count;
+
+    if (widerConflict()) {
+        OverlapSpan region = span;
+        for (const qsizetype i : std::as_const(result.conflicts)) {
+            if (placed.at(i).subColumns > count) {
+                region = region.united(placed.at(i).span);
+            }
+        }
+        result.widerRegion = region;
+    }
+    return result;
+}
+
+QList<PlacedSpan> OverlapPlacement::placeAll(const QList<OverlapSpan> &spans)
+{
+    QList<PlacedSpan> placed;
+    placed.reserve(spans.size());
+    for (const OverlapSpan &span : spans) {
+        // Every span placed so far is given, so the wider region adds nothing.
+        const OverlapPlacement p = place(placed, span);
+        for (const qsizetype i : p.conflicts) {
+            placed[i].subColumns = p.subColumns;
+        }
+        placed.append({span, p.subColumn, p.subColumns});
+    }
+    return placed;
+}
+
+} // namespace Orvane
