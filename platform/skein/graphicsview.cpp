@@ -1,0 +1,508 @@
+#include "graphicsview.h"
+
+#include <QAbstractItemModel>
+#include <QGraphicsScene>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+#include "abstractrowcontroller.h"
+#include "datetimegrid.h"
+#include "graphicsheader_p.h"
+#include "graphicsitem.h"
+#include "itemdelegate.h"
+#include "styleoptionganttitem.h"
+
+namespace Skein {
+
+GraphicsView::GraphicsView(QWidget *parent)
+    : QGraphicsView(parent)
+    , m_ownGrid(new DateTimeGrid(this))
+    , m_ownDelegate(new ItemDelegate(this))
+    , m_header(new GraphicsHeader(this))
+{
+    setScene(new QGraphicsScene(this));
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setGrid(nullptr);
+    setItemDelegate(nullptr);
+}
+
+GraphicsView::~GraphicsView()
+{
+    // Nothing the view listens to may call back into it while it goes.
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections)) {
+        disconnect(connection);
+    }
+    if (m_grid) {
+        disconnect(m_grid, nullptr, this, nullptr);
+    }
+    // Items point back at the view: drop them while it is whole.
+    m_items.clear();
+    scene()->clear();
+}
+
+QAbstractItemModel *GraphicsView::model() const
+{
+    return m_model;
+}
+
+void GraphicsView::setModel(QAbstractItemModel *model)
+{
+    if (model == m_model && !m_modelConnections.isEmpty() == bool(model)) {
+        return;
+    }
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections)) {
+        disconnect(connection);
+    }
+    m_modelConnections.clear();
+    m_model = model;
+    if (model) {
+        auto invalidate = [this] { invalidateLayout(); };
+        m_modelConnections = {
+            connect(model, &QAbstractItemModel::rowsInserted, this, invalidate),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, invalidate),
+            connect(model, &QAbstractItemModel::rowsMoved, this, invalidate),
+            connect(model, &QAbstractItemModel::columnsInserted, this, invalidate),
+            connect(model, &QAbstractItemModel::columnsRemoved, this, invalidate),
+            connect(model, &QAbstractItemModel::columnsMoved, this, invalidate),
+            connect(model, &QAbstractItemModel::modelReset, this, invalidate),
+            connect(model, &QAbstractItemModel::layoutChanged, this, invalidate),
+            connect(model, &QObject::destroyed, this, invalidate),
+            connect(model, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                        if (m_dirty) {
+                            return;
+                        }
+                        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                            for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+                                updateItem(topLeft.sibling(row, column));
+                            }
+                        }
+                    }),
+        };
+    }
+    invalidateLayout();
+}
+
+AbstractRowController *GraphicsView::rowController() const
+{
+    return m_rowController;
+}
+
+void GraphicsView::setRowController(AbstractRowController *controller)
+{
+    m_rowController = controller;
+    invalidateLayout();
+}
+
+DateTimeGrid *GraphicsView::grid() const
+{
+    return m_grid;
+}
+
+void GraphicsView::setGrid(DateTimeGrid *grid)
+{
+    if (m_grid) {
+        disconnect(m_grid, nullptr, this, nullptr);
+    }
+    m_grid = grid ? grid : m_ownGrid;
+    connect(m_grid, &DateTimeGrid::gridChanged, this, &GraphicsView::invalidateLayout);
+    if (m_grid != m_ownGrid) {
+        // A host's grid that goes away leaves the chart on its own one.
+        connect(m_grid, &QObject::destroyed, this, [this] { setGrid(nullptr); });
+    }
+    invalidateLayout();
+}
+
+ItemDelegate *GraphicsView::itemDelegate() const
+{
+    return m_delegate ? m_delegate.data() : m_ownDelegate;
+}
+
+void GraphicsView::setItemDelegate(ItemDelegate *delegate)
+{
+    m_delegate = delegate ? delegate : m_ownDelegate;
+    viewport()->update();
+}
+
+void GraphicsView::invalidateLayout()
+{
+    // The items hold indexes of a model that is changing: drop them now,
+    // place them anew once the changes are through.
+    m_items.clear();
+    scene()->clear();
+    m_drag = Drag();
+    m_dirty = true;
+    m_header->update();
+    viewport()->update();
+    if (!m_layoutQueued) {
+        m_layoutQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_layoutQueued = false;
+                updateLayout();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void GraphicsView::updateLayout() const
+{
+    if (m_dirty) {
+        const_cast<GraphicsView *>(this)->doLayout();
+    }
+}
+
+void GraphicsView::doLayout()
+{
+    m_dirty = false;
+    m_items.clear();
+    scene()->clear();
+    DateTimeGrid *grid = this->grid();
+    const int headerHeight = m_rowController ? std::max(0, m_rowController->headerHeight()) : 0;
+    setViewportMargins(0, headerHeight, 0, 0);
+
+    struct Entry {
+        QModelIndex index;
+        Span x;
+        Span y;
+    };
+    QList<Entry> entries;
+    qreal right = 0;
+    int height = 0;
+    if (m_model && m_rowController && grid) {
+        height = std::max(0, m_rowController->totalHeight());
+        const int itemHeight = m_rowController->maximumItemHeight();
+        const int rows = m_model->rowCount();
+        const int columns = m_model->columnCount();
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex first = m_model->index(row, 0);
+            if (!m_rowController->isRowVisible(first)) {
+                continue;
+            }
+            const Span vertical = Geometry::itemVerticalSpan(m_rowController->rowGeometry(first), itemHeight);
+            for (int column = 0; column < columns; ++column) {
+                const QModelIndex index = m_model->index(row, column);
+                const QDateTime start = index.data(StartTimeRole).toDateTime();
+                const QDateTime end = index.data(EndTimeRole).toDateTime();
+                if (!start.isValid() || !end.isValid() || index.data(ItemTypeRole).toInt() == TypeNone) {
+                    continue;
+                }
+                const Span x = grid->mapToChart(start, end);
+                right = std::max(right, x.end());
+                entries.append({index, x, vertical});
+            }
+        }
+    }
+    // As wide as the grid's stretch when it has an end, else as the items
+    // reach, and never narrower than the viewport.
+    qreal width = right;
+    if (grid && grid->endDateTime().isValid()) {
+        width = grid->mapToChart(grid->endDateTime());
+    }
+    m_chartWidth = std::max<qreal>(width, viewport()->width());
+    m_placingScroll = true;
+    scene()->setSceneRect(0, 0, m_chartWidth, height);
+    // A right-to-left scroll bar counts from the right end.
+    QScrollBar *bar = horizontalScrollBar();
+    if (layoutDirection() == Qt::RightToLeft) {
+        const qreal left = m_chartWidth - m_logicalScroll - viewport()->width();
+        bar->setValue(bar->maximum() - qRound(left));
+    } else {
+        bar->setValue(qRound(m_logicalScroll));
+    }
+    // The view caches its scroll offset and misses a change of direction
+    // that left the bar's value as it was.
+    QGraphicsView::scrollContentsBy(0, 0);
+    m_placingScroll = false;
+
+    for (const Entry &entry : std::as_const(entries)) {
+        auto *item = new GraphicsItem(this, entry.index);
+        item->setRect(visualRect(entry.x, entry.y));
+        scene()->addItem(item);
+        m_items.insert(QPersistentModelIndex(entry.index), item);
+    }
+    placeHeader();
+    m_header->update();
+}
+
+void GraphicsView::updateItem(const QModelIndex &index)
+{
+    GraphicsItem *item = m_items.value(QPersistentModelIndex(index));
+    const QDateTime start = index.data(StartTimeRole).toDateTime();
+    const QDateTime end = index.data(EndTimeRole).toDateTime();
+    DateTimeGrid *grid = this->grid();
+    if (!item) {
+        // A cell that gained times becomes an item.
+        if (start.isValid() && end.isValid()) {
+            invalidateLayout();
+        }
+        return;
+    }
+    if (!start.isValid() || !end.isValid() || !grid) {
+        invalidateLayout();
+        return;
+    }
+    const Span x = grid->mapToChart(start, end);
+    if (!(grid->endDateTime().isValid()) && x.end() > m_chartWidth) {
+        // The chart must grow to scroll to it.
+        invalidateLayout();
+        return;
+    }
+    const QRectF old = item->rect();
+    item->setRect(visualRect(x, Span(old.top(), old.height())));
+}
+
+QRectF GraphicsView::visualRect(const Span &logical, const Span &vertical) const
+{
+    const qreal a = Geometry::mirroredX(logical.start(), m_chartWidth, layoutDirection());
+    const qreal b = Geometry::mirroredX(logical.end(), m_chartWidth, layoutDirection());
+    return QRectF(std::min(a, b), vertical.start(), std::abs(b - a), vertical.length());
+}
+
+qreal GraphicsView::logicalX(qreal sceneX) const
+{
+    return Geometry::mirroredX(sceneX, m_chartWidth, layoutDirection());
+}
+
+void GraphicsView::placeHeader()
+{
+    const QRect area = viewport()->geometry();
+    const int height = m_rowController ? std::max(0, m_rowController->headerHeight()) : 0;
+    m_header->setGeometry(area.left(), area.top() - height, area.width(), height);
+    m_header->setVisible(height > 0);
+}
+
+GraphicsItem *GraphicsView::itemAtViewport(const QPoint &pos) const
+{
+    updateLayout();
+    const QList<QGraphicsItem *> hits = items(pos);
+    for (QGraphicsItem *hit : hits) {
+        if (hit->type() == GraphicsItem::Type) {
+            return static_cast<GraphicsItem *>(hit);
+        }
+    }
+    return nullptr;
+}
+
+QModelIndex GraphicsView::indexAt(const QPoint &pos) const
+{
+    const GraphicsItem *item = itemAtViewport(pos);
+    return item ? item->index() : QModelIndex();
+}
+
+GraphicsItem *GraphicsView::graphicsItem(const QModelIndex &index) const
+{
+    updateLayout();
+    return m_items.value(QPersistentModelIndex(index));
+}
+
+bool GraphicsView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+        updateLayout();
+        break;
+    case QEvent::ToolTip: {
+        // Read when asked for: the model may compute tool tips lazily.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const GraphicsItem *item = itemAtViewport(help->pos());
+        const QString text = item ? item->index().data(Qt::ToolTipRole).toString() : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            const QRect area = mapFromScene(item->rect()).boundingRect();
+            QToolTip::showText(help->globalPos(), text, viewport(), area);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+namespace {
+
+StyleOptionGanttItem optionFor(const GraphicsItem *item)
+{
+    StyleOptionGanttItem option;
+    option.itemRect = QRectF(QPointF(0, 0), item->rect().size());
+    option.boundingRect = option.itemRect;
+    return option;
+}
+
+} // namespace
+
+void GraphicsView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    GraphicsItem *item = itemAtViewport(event->position().toPoint());
+    scene()->clearSelection();
+    m_pressed = QPersistentModelIndex();
+    if (!item) {
+        event->accept();
+        return;
+    }
+    item->setSelected(true);
+    m_pressed = QPersistentModelIndex(item->index());
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QPointF scenePos = mapToScene(event->position().toPoint());
+    const InteractionState state =
+        itemDelegate()->interactionStateFor(item->mapFromScene(scenePos), optionFor(item), item->index());
+    if (state != StateNone) {
+        m_drag.index = QPersistentModelIndex(item->index());
+        m_drag.state = state;
+        m_drag.pressLogicalX = logicalX(scenePos.x());
+        m_drag.original = {item->index().data(StartTimeRole).toDateTime(), item->index().data(EndTimeRole).toDateTime()};
+        m_drag.current = m_drag.original;
+        m_drag.originalRect = item->rect();
+    }
+    event->accept();
+}
+
+void GraphicsView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF scenePos = mapToScene(event->position().toPoint());
+    DateTimeGrid *grid = this->grid();
+    if (m_drag.state == StateNone || !m_drag.index.isValid()) {
+        // Show what a press would do.
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        if (GraphicsItem *item = itemAtViewport(event->position().toPoint())) {
+            switch (itemDelegate()->interactionStateFor(item->mapFromScene(scenePos), optionFor(item), item->index())) {
+            case StateMove:
+                shape = Qt::SizeAllCursor;
+                break;
+            case StateResizeLeft:
+            case StateResizeRight:
+                shape = Qt::SizeHorCursor;
+                break;
+            case StateNone:
+                break;
+            }
+        }
+        viewport()->setCursor(shape);
+        return;
+    }
+    GraphicsItem *item = m_items.value(m_drag.index);
+    if (!item || !grid) {
+        m_drag = Drag();
+        return;
+    }
+    const qreal dx = logicalX(scenePos.x()) - m_drag.pressLogicalX;
+    const qint64 seconds = Geometry::snappedSeconds(qRound64(dx / grid->dayWidth() * 86400.0), grid->snapSeconds());
+    m_drag.current =
+        Geometry::draggedRange(m_drag.original, m_drag.state, seconds, grid->snapSeconds(), layoutDirection());
+    const Span x = grid->mapToChart(m_drag.current.start, m_drag.current.end);
+    item->setRect(visualRect(x, Span(m_drag.originalRect.top(), m_drag.originalRect.height())));
+    ensureVisible(QRectF(scenePos, QSizeF(1, 1)), 20, 0);
+}
+
+void GraphicsView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QPersistentModelIndex pressed = m_pressed;
+    m_pressed = QPersistentModelIndex();
+    if (m_drag.state != StateNone && m_drag.index.isValid()) {
+        const bool changed =
+            m_drag.current.start != m_drag.original.start || m_drag.current.end != m_drag.original.end;
+        if (changed) {
+            endDrag(true);
+            return;
+        }
+        endDrag(false);
+    }
+    if (pressed.isValid() && event->button() == Qt::LeftButton && pressed == QPersistentModelIndex(indexAt(event->position().toPoint()))) {
+        Q_EMIT clicked(pressed);
+    }
+}
+
+void GraphicsView::endDrag(bool commit)
+{
+    // Take what the write needs first: the model's answer may rebuild the
+    // scene (and a host may rebuild the model) before setItemData returns.
+    const Drag drag = m_drag;
+    m_drag = Drag();
+    if (GraphicsItem *item = m_items.value(drag.index)) {
+        item->setRect(drag.originalRect);
+    }
+    if (!commit || !m_model || !drag.index.isValid()) {
+        return;
+    }
+    const QPointer<GraphicsView> self(this);
+    const bool written =
+        m_model->setItemData(drag.index, {{StartTimeRole, drag.current.start}, {EndTimeRole, drag.current.end}});
+    if (self && !written) {
+        updateItem(drag.index);
+    }
+}
+
+void GraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_drag = Drag();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+        Q_EMIT activated(index);
+    }
+}
+
+void GraphicsView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_drag.state != StateNone) {
+        endDrag(false);
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void GraphicsView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    // The chart is never narrower than its viewport.
+    invalidateLayout();
+    placeHeader();
+}
+
+void GraphicsView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    if (dx) {
+        if (!m_placingScroll) {
+            const qreal left = mapToScene(QPoint(0, 0)).x();
+            m_logicalScroll = layoutDirection() == Qt::RightToLeft ? m_chartWidth - left - viewport()->width() : left;
+        }
+        m_header->update();
+    }
+}
+
+void GraphicsView::changeEvent(QEvent *event)
+{
+    QGraphicsView::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange) {
+        invalidateLayout();
+    }
+}
+
+void GraphicsView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawBackground(painter, rect);
+    if (DateTimeGrid *grid = this->grid()) {
+        grid->paintGrid(painter, rect.intersected(sceneRect()), m_chartWidth, m_rowController, layoutDirection());
+    }
+}
+
+} // namespace Skein
