@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace Chronex {
 
@@ -778,8 +780,15 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
     const qsizetype warningCount = mWarnings->size();
     const QString error = mError;
     const int errorLine = mErrorLine;
-    for (const Block *b : std::as_const(incidenceBlocks)) {
-        const IcalSupport::ComponentPtr c = parse(*b);
+    // Parsed a batch at a time, on worker threads where there are many, and
+    // read in file order on this thread, so the result is the same.
+    std::vector<IcalSupport::ComponentPtr> parsed;
+    for (qsizetype n = 0; n < incidenceBlocks.size(); ++n) {
+        if (n % kParseBatch == 0)
+            parsed = parseBlocks({incidenceBlocks.constData() + n,
+                                  size_t(std::min(kParseBatch, incidenceBlocks.size() - n))});
+        const Block *b = incidenceBlocks[n];
+        const IcalSupport::ComponentPtr c = std::move(parsed[n % kParseBatch]);
         if (!c || icalcomponent_isa(c.get()) != kindNamed(b->name)) {
             // Not what libical was expected to make of it: start again
             // with the whole calendar.
@@ -793,6 +802,42 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
             out->append(incidence);
     }
     return true;
+}
+
+std::vector<IcalSupport::ComponentPtr> ICalReader::parseBlocks(std::span<const Block *const> blocks)
+{
+    std::vector<IcalSupport::ComponentPtr> out(blocks.size());
+    const qsizetype n = qsizetype(blocks.size());
+    const qsizetype threads = std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kParseThreads,
+                                                   n / kBlocksPerThread});
+    if (threads < 2) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = parse(*blocks[i]);
+        return out;
+    }
+    // libical's parser keeps its scratch buffers and error state per thread
+    // and touches no zone: each worker parses with a reader of its own, over
+    // the scan, which nothing changes meanwhile. Zones, built-in ones above
+    // all, are looked up only on this thread, when the results are read.
+    const qsizetype chunk = (n + threads - 1) / threads;
+    const auto work = [&](qsizetype from) {
+        ICalReader own(mScan, nullptr);
+        for (qsizetype i = from; i < std::min(n, from + chunk); ++i)
+            out[i] = own.parse(*blocks[i]);
+    };
+    std::vector<std::thread> workers;
+    for (qsizetype from = chunk; from < n; from += chunk) {
+        try {
+            workers.emplace_back(work, from);
+        } catch (const std::system_error &) {
+            // No thread to be had: this one parses the chunk.
+            work(from);
+        }
+    }
+    work(0);
+    for (std::thread &w : workers)
+        w.join();
+    return out;
 }
 
 bool ICalReader::readComponentsTogether(const Block &block, Incidence::List *out)

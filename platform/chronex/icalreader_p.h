@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace Chronex {
 
@@ -62,6 +64,12 @@ private:
     Alarm::Ptr readAlarm(icalcomponent *c, const ICalText::Block &block);
     void readCustom(icalproperty *p, CustomProperties *target);
     int lineOf(const ICalText::Block &block, const QString &propertyName) const;
+    // Each block parsed by libical apart, in order; many of them on several
+    // threads.
+    std::vector<IcalSupport::ComponentPtr> parseBlocks(std::span<const ICalText::Block *const> blocks);
+    static constexpr qsizetype kParseBatch = 4096;
+    static constexpr qsizetype kParseThreads = 8;
+    static constexpr qsizetype kBlocksPerThread = 256;
 
     const ICalText::Scan &mScan;
     QStringList *mWarnings;
