@@ -90,6 +90,10 @@ public:
     QHash<QString, QColor> tagColors;
     QHash<QString, int> categoryUse;
     bool settingsCorrupt = false;
+    // The settings as last read or written, and the file's state then, to
+    // merge what another store wrote meanwhile.
+    StoreSettings settingsBase;
+    DiskState settingsDisk;
     bool loadingTags = false;
 
     // Reports waiting for the event loop, and those held by a transaction.
@@ -134,6 +138,9 @@ public:
     bool folderIsFull() const;
     bool saveCollection(StoredCollection &c, QString *errorString);
     bool saveSettings(QString *errorString);
+    // The settings to write: this store's, on top of what another store
+    // wrote since they were read.
+    StoreSettings mergedSettings(const QString &file);
     void undo(const QList<UndoStep> &steps);
     // Stores the collection now, or leaves it to the transaction. On failure
     // the steps are undone.

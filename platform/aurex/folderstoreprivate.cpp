@@ -182,9 +182,10 @@ QString FolderStorePrivate::calendarNameOf(const Chronex::Calendar &calendar, co
 
 StoreSettings FolderStorePrivate::loadSettings()
 {
-    StoreSettings settings = StoreSettingsFile::read(settingsPath());
+    StoreSettings settings = StoreSettingsFile::read(settingsPath(), &settingsDisk);
     tagColors = settings.tagColors;
     settingsCorrupt = settings.damaged;
+    settingsBase = settings;
     return settings;
 }
 
@@ -364,6 +365,68 @@ bool FolderStorePrivate::saveCollection(StoredCollection &c, QString *errorStrin
     return true;
 }
 
+StoreSettings FolderStorePrivate::mergedSettings(const QString &file)
+{
+    StoreSettings mine;
+    mine.tagColors = tagColors;
+    for (const auto &c : collections)
+        mine.collections.insert(c->fileName, {c->color, c->iconName, c->displayName, c->mask});
+    if (settingsDisk.stillHolds(file))
+        return mine;
+    DiskState state;
+    const StoreSettings theirs = StoreSettingsFile::read(file, &state);
+    if (theirs.damaged) {
+        settingsCorrupt = true;
+        return mine;
+    }
+    // Another store on the folder wrote the settings since: what this one
+    // changed since it last read or wrote them goes on top of theirs, value
+    // by value, and takes nothing of theirs away.
+    StoreSettings merged = theirs;
+    for (auto it = mine.collections.cbegin(); it != mine.collections.cend(); ++it) {
+        const CollectionSettings base = settingsBase.collections.value(it.key());
+        CollectionSettings &out = merged.collections[it.key()];
+        if (it->color != base.color)
+            out.color = it->color;
+        if (it->iconName != base.iconName)
+            out.iconName = it->iconName;
+        if (it->displayName != base.displayName)
+            out.displayName = it->displayName;
+        if (it->mask != base.mask)
+            out.mask = it->mask;
+    }
+    QSet<QString> tags;
+    for (const auto *colors : {&mine.tagColors, &settingsBase.tagColors})
+        for (auto it = colors->cbegin(); it != colors->cend(); ++it)
+            tags.insert(it.key());
+    for (const QString &tag : std::as_const(tags)) {
+        const QColor ours = mine.tagColors.value(tag);
+        if (ours == settingsBase.tagColors.value(tag))
+            continue;
+        if (ours.isValid())
+            merged.tagColors.insert(tag, ours);
+        else
+            merged.tagColors.remove(tag);
+    }
+
+    // This store shows the merged settings too.
+    for (const auto &c : collections) {
+        const CollectionSettings now = merged.collections.value(c->fileName);
+        if (now.color == c->color && now.iconName == c->iconName && now.displayName == c->displayName && now.mask == c->mask)
+            continue;
+        c->color = now.color;
+        c->iconName = now.iconName;
+        c->displayName = now.displayName;
+        c->mask = now.mask;
+        notify({Notification::CollectionChanged, c->id});
+    }
+    if (merged.tagColors != tagColors) {
+        tagColors = merged.tagColors;
+        tagsDirty();
+    }
+    return merged;
+}
+
 bool FolderStorePrivate::saveSettings(QString *errorString)
 {
     const QString file = settingsPath();
@@ -373,18 +436,19 @@ bool FolderStorePrivate::saveSettings(QString *errorString)
         setError(errorString, QStringLiteral("Cannot write the store settings: %1").arg(why));
         return false;
     }
+    const StoreSettings settings = mergedSettings(file);
     if (settingsCorrupt && QFile::exists(file) && !StoreSettingsFile::keepDamagedCopy(file, &why)) {
         setError(errorString, why);
         return false;
     }
-    StoreSettings settings;
-    settings.tagColors = tagColors;
-    for (const auto &c : collections)
-        settings.collections.insert(c->fileName, {c->color, c->iconName, c->displayName, c->mask});
-    if (!AtomicFile::write(file, StoreSettingsFile::serialize(settings), &why)) {
+    const QByteArray bytes = StoreSettingsFile::serialize(settings);
+    if (!AtomicFile::write(file, bytes, &why)) {
         setError(errorString, QStringLiteral("Cannot write the store settings: %1").arg(why));
         return false;
     }
+    settingsBase = settings;
+    settingsDisk = DiskState::of(file);
+    settingsDisk.contentHash = DiskState::hash(bytes);
     settingsCorrupt = false;
     return true;
 }

@@ -181,17 +181,21 @@ QJsonDocument salvage(const QByteArray &bytes, qsizetype errorOffset)
 
 } // namespace
 
-StoreSettings StoreSettingsFile::read(const QString &path)
+StoreSettings StoreSettingsFile::read(const QString &path, DiskState *state)
 {
     QFile f(path);
-    if (!f.exists())
+    if (!f.exists()) {
+        *state = DiskState::of(path);
         return {};
+    }
     Reader reader(f.fileName());
     if (!f.open(QIODevice::ReadOnly)) {
+        *state = DiskState::of(path);
         reader.warn(QStringLiteral("cannot read it: ") + f.errorString());
         reader.setIncomplete();
         return reader.result();
     }
+    *state = DiskState::ofDescriptor(f.handle());
     // No store writes a settings file this large; reading it whole would
     // only cost memory.
     const QByteArray bytes = f.read(MaxSize + 1);
@@ -200,6 +204,7 @@ StoreSettings StoreSettingsFile::read(const QString &path)
         reader.setIncomplete();
         return reader.result();
     }
+    state->contentHash = DiskState::hash(bytes);
     return parse(bytes, f.fileName());
 }
 

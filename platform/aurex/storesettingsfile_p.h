@@ -1,6 +1,7 @@
 // Not part of the library's interface: the folder store's settings file.
 #pragma once
 
+#include "calendarfile_p.h"
 #include "collection.h"
 
 #include <QByteArray>
@@ -45,7 +46,7 @@ public:
 
     // Missing file: the defaults. A damaged one gives what can be read of
     // it, with a warning for what cannot.
-    static StoreSettings read(const QString &path);
+    static StoreSettings read(const QString &path, DiskState *state);
     static StoreSettings parse(const QByteArray &bytes, const QString &fileName);
     static QByteArray serialize(const StoreSettings &settings);
     // Copies a damaged file to a free name beside it.

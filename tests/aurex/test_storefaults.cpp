@@ -397,6 +397,38 @@ private Q_SLOTS:
         QCOMPARE(onDisk, stored);
     }
 
+    // Each store writes the whole settings file: what the other wrote since
+    // must not be overwritten with what this one last read.
+    void twoStoresKeepEachOthersSettings()
+    {
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const Collection work = f.addCollection(QStringLiteral("Work"));
+        FolderStore *first = f.store();
+        std::unique_ptr<FolderStore> second(FolderStore::open(f.path()));
+        QVERIFY(second);
+        const Collection::Id secondWork = sameCalendarIn(second.get(), QStringLiteral("Work"));
+
+        QVERIFY(first->setTagColor(QStringLiteral("sport"), QColor(Qt::red)));
+        Collection styled = second->collection(secondWork);
+        styled.attribute<CollectionColorAttribute>(Collection::AddIfMissing)->setColor(QColor(Qt::blue));
+        QVERIFY(second->modifyCollection(styled));
+        QCOMPARE(second->tagColor(QStringLiteral("sport")), QColor(Qt::red));
+        QVERIFY(first->setTagColor(QStringLiteral("music"), QColor(Qt::green)));
+        Collection renamed = first->collection(home.id());
+        renamed.attribute<CollectionColorAttribute>(Collection::AddIfMissing)->setColor(QColor(Qt::yellow));
+        QVERIFY(first->modifyCollection(renamed));
+        QVERIFY(f.settle());
+        QCOMPARE(first->collection(work.id()).attribute<CollectionColorAttribute>()->color(), QColor(Qt::blue));
+        second.reset();
+
+        f.reopen();
+        QCOMPARE(f.store()->tagColor(QStringLiteral("sport")), QColor(Qt::red));
+        QCOMPARE(f.store()->tagColor(QStringLiteral("music")), QColor(Qt::green));
+        QCOMPARE(f.store()->collection(work.id()).attribute<CollectionColorAttribute>()->color(), QColor(Qt::blue));
+        QCOMPARE(f.store()->collection(home.id()).attribute<CollectionColorAttribute>()->color(), QColor(Qt::yellow));
+    }
+
     void reloadReportsWhatChangedOnDisk()
     {
         StoreFixture f;
