@@ -16,6 +16,7 @@
 #include "tali18n.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -803,6 +804,14 @@ void Agenda::checkScrollBoundaries()
 
 void Agenda::checkScrollBoundaries(int scrollValue)
 {
+    // The grid moved under a pointer that stayed put: the time labels'
+    // marker goes to the row now under it.
+    if (d->mPointerInside) {
+        const QPoint pointer = mapFromGlobal(QCursor::pos());
+        if (rect().contains(pointer)) {
+            Q_EMIT mousePosSignal(gridToContents(contentsToGrid(pointer)));
+        }
+    }
     const AgendaGeometry g = d->geometry();
     const int first = g.firstVisibleRow(scrollValue);
     if (first != d->mOldLowerScrollValue) {
@@ -955,6 +964,7 @@ bool Agenda::eventFilter(QObject *object, QEvent *event)
         // Not a drop event: nothing to read from it, and never consumed.
         return false;
     case QEvent::Enter:
+        d->mPointerInside = true;
         Q_EMIT enterAgenda();
         return false;
     case QEvent::Leave:
@@ -962,6 +972,7 @@ bool Agenda::eventFilter(QObject *object, QEvent *event)
             setCursor(Qt::ArrowCursor);
         }
         if (object == this) {
+            d->mPointerInside = false;
             Q_EMIT leaveAgenda();
         }
         return true;

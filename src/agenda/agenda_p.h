@@ -73,6 +73,8 @@ public:
     Brindle *mBrindle = nullptr;
     Agenda::MouseAction mActionType = Agenda::NoAction;
     bool mItemMoved = false;
+    // The pointer is over the grid or one of its items.
+    bool mPointerInside = false;
     AgendaItem::List mItems;
     AgendaItem::List mItemsToDelete;
     int mOldLowerScrollValue = -1;

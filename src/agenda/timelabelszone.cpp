@@ -24,14 +24,14 @@ TimeLabelsZone::TimeLabelsZone(QWidget *parent, const Prefs::Ptr &prefs, Agenda 
 
 TimeLabelsZone::~TimeLabelsZone() = default;
 
-void TimeLabelsZone::createColumns()
+QList<QTimeZone> TimeLabelsZone::wantedZones() const
 {
     const QTimeZone systemZone = mPrefs->timeZone();
-    QStringList seen{QString::fromUtf8(systemZone.id())};
-    addColumn(systemZone);
+    QList<QTimeZone> zones{systemZone};
     if (mSystemZoneOnly) {
-        return;
+        return zones;
     }
+    QStringList seen{QString::fromUtf8(systemZone.id())};
     for (const QString &id : mPrefs->timeScaleTimezones()) {
         if (seen.contains(id)) {
             continue;
@@ -40,8 +40,17 @@ void TimeLabelsZone::createColumns()
         if (!zone.isValid()) {
             continue;
         }
-        addColumn(zone);
+        zones.append(zone);
         seen.append(id);
+    }
+    return zones;
+}
+
+void TimeLabelsZone::createColumns()
+{
+    mColumnZones = wantedZones();
+    for (const QTimeZone &zone : std::as_const(mColumnZones)) {
+        addColumn(zone);
     }
 }
 
@@ -179,6 +188,12 @@ void TimeLabelsZone::setPreferences(const Prefs::Ptr &prefs)
     const Prefs::Ptr next = prefs ? prefs : Prefs::Ptr::create();
     if (next != mPrefs) {
         mPrefs = next;
+    }
+    // The columns were made from the preferences of their time (a view's
+    // defaults, before the host handed over its own): other zones now
+    // mean other columns.
+    if (wantedZones() != mColumnZones) {
+        rebuild();
     }
 }
 

@@ -86,8 +86,13 @@ private:
     // The view's first shown date; invalid without a view.
     QDate agendaViewStartDate() const;
     void setAgendaViewTimeLabelVisibility(bool visible);
+    // The zones the columns are for under the current preferences, in
+    // order of creation.
+    QList<QTimeZone> wantedZones() const;
 
     bool mSystemZoneOnly;
+    // The zones of the columns as they were made.
+    QList<QTimeZone> mColumnZones;
     QPointer<Agenda> mAgenda;
     Prefs::Ptr mPrefs;
     QPointer<QWidget> mAgendaView;

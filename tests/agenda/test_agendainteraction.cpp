@@ -920,6 +920,31 @@ private Q_SLOTS:
         QCOMPARE(leave.size(), 1);
     }
 
+    // Scrolling moves the grid under a pointer that stays put: the time
+    // labels' marker is told the row now under it; with the pointer
+    // elsewhere, nothing.
+    void markerFollowsThePointerWhenTheGridScrolls()
+    {
+        Setup s;
+        s.scrollToRow(36);
+        QSignalSpy pos(s.grid(), &Agenda::mousePosSignal);
+        QEnterEvent entered(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(s.grid(), &entered);
+        QCursor::setPos(s.grid()->mapToGlobal(s.cell(3, 44)));
+        QScrollBar *bar = s.grid()->verticalScrollBar();
+        bar->setValue(bar->value() + int(4 * s.grid()->gridSpacingY()));
+        QVERIFY(!pos.isEmpty());
+        QCOMPARE(s.grid()->contentsToGrid(pos.last().at(0).toPoint()).y(), 48);
+
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(s.grid(), &left);
+        pos.clear();
+        bar->setValue(bar->value() - int(2 * s.grid()->gridSpacingY()));
+        QVERIFY(pos.isEmpty());
+        // The pointer goes away again, so no later window is shown under it.
+        QCursor::setPos(QPoint(-10000, -10000));
+    }
+
     // --- wheel --------------------------------------------------------------------------
 
     void wheel_data()

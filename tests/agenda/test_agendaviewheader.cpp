@@ -458,6 +458,30 @@ private Q_SLOTS:
         QVERIFY(topHeader(view)->timeBarSpacer()->width() >= metrics.boundingRect(QStringLiteral("Europe/")).width());
     }
 
+    // A host hands over its preferences after making the view: the extra
+    // zones it holds get their columns and headers then.
+    void hostPreferencesBringTheirZones()
+    {
+        AgendaView view(kMonday, kMonday.addDays(6), true, false);
+        const auto zoneHeaders = [&view] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QStringList texts;
+            for (QLabel *label : view.findChildren<QLabel *>()) {
+                if (label->text().contains(QLatin1Char('/')) && label->isVisibleTo(&view)) {
+                    texts.append(label->text());
+                }
+            }
+            texts.sort();
+            return texts;
+        };
+        QCOMPARE(zoneHeaders(), QStringList{QStringLiteral("Europe/ Berlin")});
+        auto hostPrefs = QSharedPointer<Prefs>::create();
+        hostPrefs->setTimeScaleTimezones({QStringLiteral("America/New_York")});
+        view.setPreferences(hostPrefs);
+        OrvaneTest::spinEventLoop();
+        QCOMPARE(zoneHeaders(), (QStringList{QStringLiteral("America/ New_York"), QStringLiteral("Europe/ Berlin")}));
+    }
+
     // Qt reads any run of letters as a zone rule; such an id, stored long,
     // made the bar millions of pixels wide, and two of them crashed painting.
     void timeBarWithLongZoneNames()
