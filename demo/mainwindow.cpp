@@ -346,6 +346,13 @@ void MainWindow::connectView(Orvane::EventView *view)
     connect(view, qOverload<const QDateTime &, const QDateTime &>(&EventView::newEventSignal), this,
             [this, view](const QDateTime &start, const QDateTime &end) { newEvent(start, end, false, view); });
     connect(view, &EventView::newTodoSignal, this, [this](const QDate &due) { newTodo(due); });
+    // A view that pages through dates (the month view's buttons, wheel and
+    // page keys) asks the host to show others.
+    connect(view, &EventView::datesSelected, this, [this](const Chronex::DateList &dates) {
+        if (!dates.isEmpty()) {
+            setDate(dates.first());
+        }
+    });
 }
 
 void MainWindow::setDate(const QDate &date)

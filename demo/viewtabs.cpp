@@ -4,6 +4,7 @@
 #include "journalprinting.h"
 #include "journalview.h"
 #include "listview.h"
+#include "monthview.h"
 #include "multiagendaview.h"
 
 #include "talconfiggroup.h"
@@ -105,12 +106,32 @@ ViewTab journalTab()
     return tab;
 }
 
+ViewTab monthTab()
+{
+    ViewTab tab;
+    tab.name = QStringLiteral("month");
+    tab.title = QStringLiteral("Month");
+    tab.create = [](QWidget *parent) { return new Orvane::MonthView(Orvane::MonthView::NavButtonsVisible, parent); };
+    tab.connectToHost = [](Orvane::EventView *view, ViewHost *host) {
+        auto *month = static_cast<Orvane::MonthView *>(view);
+        QObject::connect(month, &Orvane::MonthView::showIncidencePopupSignal, month,
+                         [host](const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
+                                const QDate &date) { host->showIncidencePopup(calendar, item, date); });
+        QObject::connect(month, &Orvane::MonthView::showNewEventPopupSignal, month,
+                         [host] { host->showNewEventPopup(); });
+    };
+    tab.changeDisplay = [](Orvane::EventView *view, const Aurex::Item &item, int changeType) {
+        static_cast<Orvane::MonthView *>(view)->changeIncidenceDisplay(item, changeType);
+    };
+    return tab;
+}
+
 } // namespace
 
 QList<ViewTab> viewTabs()
 {
     // Add a view here (and its library to demo/CMakeLists.txt).
-    return {listTab(), agendaTab(), multiAgendaTab(), journalTab()};
+    return {listTab(), agendaTab(), multiAgendaTab(), journalTab(), monthTab()};
 }
 
 QStringList viewTabNames()
