@@ -30,7 +30,9 @@ namespace Orvane {
 
 MonthViewPrivate::MonthViewPrivate(MonthView *qq)
     : q(qq)
+    , reloadTimer(qq)
 {
+    reloadTimer.setObjectName(QStringLiteral("monthReloadTimer"));
     reloadTimer.setSingleShot(true);
 }
 

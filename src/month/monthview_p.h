@@ -45,6 +45,7 @@ public:
     void calendarIncidenceDeleted(const Chronex::Incidence::Ptr &incidence, Chronex::Calendar *calendar) override;
 
     MonthView *const q;
+    // A child of the view, so a host (or test) can find it by name.
     QTimer reloadTimer;
     MonthScene *scene = nullptr;
     QDate selectedItemDate;
