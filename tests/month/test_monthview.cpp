@@ -699,9 +699,14 @@ void MonthViewTest::reloadTimerCoalesces()
     // A storm while idle: one shot, one rebuild with everything.
     timer->stop();
     QSignalSpy shots(timer, &QTimer::timeout);
+    // Written at once, reported on the next turns of the event loop.
     for (int i = 0; i < 10; ++i) {
-        grid.add(StoreFixture::event(QStringLiteral("storm"), at(QDate(2024, 4, 4), 10), at(QDate(2024, 4, 4), 11)));
+        QVERIFY(grid.store.changer()->createIncidence(
+                    StoreFixture::event(QStringLiteral("storm"), at(QDate(2024, 4, 4), 10), at(QDate(2024, 4, 4), 11)),
+                    grid.collection)
+                >= 0);
     }
+    QVERIFY(grid.store.settle());
     QTRY_VERIFY(!timer->isActive());
     QCOMPARE(shots.count(), 1);
     QCOMPARE(grid.items(QStringLiteral("storm")).size(), 20);
