@@ -56,6 +56,9 @@ struct Grid {
     void rebuild()
     {
         store.settle();
+        // What settling reported is in this rebuild; a later shot of the
+        // timer would only rebuild again (and select again).
+        reloadTimer()->stop();
         view.reloadIncidences();
     }
 
