@@ -1,4 +1,4 @@
-// Not part of the library's interface: used inside the to-do view only.
+// Not part of the Orvane interface: private to src/todo, not installed.
 #pragma once
 
 #include <QIdentityProxyModel>

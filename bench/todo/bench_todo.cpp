@@ -1,0 +1,143 @@
+// The to-do view's model chain over 20,000 to-dos against 10,000, in sub-to-do
+// chains of five:
+// - building the chain (calendar filter, tree, to-do model, coloured and
+//   sort/filter models) and sorting the top level by summary;
+// - one keystroke in the quick search ("T1" becoming "T12"), which
+//   re-filters every row and walks the sub-to-dos of each that fails.
+// Both should grow linearly (the sort by n log n); a sort or filter that
+// read its keys through the whole chain for every comparison, or a tree
+// that searched its rows for each parent, would show as a larger ratio.
+
+#include "benchsupport.h"
+
+#include "calendarfiltermodel_p.h"
+#include "coloredtodoproxymodel_p.h"
+#include "prefs.h"
+#include "todoviewsortfilterproxymodel_p.h"
+
+#include "collectioncalendar.h"
+#include "entitytreemodel.h"
+#include "folderstore.h"
+#include "icalformat.h"
+#include "incidencetreemodel.h"
+#include "todomodel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+namespace {
+
+struct Store {
+    QTemporaryDir dir;
+    std::unique_ptr<Aurex::FolderStore> store;
+    std::unique_ptr<Aurex::EntityTreeModel> model;
+    Aurex::Collection collection;
+
+    explicit Store(int count)
+    {
+        Chronex::Incidence::List todos;
+        todos.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            auto todo = Chronex::Todo::Ptr::create();
+            todo->setUid(QStringLiteral("T%1").arg(i));
+            todo->setSummary(QStringLiteral("T%1 task").arg(i));
+            if (i % 5 != 0)
+                todo->setRelatedTo(QStringLiteral("T%1").arg(i - 1));
+            todo->setPriority(i % 10);
+            todo->setDtDue(QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 0)));
+            todos << todo;
+        }
+        QFile file(dir.path() + QStringLiteral("/Tasks.ics"));
+        if (file.open(QIODevice::WriteOnly)) {
+            Chronex::ICalFormat format;
+            file.write(format.toString(todos).toUtf8());
+        }
+        file.close();
+        store.reset(Aurex::FolderStore::open(dir.path()));
+        model = std::make_unique<Aurex::EntityTreeModel>(store.get());
+        collection = store->collections().value(0);
+    }
+};
+
+struct Chain {
+    QSharedPointer<Orvane::Prefs> prefs = QSharedPointer<Orvane::Prefs>::create();
+    Orvane::CalendarFilterModel calendar;
+    Aurex::IncidenceTreeModel tree{QStringList{QStringLiteral("application/x-vnd.aurex.calendar.todo")}};
+    Aurex::TodoModel todo;
+    ColoredTodoProxyModel colored{prefs};
+    TodoViewSortFilterProxyModel sort{prefs};
+
+    explicit Chain(Store &store)
+    {
+        calendar.setSourceModel(store.model.get());
+        calendar.addCalendar(Aurex::CollectionCalendar::Ptr::create(store.model.get(), store.collection));
+        tree.setSourceModel(&calendar);
+        todo.setSourceModel(&tree);
+        colored.setSourceModel(&todo);
+        sort.setFilterKeyColumn(0);
+        sort.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        sort.setSortRole(Qt::EditRole);
+        sort.setSourceModel(&colored);
+        sort.sort(0);
+        sort.rowCount();
+    }
+};
+
+qint64 buildCost(Store &store)
+{
+    return OrvaneBench::bestOf(1, [&store] { Chain chain(store); });
+}
+
+qint64 keystrokeCost(Store &store)
+{
+    Chain chain(store);
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 7; ++run) {
+        chain.sort.setFilterRegularExpression(QStringLiteral("T1"));
+        chain.sort.rowCount();
+        QElapsedTimer timer;
+        timer.start();
+        chain.sort.setFilterRegularExpression(QStringLiteral("T12"));
+        chain.sort.rowCount();
+        best = std::min(best, timer.nsecsElapsed());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Store small(10000);
+    Store large(20000);
+    if (!small.collection.isValid() || !large.collection.isValid()) {
+        std::fprintf(stderr, "could not make the stores\n");
+        return 1;
+    }
+    // Once each before measuring: allocators, hashes and fonts warm up.
+    // Then the two sizes take turns, so both meet the same machine load.
+    buildCost(small);
+    buildCost(large);
+    qint64 build10 = std::numeric_limits<qint64>::max();
+    qint64 build20 = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 7; ++round) {
+        build10 = std::min(build10, buildCost(small));
+        build20 = std::min(build20, buildCost(large));
+    }
+    const qint64 key10 = keystrokeCost(small);
+    const qint64 key20 = keystrokeCost(large);
+    std::printf("chain: %.1f ms at 10k, %.1f ms at 20k; keystroke: %.1f ms at 10k, %.1f ms at 20k\n", build10 / 1e6,
+                build20 / 1e6, key10 / 1e6, key20 / 1e6);
+    bool ok = OrvaneBench::reportRatio(QStringLiteral("todo-chain-20k-vs-10k"), double(build20) / double(build10), 2.2);
+    ok = OrvaneBench::reportRatio(QStringLiteral("todo-search-keystroke-20k-vs-10k"), double(key20) / double(key10), 2.2) && ok;
+    return ok ? 0 : 1;
+}
