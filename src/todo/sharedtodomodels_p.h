@@ -1,6 +1,11 @@
 // Not part of the Orvane interface: private to src/todo, not installed.
 #pragma once
 
+#include "calendarfiltermodel_p.h"
+
+#include "entitymimetypefiltermodel.h"
+#include "incidencetreemodel.h"
+
 #include <QList>
 #include <QPointer>
 #include <QSharedPointer>
@@ -9,14 +14,11 @@ class ColoredTodoProxyModel;
 class QWidget;
 
 namespace Aurex {
-class EntityMimeTypeFilterModel;
-class IncidenceTreeModel;
 class TodoModel;
 } // namespace Aurex
 
 namespace Orvane {
 
-class CalendarFilterModel;
 class Prefs;
 class TodoModelsClient;
 
