@@ -125,8 +125,9 @@ public:
         if (step > 0) {
             // libical's own seek misplaces sub-daily rules; moving the anchor
             // by whole steps gives the same occurrences (not with COUNT,
-            // which counts from the real start).
-            if (!counted && fromWall.isValid() && fromWall > startWall) {
+            // which counts from the real start, nor on dates, which would
+            // drop the anchor's time of day and with it the steps' phase).
+            if (!counted && !allDay && fromWall.isValid() && fromWall > startWall) {
                 const qint64 k = startWall.secsTo(fromWall) / step;
                 anchor = startWall.addSecs(k * step);
             }

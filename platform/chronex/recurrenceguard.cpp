@@ -4,6 +4,8 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lcChronexRecurrence)
 
 namespace Chronex {
@@ -101,10 +103,14 @@ int daysInSet(const RecurrenceRule &rule)
 
 bool RecurrenceGuard::satisfiable(const RecurrenceRule &rule)
 {
-    // libical stalls on monthly and yearly rules only; it finds out about
-    // the others as it walks.
-    if (rule.frequency() != RecurrenceRule::Monthly && rule.frequency() != RecurrenceRule::Yearly)
-        return true;
+    if (rule.frequency() != RecurrenceRule::Monthly && rule.frequency() != RecurrenceRule::Yearly) {
+        // Only monthly and yearly rules may number their weekdays; libical
+        // walks any other with a number as it likes (a "first Friday" every
+        // other week comes out on Saturdays, and differs with where the
+        // walk starts).
+        return std::none_of(rule.byDays().cbegin(), rule.byDays().cend(),
+                            [](const RecurrenceRule::WDayPos &day) { return day.pos != 0; });
+    }
     if (!rule.byDays().isEmpty()) {
         const int positions = weekdayPositions(rule);
         bool any = false;
@@ -133,7 +139,7 @@ bool RecurrenceGuard::admits(const RecurrenceRule &rule, const QDateTime &startW
         return true;
     if (remember(rule, startWall))
         qCWarning(lcChronexRecurrence) << "recurrence rule" << rule.toString()
-                                       << "asks for days no month or year holds; it does not recur";
+                                       << "cannot occur as written; it does not recur beyond its start";
     return false;
 }
 
@@ -141,7 +147,7 @@ void RecurrenceGuard::refused(const RecurrenceRule &rule, const QDateTime &start
 {
     if (remember(rule, startWall))
         qCWarning(lcChronexRecurrence) << "libical cannot expand the recurrence rule" << rule.toString()
-                                       << "; it does not recur";
+                                       << "; it does not recur beyond its start";
 }
 
 } // namespace Chronex

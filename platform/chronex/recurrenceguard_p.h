@@ -10,7 +10,9 @@ namespace Chronex {
 // Keeps rules away from libical that it cannot iterate. For such a rule
 // (an ordinal weekday no month holds, a set position no month offers)
 // libical searches for seconds before it gives up, and does so again at
-// every expansion; the walk treats it as not recurring beyond its start.
+// every expansion; an ordinal weekday in a rule that is neither monthly
+// nor yearly it walks to days the rule does not name. The walk treats such
+// a rule as not recurring beyond its start.
 class RecurrenceGuard
 {
 public:
@@ -20,8 +22,8 @@ public:
     // Records that libical could not iterate rule from startWall, so that
     // later walks skip it at once; logs it the first time.
     static void refused(const RecurrenceRule &rule, const QDateTime &startWall);
-    // Whether any month or year can hold an occurrence of rule, as far as
-    // its BYDAY positions and BYSETPOS tell.
+    // Whether any period of rule can hold an occurrence, as far as its BYDAY
+    // positions and BYSETPOS tell.
     static bool satisfiable(const RecurrenceRule &rule);
 };
 

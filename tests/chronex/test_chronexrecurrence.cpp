@@ -103,13 +103,19 @@ private Q_SLOTS:
         QTest::newRow("until") << QStringLiteral("FREQ=DAILY;UNTIL=20270720T000000Z") << start;
         QTest::newRow("utc start") << QStringLiteral("FREQ=WEEKLY;BYDAY=SU")
                                    << QDateTime(QDate(2024, 1, 7), QTime(23, 30), Qt::UTC);
+        // Sub-daily steps on dates: a seek by whole steps must not lose the
+        // hours that a date cannot hold.
+        QTest::newRow("all-day hourly/61") << QStringLiteral("FREQ=HOURLY;INTERVAL=61") << berlin(2024, 1, 3, 0);
+        QTest::newRow("all-day minutely/3663") << QStringLiteral("FREQ=MINUTELY;INTERVAL=3663")
+                                               << berlin(2026, 1, 3, 0);
     }
 
     void seekingFindsTheSameOccurrences()
     {
         QFETCH(QString, rule);
         QFETCH(QDateTime, start);
-        const Event::Ptr e = recurringEvent(start, rule);
+        const bool allDay = QByteArray(QTest::currentDataTag()).startsWith("all-day");
+        const Event::Ptr e = recurringEvent(start, rule, allDay);
         const QDateTime from = berlin(2027, 6, 10, 0);
         const QDateTime to = berlin(2028, 7, 30, 0);
         DateTimeList walked = e->recurrence()->timesInInterval(start, to);
@@ -187,15 +193,17 @@ private Q_SLOTS:
         e->recurrence()->getNextDateTime(berlin(2024, 6, 1, 0));
     }
 
-    // Rules that no month or year can satisfy: libical would search for
-    // seconds at every expansion. They recur no further than their start,
-    // and each is reported once however often it is expanded.
+    // Rules that no month or year can satisfy, or with an ordinal weekday
+    // where only monthly and yearly rules may have one: libical searches
+    // for seconds at every expansion, or yields days the rule does not name.
+    // They recur no further than their start, and each is reported once
+    // however often it is expanded.
     void unsatisfiableRulesStayAtTheirStart_data()
     {
         QTest::addColumn<QString>("rule");
         QTest::addColumn<int>("occurrences");
         QTest::addColumn<QString>("warning");
-        const QString never = QStringLiteral("no month or year holds");
+        const QString never = QStringLiteral("cannot occur as written");
         QTest::newRow("set position alone") << QStringLiteral("FREQ=MONTHLY;BYSETPOS=2") << 1 << never;
         QTest::newRow("20th Friday") << QStringLiteral("FREQ=MONTHLY;BYDAY=20FR") << 1 << never;
         QTest::newRow("20th last Friday") << QStringLiteral("FREQ=MONTHLY;BYDAY=-20FR") << 1 << never;
@@ -210,6 +218,8 @@ private Q_SLOTS:
         QTest::newRow("5th Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=5MO") << 6 << QString();
         QTest::newRow("last Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1") << 13 << QString();
         QTest::newRow("53rd Monday") << QStringLiteral("FREQ=YEARLY;BYDAY=53MO") << 2 << QString();
+        QTest::newRow("weekly 1st Friday") << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=1FR") << 1 << never;
+        QTest::newRow("daily 6th Monday") << QStringLiteral("FREQ=DAILY;BYDAY=6MO") << 1 << never;
         QTest::newRow("first of a single day") << QStringLiteral("FREQ=MONTHLY;BYSETPOS=1") << 12 << QString();
     }
 
