@@ -723,8 +723,8 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
 // A calendar of thousands of events is, for libical, a tree of hundreds of
 // thousands of nodes; building it whole, reading it and freeing it costs
 // about as much again as the parse itself, in memory traffic. So the
-// calendar's components are parsed one at a time, each read and freed while
-// its memory is still hot.
+// calendar's components are parsed apart, a batch at a time (on several
+// threads where there are many), each read and freed after.
 //
 // libical reads each line against the stack of open components only, so a
 // component parsed alone is the one it builds inside the calendar, with
