@@ -174,8 +174,19 @@ Collection FolderStore::createCollection(const QString &name, const QColor &colo
     d->collections.push_back(std::move(c));
     if (raw->color.isValid() || raw->mask != kItemRights) {
         QString settingsError;
-        if (!d->saveSettings(&settingsError))
+        if (!d->saveSettings(&settingsError)) {
+            if (raw->mask != kItemRights) {
+                // Without its restriction on disk the calendar would open
+                // writable next time: it is not made at all.
+                d->byId.remove(raw->id);
+                collectionRegistry().remove(raw->id);
+                d->collections.pop_back();
+                QFile::remove(QDir(d->path).filePath(fileName));
+                setError(errorString, QStringLiteral("Cannot store the rights of the new calendar: %1").arg(settingsError));
+                return {};
+            }
             qCWarning(aurexLog) << "The new calendar" << fileName << "keeps its colour only until the store closes:" << settingsError;
+        }
     }
     d->notify({Notification::CollectionAdded, raw->id});
     return d->makeCollection(*raw);

@@ -200,6 +200,33 @@ private Q_SLOTS:
         QCOMPARE(f.store()->itemCount(home.id()), 1);
     }
 
+    // A restriction that could not be stored would be lifted at the next
+    // opening: such a calendar is not made.
+    void restrictedCalendarIsNotMadeWithoutItsSettings()
+    {
+        SeamGuard guard;
+        StoreFixture f;
+        AtomicFile::SystemCalls calls;
+        calls.write = [](int fd, const char *data, qint64 size) -> qint64 {
+            if (size > 0 && data[0] == '{') {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(fd, data, size_t(size));
+        };
+        AtomicFile::setSystemCalls(calls);
+        QString error;
+        QVERIFY(!f.store()->createCollection(QStringLiteral("Archive"), QColor(), Collection::ReadOnly, &error).isValid());
+        QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
+        QCOMPARE(f.store()->collections().size(), 0);
+        QCOMPARE(QDir(f.path()).entryList({QStringLiteral("*.ics")}, QDir::Files), QStringList());
+        // Only a colour is lost for the session, not a right: the calendar is made.
+        QVERIFY(f.store()->createCollection(QStringLiteral("Colourful"), QColor(Qt::red)).isValid());
+        AtomicFile::setSystemCalls({});
+        f.reopen();
+        QCOMPARE(f.store()->collections().size(), 1);
+    }
+
     // The fault as it happens: a small calendar on a filesystem full to the
     // last byte.
     void fullFilesystemKeepsTheCalendar()
