@@ -278,7 +278,8 @@ void MainWindow::buildViews()
 {
     const QList<ViewTab> tabs = viewTabs();
     for (const ViewTab &description : tabs) {
-        Orvane::EventView *view = description.create(mTabWidget);
+        Orvane::EventView *view = description.createWithPreferences ? description.createWithPreferences(mTabWidget, mPrefs)
+                                                                    : description.create(mTabWidget);
         view->setObjectName(description.name);
         view->setPreferences(mPrefs);
         view->setModel(mModel);

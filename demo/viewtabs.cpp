@@ -6,8 +6,12 @@
 #include "listview.h"
 #include "monthview.h"
 #include "multiagendaview.h"
+#include "todoview.h"
 
 #include "talconfiggroup.h"
+
+#include <QTimer>
+#include <QTreeView>
 
 namespace OrvaneDemo {
 
@@ -126,12 +130,38 @@ ViewTab monthTab()
     return tab;
 }
 
+ViewTab todoTab()
+{
+    ViewTab tab;
+    tab.name = QStringLiteral("todo");
+    tab.title = QStringLiteral("To-do");
+    tab.createWithPreferences = [](QWidget *parent, const QSharedPointer<Orvane::Prefs> &prefs) {
+        return new Orvane::TodoView(prefs, false, parent);
+    };
+    // The demo opens with every sub-to-do in sight; a saved tree state
+    // takes over once there is one.
+    tab.connectToHost = [](Orvane::EventView *view, ViewHost *) {
+        auto *tree = qobject_cast<QTreeView *>(static_cast<Orvane::TodoView *>(view)->treeWidget());
+        QTimer::singleShot(0, tree, [tree] { tree->expandAll(); });
+    };
+    tab.changeDisplay = [](Orvane::EventView *view, const Aurex::Item &item, int changeType) {
+        static_cast<Orvane::TodoView *>(view)->changeIncidenceDisplay(item, changeType);
+    };
+    tab.readLayout = [](Orvane::EventView *view, TalConfig *config) {
+        static_cast<Orvane::TodoView *>(view)->restoreLayout(config, QStringLiteral("Todo View"), false);
+    };
+    tab.writeLayout = [](Orvane::EventView *view, TalConfig *config) {
+        static_cast<Orvane::TodoView *>(view)->saveLayout(config, QStringLiteral("Todo View"));
+    };
+    return tab;
+}
+
 } // namespace
 
 QList<ViewTab> viewTabs()
 {
     // Add a view here (and its library to demo/CMakeLists.txt).
-    return {listTab(), agendaTab(), multiAgendaTab(), journalTab(), monthTab()};
+    return {listTab(), agendaTab(), multiAgendaTab(), journalTab(), monthTab(), todoTab()};
 }
 
 QStringList viewTabNames()

@@ -11,8 +11,11 @@
 
 class TalConfig;
 
+#include <QSharedPointer>
+
 namespace Orvane {
 class EventView;
+class Prefs;
 }
 
 namespace OrvaneDemo {
@@ -35,6 +38,9 @@ struct ViewTab {
     QString name;
     QString title;
     std::function<Orvane::EventView *(QWidget *parent)> create;
+    // For views that need the host's preferences at construction; used
+    // instead of create when set.
+    std::function<Orvane::EventView *(QWidget *parent, const QSharedPointer<Orvane::Prefs> &prefs)> createWithPreferences;
     // Connects the view's own signals (popups) to the host.
     std::function<void(Orvane::EventView *view, ViewHost *host)> connectToHost;
     // The host's report of a stored change (0 created, 1 modified,
