@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Aurex {
@@ -82,6 +83,14 @@ QString AtomicFile::errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool AtomicFile::isFull(const QString &path)
+{
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    return fs.f_bavail == 0 || (fs.f_files > 0 && fs.f_favail == 0);
+}
+
 void AtomicFile::setSystemCalls(const SystemCalls &replacement)
 {
     calls().write = replacement.write ? replacement.write : systemWrite;
@@ -92,8 +101,9 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
 {
     QSaveFile out(path);
     out.setDirectWriteFallback(false);
+    const QString folder = QFileInfo(path).absolutePath();
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = out.errorString();
+        *error = isFull(folder) ? errorText(ENOSPC) : out.errorString();
         return false;
     }
     // QSaveFile buffers small writes and, at least in some Qt versions,
@@ -117,7 +127,7 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
                 syncFolder(path);
                 return true;
             }
-            *error = out.errorString();
+            *error = isFull(folder) ? errorText(ENOSPC) : out.errorString();
             return false;
         }
     }

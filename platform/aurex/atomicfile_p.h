@@ -34,6 +34,9 @@ public:
 
     // The text for an errno value of a failed write.
     static QString errorText(int error);
+    // Whether the filesystem that holds path has no room for a block or an
+    // inode left: the reason for failures that do not say why.
+    static bool isFull(const QString &path);
 };
 
 } // namespace Aurex

@@ -13,8 +13,6 @@
 
 #include <utility>
 
-#include <sys/statvfs.h>
-
 namespace Aurex {
 
 namespace {
@@ -303,12 +301,8 @@ bool FolderStorePrivate::lockFolder(QLockFile &lock, QString *errorString) const
 
 bool FolderStorePrivate::folderIsFull() const
 {
-    // QLockFile does not say why it could not make its file; without room
-    // for a block or an inode, a full disk is the reason.
-    struct statvfs fs;
-    if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
-        return false;
-    return fs.f_bavail == 0 || (fs.f_files > 0 && fs.f_favail == 0);
+    // QLockFile does not say why it could not make its file.
+    return AtomicFile::isFull(path);
 }
 
 QString FolderStorePrivate::lockPath() const

@@ -100,6 +100,26 @@ Item::Id itemWithUid(const FolderStore *store, Collection::Id collection, const 
     return -1;
 }
 
+// A small tmpfs at a temporary folder, unmounted when it goes.
+struct SmallFilesystem {
+    QTemporaryDir dir;
+    bool mounted = false;
+    QString why;
+    explicit SmallFilesystem(const char *options)
+    {
+        mounted = dir.isValid()
+            && ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, options) == 0;
+        if (!mounted)
+            why = QStringLiteral("cannot mount a small tmpfs here (%1); the seam test covers the same path")
+                      .arg(QString::fromLocal8Bit(strerror(errno)));
+    }
+    ~SmallFilesystem()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    }
+};
+
 Chronex::Event::Ptr dentist()
 {
     return StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0));
@@ -231,15 +251,10 @@ private Q_SLOTS:
     // last byte.
     void fullFilesystemKeepsTheCalendar()
     {
-        QTemporaryDir mountPoint;
-        QVERIFY(mountPoint.isValid());
-        if (::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=256k") != 0)
-            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here (%1); the seam test covers the same path")
-                                 .arg(QString::fromLocal8Bit(strerror(errno)))));
-        struct Unmount {
-            QString path;
-            ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-        } unmount{mountPoint.path()};
+        SmallFilesystem fs("size=256k");
+        if (!fs.mounted)
+            QSKIP(qPrintable(fs.why));
+        QTemporaryDir &mountPoint = fs.dir;
 
         const QString folder = mountPoint.path() + QStringLiteral("/store");
         std::unique_ptr<FolderStore> store(FolderStore::open(folder));
@@ -287,6 +302,38 @@ private Q_SLOTS:
         store.reset(FolderStore::open(folder));
         QCOMPARE(store->itemCount(home.id()), 70);
         QCOMPARE(store->incidence(first)->summary(), QStringLiteral("Event 0"));
+    }
+
+    // No inode left for the new file: the write fails when it opens.
+    void noInodeLeftKeepsTheCalendar()
+    {
+        SmallFilesystem fs("size=1m,nr_inodes=16");
+        if (!fs.mounted)
+            QSKIP(qPrintable(fs.why));
+        const QString folder = fs.dir.path() + QStringLiteral("/store");
+        std::unique_ptr<FolderStore> store(FolderStore::open(folder));
+        QVERIFY(store);
+        const Collection home = store->createCollection(QStringLiteral("Home"));
+        const Item::Id id = store->createItem(dentist(), home.id());
+        QVERIFY(id > 0);
+        const QByteArray before = readFile(store->collectionFilePath(home.id()));
+        QStringList fillers;
+        for (int i = 0;; ++i) {
+            QFile filler(fs.dir.path() + QStringLiteral("/f%1").arg(i));
+            if (!filler.open(QIODevice::WriteOnly))
+                break;
+            fillers << filler.fileName();
+        }
+        QVERIFY(!fillers.isEmpty());
+        // One inode for the lock file, none for the new calendar file.
+        QVERIFY(QFile::remove(fillers.takeLast()));
+        auto changed = store->incidence(id);
+        changed->setSummary(QStringLiteral("Changed"));
+        QString error;
+        QVERIFY(!store->modifyItem(id, changed, &error));
+        QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
+        QCOMPARE(readFile(store->collectionFilePath(home.id())), before);
+        QCOMPARE(store->incidence(id)->summary(), QStringLiteral("Dentist"));
     }
 
     void renameIsSyncedToTheFolder()
