@@ -182,8 +182,12 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
 
     item->setSubCell(placement.subColumn);
     item->setSubCells(placement.subColumns);
+    if (mAllDayMode && placement.subColumns > mAllDayLines) {
+        mAllDayLines = placement.subColumns;
+        fitAllDayRow();
+    }
     const AgendaGeometry g = geometry();
-    const double width = g.subCellWidth(cells, placement.subColumns, mAllDayMode);
+    const double width = g.subCellWidth(cells, linesFor(placement.subColumns), mAllDayMode);
     setItemGeometry(item, g.subCellRect(cells, placement.subColumn, width, mAllDayMode));
     AgendaItem::List conflicts;
     conflicts.reserve(placement.conflicts.size());
@@ -197,6 +201,27 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
     item->update();
 }
 
+// Items side by side in the all-day row get a line each: the row grows to
+// show up to MaxShownAllDayLines of them, and scrolls beyond, so no item
+// is drawn over another or cut below its text.
+void AgendaPrivate::fitAllDayRow()
+{
+    // Every item takes the new line height, at the line it has.
+    for (const AgendaItem::QPtr &item : std::as_const(mItems)) {
+        if (item && !isQueuedForDeletion(item)) {
+            placeAgendaItem(item, calcSubCellWidth(item));
+        }
+    }
+    q->updateGeometry();
+    if (!mScrollArea) {
+        return;
+    }
+    const int lines = std::max(1, mAllDayLines);
+    const int lineHeight = q->allDayLinesHeight() / lines;
+    const int shown = std::min(lines, MaxShownAllDayLines);
+    mScrollArea->setMinimumHeight(shown * lineHeight + 2 * mScrollArea->frameWidth());
+}
+
 void AgendaPrivate::setItemGeometry(AgendaItem *item, const QRect &rect)
 {
     if (item->geometry() != rect) {
@@ -206,7 +231,17 @@ void AgendaPrivate::setItemGeometry(AgendaItem *item, const QRect &rect)
 
 double AgendaPrivate::calcSubCellWidth(const AgendaItem *item) const
 {
-    return geometry().subCellWidth(cellsOf(item), item->subCells(), mAllDayMode);
+    // All-day items share one line height: a long item that met a crowded
+    // day would otherwise be thinner than a short one beside it, and the
+    // two would cover each other.
+    return geometry().subCellWidth(cellsOf(item), linesFor(item->subCells()), mAllDayMode);
+}
+
+int AgendaPrivate::linesFor(int subCells) const
+{
+    // An all-day item alone on its days fills the row; one that shares
+    // them stands on a line of the row's common height.
+    return mAllDayMode && subCells > 1 ? std::max(subCells, mAllDayLines) : subCells;
 }
 
 void AgendaPrivate::placeAgendaItem(AgendaItem *item, double subCellWidth)
@@ -676,6 +711,10 @@ void Agenda::clear()
     for (const AgendaItem::QPtr &item : std::as_const(items)) {
         delete item.data();
     }
+    if (d->mAllDayMode && d->mAllDayLines != 1) {
+        d->mAllDayLines = 1;
+        d->fitAllDayRow();
+    }
     update();
 }
 
@@ -899,7 +938,7 @@ int Agenda::contentsHeight() const
 QSize Agenda::sizeHint() const
 {
     if (d->mAllDayMode) {
-        return QWidget::sizeHint();
+        return QSize(QWidget::sizeHint().width(), allDayLinesHeight());
     }
     // The rows' own height, not the stretched one: a hint that grew with a
     // tall viewport would keep the rows stretched once the viewport shrinks.
@@ -910,6 +949,17 @@ QSize Agenda::sizeHint() const
 QSize Agenda::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+int Agenda::allDayLinesHeight() const
+{
+    if (!d->mAllDayMode) {
+        return 0;
+    }
+    const QSharedPointer<Prefs> prefs = preferences();
+    const QFontMetrics metrics(prefs ? prefs->agendaViewFont() : font());
+    // A line of text with the item's frame around it.
+    return d->mAllDayLines * (metrics.height() + 6);
 }
 
 void Agenda::resizeEvent(QResizeEvent *event)

@@ -75,6 +75,9 @@ public:
     bool isInteractive() const;
     double gridSpacingX() const;
     double gridSpacingY() const;
+    // All-day grid: the height its items need, a line each where they
+    // stand side by side; 0 for the timed grid.
+    int allDayLinesHeight() const;
     int columnWidth(int column) const;
 
     QPoint contentsToGrid(const QPoint &pos) const;

@@ -75,6 +75,10 @@ public:
     bool mItemMoved = false;
     // The pointer is over the grid or one of its items.
     bool mPointerInside = false;
+    // All-day grid: the most items that stand side by side in one place,
+    // each of which needs a line of its own.
+    int mAllDayLines = 1;
+    static constexpr int MaxShownAllDayLines = 5;
     AgendaItem::List mItems;
     AgendaItem::List mItemsToDelete;
     int mOldLowerScrollValue = -1;
@@ -175,6 +179,9 @@ public:
     // Whether the chain of part began on the incidence's first day when the
     // move began.
     static bool startsTheIncidence(const AgendaItem *part);
+    void fitAllDayRow();
+    // How many sub-cells an item with subCells of its own divides its place into.
+    int linesFor(int subCells) const;
 
 private:
     // The live items of the index meeting cells but except, in insertion

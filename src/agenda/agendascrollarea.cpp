@@ -13,7 +13,9 @@ AgendaScrollArea::AgendaScrollArea(bool isAllDay, EventView *view, bool interact
 {
     if (isAllDay) {
         mAgenda = new Agenda(view, this, 1, interactive);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Items side by side need a line each: beyond what the row shows,
+        // it scrolls.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     } else {
         const int hourSize = view && view->preferences() ? view->preferences()->hourSize() : 10;
         mAgenda = new Agenda(view, this, 1, AgendaGeometry::TimedRows, hourSize, interactive);

@@ -202,6 +202,50 @@ private Q_SLOTS:
         QCOMPARE(liveItems(host.view->allDayAgenda(), allDay->uid()).size(), 1);
     }
 
+    // Items of overlapping days in the all-day row stand on lines of their
+    // own, each tall enough for its text: with more of them than the row's
+    // default height holds, the row grows, and beyond a few lines it scrolls.
+    void allDayItemsNeverCoverEachOther_data()
+    {
+        QTest::addColumn<int>("crowd"); // one-day items on Wednesday
+        QTest::newRow("a few") << 1;
+        QTest::newRow("more than the row holds") << 4;
+        QTest::newRow("more than the row grows to") << 8;
+    }
+
+    void allDayItemsNeverCoverEachOther()
+    {
+        QFETCH(int, crowd);
+        HostSetup host;
+        host.view->resize(1000, 700);
+        host.view->show();
+        OrvaneTest::spinEventLoop();
+        QStringList uids;
+        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("School holidays"), kMonday, kMonday.addDays(4)))->uid();
+        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Trip"), kMonday.addDays(4), kMonday.addDays(6)))->uid();
+        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Week-long course"), kMonday, kMonday.addDays(6)))->uid();
+        for (int i = 0; i < crowd; ++i) {
+            uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Fair %1").arg(i), kMonday.addDays(2), kMonday.addDays(2)))
+                        ->uid();
+        }
+        OrvaneTest::spinEventLoop();
+
+        const Agenda *grid = host.view->allDayAgenda();
+        QList<QRect> rects;
+        for (const QString &uid : std::as_const(uids)) {
+            const AgendaItem::List items = liveItems(grid, uid);
+            QCOMPARE(items.size(), 1);
+            rects << items.first()->geometry();
+        }
+        const int textHeight = QFontMetrics(host.view->preferences()->agendaViewFont()).height();
+        for (int i = 0; i < rects.size(); ++i) {
+            QVERIFY2(rects.at(i).height() >= textHeight, qPrintable(QString::number(rects.at(i).height())));
+            for (int j = i + 1; j < rects.size(); ++j) {
+                QVERIFY2(!rects.at(i).intersects(rects.at(j)), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+            }
+        }
+    }
+
     // --- dates -----------------------------------------------------------------
 
     void showDates_data()
