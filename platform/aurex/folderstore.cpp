@@ -572,8 +572,8 @@ bool FolderStore::reload(QString *errorString)
         if (!d->reloadCollection(*c))
             unreadable << c->error;
     }
-    DiskState settingsState;
-    const StoreSettings settings = StoreSettingsFile::read(d->settingsPath(), &settingsState);
+    d->reloadSettings();
+    const StoreSettings settings = d->settingsBase;
     const QStringList files = QDir(d->path).entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
     for (const QString &file : files) {
         const bool known = std::any_of(d->collections.cbegin(), d->collections.cend(),

@@ -118,8 +118,8 @@ public:
     bool setTagColor(const QString &name, const QColor &color, QString *errorString = nullptr);
 
     // Reads again the calendar files that changed on disk since the store
-    // read or wrote them, and those new in the folder, and reports what
-    // changed as stored changes. A save refused because another program
+    // read or wrote them, those new in the folder and the settings file,
+    // and reports what changed as stored changes. A save refused because another program
     // changed a file reads that file again by itself. False, with the
     // reasons, when a file could not be read completely (it stays
     // read-only), or during a transaction.

@@ -141,6 +141,10 @@ public:
     // The settings to write: this store's, on top of what another store
     // wrote since they were read.
     StoreSettings mergedSettings(const QString &file);
+    // Takes over settings read from the file, reporting what changed.
+    void showSettings(const StoreSettings &settings);
+    // Reads the settings again when another store changed them.
+    void reloadSettings();
     void undo(const QList<UndoStep> &steps);
     // Stores the collection now, or leaves it to the transaction. On failure
     // the steps are undone.

@@ -404,8 +404,14 @@ StoreSettings FolderStorePrivate::mergedSettings(const QString &file)
     }
 
     // This store shows the merged settings too.
+    showSettings(merged);
+    return merged;
+}
+
+void FolderStorePrivate::showSettings(const StoreSettings &settings)
+{
     for (const auto &c : collections) {
-        const CollectionSettings now = merged.collections.value(c->fileName);
+        const CollectionSettings now = settings.collections.value(c->fileName);
         if (now.color == c->color && now.iconName == c->iconName && now.displayName == c->displayName && now.mask == c->mask)
             continue;
         c->color = now.color;
@@ -414,11 +420,28 @@ StoreSettings FolderStorePrivate::mergedSettings(const QString &file)
         c->mask = now.mask;
         notify({Notification::CollectionChanged, c->id});
     }
-    if (merged.tagColors != tagColors) {
-        tagColors = merged.tagColors;
+    if (settings.tagColors != tagColors) {
+        tagColors = settings.tagColors;
         tagsDirty();
     }
-    return merged;
+}
+
+void FolderStorePrivate::reloadSettings()
+{
+    const QString file = settingsPath();
+    if (settingsDisk.stillHolds(file))
+        return;
+    DiskState state;
+    const StoreSettings theirs = StoreSettingsFile::read(file, &state);
+    if (theirs.damaged) {
+        // What is shown stays; the damaged file is kept aside before the
+        // next save replaces it.
+        settingsCorrupt = true;
+        return;
+    }
+    showSettings(theirs);
+    settingsBase = theirs;
+    settingsDisk = state;
 }
 
 bool FolderStorePrivate::saveSettings(QString *errorString)

@@ -517,7 +517,8 @@ private Q_SLOTS:
         QVERIFY(other->modifyItem(otherKept, changed));
         QVERIFY(other->deleteItem(itemWithUid(other.get(), otherHome, gone.payload()->uid())));
         QVERIFY(other->createItem(StoreFixture::journal(QStringLiteral("Added elsewhere"), berlin(2024, 3, 7, 9, 0)), otherHome) > 0);
-        QVERIFY(other->createCollection(QStringLiteral("Elsewhere")).isValid());
+        QVERIFY(other->createCollection(QStringLiteral("Elsewhere"), QColor(Qt::magenta)).isValid());
+        QVERIFY(other->setTagColor(QStringLiteral("sport"), QColor(Qt::red)));
         QVERIFY(OrvaneTest::waitForStore(other.get()));
 
         QSignalSpy addedSpy(f.store(), &FolderStore::itemAdded);
@@ -535,7 +536,10 @@ private Q_SLOTS:
         QCOMPARE(removedSpy.first().at(0).value<Item::Id>(), gone.id());
         QCOMPARE(collectionSpy.count(), 1);
         QCOMPARE(f.calendar(home)->incidence(kept.payload()->uid())->summary(), QStringLiteral("Changed elsewhere"));
-        QVERIFY(sameCalendarIn(f.store(), QStringLiteral("Elsewhere")) > 0);
+        const Collection::Id elsewhere = sameCalendarIn(f.store(), QStringLiteral("Elsewhere"));
+        QVERIFY(elsewhere > 0);
+        QCOMPARE(f.store()->collection(elsewhere).attribute<CollectionColorAttribute>()->color(), QColor(Qt::magenta));
+        QCOMPARE(f.store()->tagColor(QStringLiteral("sport")), QColor(Qt::red));
 
         // Nothing changed since: nothing to report.
         QVERIFY(f.store()->reload());
