@@ -144,10 +144,15 @@ bool DiskState::racy() const
 
 bool DiskState::stillHolds(const QString &path) const
 {
-    if (!sameStat(DiskState::of(path)))
+    const DiskState now = DiskState::of(path);
+    if (sameStat(now)) {
+        if (!racy())
+            return true;
+    } else if (!exists || !now.exists || size != now.size) {
         return false;
-    if (!racy())
-        return true;
+    }
+    // Times that cannot be trusted, or a file touched, its rights changed or
+    // copied over with the same length: only its contents tell.
     if (contentHash.isEmpty())
         return false;
     QFile f(path);

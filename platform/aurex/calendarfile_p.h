@@ -41,7 +41,8 @@ struct DiskState {
     // Whether the file may have changed since without its times showing it.
     bool racy() const;
     // Whether the file at path still holds what this state describes;
-    // reads the file when its state cannot tell.
+    // reads the file when its state cannot tell, or when only its times,
+    // inode or rights changed (the same contents count as unchanged).
     bool stillHolds(const QString &path) const;
 
     // For tests: adjusts every state taken, to play a filesystem whose

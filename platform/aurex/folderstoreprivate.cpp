@@ -332,7 +332,7 @@ bool FolderStorePrivate::saveCollection(StoredCollection &c, QString *errorStrin
         QStringLiteral("%1 was changed by another program since it was read: the change was not stored, and the "
                        "calendar \"%2\" now shows what the file holds, so the change can be made again")
             .arg(c.fileName, c.calendarName);
-    bool unchanged = c.disk.sameStat(DiskState::of(fullPath));
+    bool unchanged = c.disk.stillHolds(fullPath);
     if (unchanged) {
         const auto check = [&](QString *error) {
             if (c.disk.stillHolds(fullPath))

@@ -430,6 +430,43 @@ private Q_SLOTS:
         QVERIFY(f.fileContents(home).contains("SUMMARY:Changed here"));
     }
 
+    // Touched, its rights changed or copied over by itself: the contents are
+    // what the store read, so a write loses nothing and goes ahead.
+    void fileWithItsContentsUnchangedIsWritten_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("touched") << QStringLiteral("touch");
+        QTest::newRow("rights changed and back") << QStringLiteral("chmod");
+        QTest::newRow("replaced by a copy of itself") << QStringLiteral("copy");
+    }
+
+    void fileWithItsContentsUnchangedIsWritten()
+    {
+        QFETCH(QString, how);
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const Item item = f.addIncidence(home, dentist());
+        const QString path = f.filePath(home);
+        if (how == QLatin1String("touch")) {
+            struct timespec later = modificationTime(path);
+            later.tv_sec += 10;
+            QVERIFY(setModificationTime(path, later));
+        } else if (how == QLatin1String("chmod")) {
+            const auto permissions = QFile::permissions(path);
+            QVERIFY(QFile::setPermissions(path, permissions | QFileDevice::ExeOwner));
+            QVERIFY(QFile::setPermissions(path, permissions));
+        } else {
+            const QString copy = path + QStringLiteral(".copy");
+            QVERIFY(QFile::copy(path, copy));
+            QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
+        }
+        auto changed = item.payload()->clone();
+        changed->setSummary(QStringLiteral("Changed here"));
+        QString error;
+        QVERIFY2(f.store()->modifyItem(item.id(), changed, &error), qPrintable(error));
+        QVERIFY(f.fileContents(home).contains("SUMMARY:Changed here"));
+    }
+
     void twoStoresOnOneFolderLoseNothingReportedStored()
     {
         StoreFixture f;
