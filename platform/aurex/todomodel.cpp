@@ -21,9 +21,12 @@ QString dateTimeText(const QDateTime &dt, bool allDay)
     if (!dt.isValid())
         return {};
     const QLocale locale;
+    // Date and time each in the short form: some locales' short date-time
+    // form carries seconds, which a to-do never has.
+    const QString date = locale.toString(dt.date(), QLocale::ShortFormat);
     if (allDay)
-        return locale.toString(dt.date(), QLocale::ShortFormat);
-    return locale.toString(dt, QLocale::ShortFormat);
+        return date;
+    return date + QLatin1Char(' ') + locale.toString(dt.time(), QLocale::ShortFormat);
 }
 
 // A date from an editor, on the to-do's own time of day unless all-day; an

@@ -6,6 +6,7 @@
 
 #include "taldescendantsproxymodel.h"
 
+#include <QList>
 #include <QSet>
 #include <QSortFilterProxyModel>
 
@@ -33,8 +34,16 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
+    // The collection of a flat row, read once: adding a calendar re-tests
+    // every row, and reading the item through the models below costs far
+    // more than the set look-up.
+    Aurex::Collection::Id collectionOfRow(int row) const;
+
     TalDescendantsProxyModel m_flatModel;
     QSet<Aurex::Collection::Id> m_enabledCollections;
+    // Per flat row: the collection id, -2 while unknown; empty after any
+    // change of the rows.
+    mutable QList<Aurex::Collection::Id> m_rowCollections;
 };
 
 } // namespace Orvane

@@ -36,7 +36,12 @@ void TodoViewSortFilterProxyModel::setSourceModel(QAbstractItemModel *model)
     // the cache is gone before it re-filters or re-sorts.
     if (model) {
         const auto drop = [this] { dropCache(); };
-        mCacheConnections << connect(model, &QAbstractItemModel::dataChanged, this, drop)
+        // A changed row drops what was read of it alone: an edit costs
+        // its row, not the whole cache.
+        mCacheConnections << connect(model, &QAbstractItemModel::dataChanged, this,
+                                     [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                         dropCache(topLeft, bottomRight);
+                                     })
                           << connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, drop)
                           << connect(model, &QAbstractItemModel::rowsInserted, this, drop)
                           << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, drop)
@@ -69,6 +74,23 @@ QVariant TodoViewSortFilterProxyModel::cached(const QModelIndex &index, int role
 void TodoViewSortFilterProxyModel::dropCache()
 {
     mCache.clear();
+}
+
+void TodoViewSortFilterProxyModel::dropCache(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid() || bottomRight.row() - topLeft.row() > 64) {
+        dropCache();
+        return;
+    }
+    const int columns = topLeft.model()->columnCount(topLeft.parent());
+    const int roles[] = {Qt::DisplayRole, Qt::EditRole, TodoModel::TodoPointerRole, filterRole(), sortRole()};
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex cell = topLeft.sibling(row, column);
+            for (int role : roles)
+                mCache.remove(CacheKey{row, column, cell.internalId(), role});
+        }
+    }
 }
 
 void TodoViewSortFilterProxyModel::sort(int column, Qt::SortOrder order)

@@ -52,6 +52,7 @@ private:
     // asks each row many times.
     QVariant cached(const QModelIndex &index, int role) const;
     void dropCache();
+    void dropCache(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     bool genericLessThan(const QModelIndex &left, const QModelIndex &right) const;
     bool valueLessThan(const QVariant &left, const QVariant &right) const;
 

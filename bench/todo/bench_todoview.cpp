@@ -1,0 +1,145 @@
+// The to-do view over large stores:
+// - first show: a TodoView over 20,000 to-dos against 10,000 (in four
+//   calendars each), from construction to the first sorted, painted tree;
+// - one edit: an in-place priority edit, written through the changer and
+//   shown, in a view of 20,000 to-dos against a view of 100. The to-dos lie
+//   in calendars of 100 each, so the store writes one file of the same size
+//   in both; what differs is the view's chain, which should only touch the
+//   changed row.
+
+#include "benchsupport.h"
+
+#include "prefs.h"
+#include "sharedtodomodels_p.h"
+#include "todoview.h"
+
+#include "collectioncalendar.h"
+#include "entitytreemodel.h"
+#include "folderstore.h"
+#include "icalformat.h"
+#include "incidencechanger.h"
+#include "todomodel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+namespace {
+
+struct Store {
+    QTemporaryDir dir;
+    std::unique_ptr<Aurex::FolderStore> store;
+    std::unique_ptr<Aurex::EntityTreeModel> model;
+    std::unique_ptr<Aurex::IncidenceChanger> changer;
+
+    Store(int count, int perCalendar)
+    {
+        for (int first = 0; first < count; first += perCalendar) {
+            Chronex::Incidence::List todos;
+            for (int i = first; i < std::min(count, first + perCalendar); ++i) {
+                auto todo = Chronex::Todo::Ptr::create();
+                todo->setUid(QStringLiteral("T%1").arg(i));
+                todo->setSummary(QStringLiteral("T%1 task").arg(i));
+                if (i % 5 != 0)
+                    todo->setRelatedTo(QStringLiteral("T%1").arg(i - 1));
+                todo->setPriority(i % 10);
+                todo->setDtDue(QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 0)));
+                todos << todo;
+            }
+            QFile file(dir.path() + QStringLiteral("/Tasks%1.ics").arg(first, 6, 10, QLatin1Char('0')));
+            if (file.open(QIODevice::WriteOnly)) {
+                Chronex::ICalFormat format;
+                file.write(format.toString(todos).toUtf8());
+            }
+        }
+        store.reset(Aurex::FolderStore::open(dir.path()));
+        model = std::make_unique<Aurex::EntityTreeModel>(store.get());
+        changer = std::make_unique<Aurex::IncidenceChanger>(model.get());
+    }
+
+    void settle() const
+    {
+        do {
+            QCoreApplication::processEvents();
+        } while (store->hasPendingNotifications() || changer->hasPendingResults());
+    }
+};
+
+struct View {
+    QSharedPointer<Orvane::Prefs> prefs = QSharedPointer<Orvane::Prefs>::create();
+    std::unique_ptr<Orvane::TodoView> view;
+    QTreeView *tree = nullptr;
+
+    explicit View(Store &store)
+    {
+        view = std::make_unique<Orvane::TodoView>(prefs, false, nullptr);
+        view->setModel(store.model.get());
+        view->setIncidenceChanger(store.changer.get());
+        for (const Aurex::Collection &c : store.model->collections())
+            view->addCalendar(Aurex::CollectionCalendar::Ptr::create(store.model.get(), c));
+        view->resize(900, 600);
+        tree = static_cast<QTreeView *>(view->treeWidget());
+        view->grab();
+    }
+};
+
+qint64 firstShow(Store &store)
+{
+    return OrvaneBench::bestOf(1, [&store] { View view(store); });
+}
+
+qint64 oneEdit(Store &store)
+{
+    View view(store);
+    qint64 best = std::numeric_limits<qint64>::max();
+    QAbstractItemModel *model = view.tree->model();
+    for (int run = 0; run < 7; ++run) {
+        const QModelIndex cell = model->index(0, Aurex::TodoModel::PriorityColumn);
+        const int next = (cell.data(Qt::EditRole).toInt() + 1) % 10;
+        QElapsedTimer timer;
+        timer.start();
+        model->setData(cell, next);
+        store.settle();
+        view.view->grab();
+        best = std::min(best, timer.nsecsElapsed());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Store small(10000, 2500);
+    Store large(20000, 5000);
+    Store spread(20000, 100);
+    Store tiny(100, 100);
+    firstShow(small);
+    firstShow(large);
+    qint64 show10 = std::numeric_limits<qint64>::max();
+    qint64 show20 = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 5; ++round) {
+        show10 = std::min(show10, firstShow(small));
+        show20 = std::min(show20, firstShow(large));
+    }
+    qint64 edit100 = std::numeric_limits<qint64>::max();
+    qint64 edit20k = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+        edit100 = std::min(edit100, oneEdit(tiny));
+        edit20k = std::min(edit20k, oneEdit(spread));
+    }
+    std::printf("first show: %.1f ms at 10k, %.1f ms at 20k; one edit: %.2f ms at 100, %.2f ms at 20k\n", show10 / 1e6,
+                show20 / 1e6, edit100 / 1e6, edit20k / 1e6);
+    bool ok = OrvaneBench::reportRatio(QStringLiteral("todo-view-first-show-20k-vs-10k"), double(show20) / double(show10), 2.2);
+    ok = OrvaneBench::reportRatio(QStringLiteral("todo-edit-one-of-20k"), double(edit20k) / double(edit100), 3.0) && ok;
+    return ok ? 0 : 1;
+}
