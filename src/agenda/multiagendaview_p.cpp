@@ -4,6 +4,7 @@
 #include "agendainteractionrules.h"
 #include "agendaview.h"
 #include "multiagendarules.h"
+#include "timelabels.h"
 #include "timelabelszone.h"
 
 #include "orvane_debug.h"
@@ -149,7 +150,16 @@ void MultiAgendaViewPrivate::buildLayout()
     auto *leftBox = new QWidget(q);
     auto *leftLayout = new QVBoxLayout(leftBox);
     leftLayout->setSpacing(0);
-    leftLayout->setContentsMargins(0, topMargin, 0, 0);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    // Above the time columns, beside the columns' titles and day labels:
+    // which zone each column shows.
+    mZoneHeaderBox = new QWidget(leftBox);
+    mZoneHeaderBox->setObjectName(QStringLiteral("multiAgendaZoneHeaders"));
+    mZoneHeaderBox->setFixedHeight(topMargin);
+    auto *zoneHeaderLayout = new QHBoxLayout(mZoneHeaderBox);
+    zoneHeaderLayout->setContentsMargins(0, 0, 0, 0);
+    zoneHeaderLayout->setSpacing(0);
+    leftLayout->addWidget(mZoneHeaderBox);
     mLeftSplitter = new QSplitter(Qt::Vertical, leftBox);
     leftLayout->addWidget(mLeftSplitter, 1);
 
@@ -172,6 +182,7 @@ void MultiAgendaViewPrivate::buildLayout()
             q,
             [this] {
                 linkSharedScrollBar();
+                updateZoneHeaders();
             },
             Qt::QueuedConnection);
     }));
@@ -262,6 +273,7 @@ void MultiAgendaViewPrivate::recreateViews()
     });
     mTimeLabelsZone->updateAllColumns();
     linkSharedScrollBar();
+    updateZoneHeaders();
 
     alignSideSplitters();
     // Before the first layout the splitters have no sizes worth copying.
@@ -605,6 +617,34 @@ void MultiAgendaViewPrivate::linkSharedScrollBar()
     }
     mSharedScrollLinks << QObject::connect(labelsBar, &QScrollBar::valueChanged, mScrollBar, &QScrollBar::setValue)
                        << QObject::connect(mScrollBar, &QScrollBar::valueChanged, labelsBar, &QScrollBar::setValue);
+}
+
+void MultiAgendaViewPrivate::updateZoneHeaders()
+{
+    qDeleteAll(mZoneHeaders);
+    mZoneHeaders.clear();
+    if (!mZoneHeaderBox) {
+        return;
+    }
+    QFont font = mTimeLabelsZone->preferences()->agendaTimeLabelsFont();
+    if (font.pointSize() > 2) {
+        font.setPointSize(font.pointSize() - 2);
+    }
+    const QList<QScrollArea *> columns = mTimeLabelsZone->columns();
+    for (const QScrollArea *column : columns) {
+        const auto *labels = qobject_cast<const TimeLabels *>(column->widget());
+        if (!labels) {
+            continue;
+        }
+        auto *label = new QLabel(labels->header().split(QLatin1Char('/')).join(QStringLiteral("/ ")), mZoneHeaderBox);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignBottom | Qt::AlignRight);
+        label->setWordWrap(true);
+        label->setToolTip(labels->headerToolTip());
+        mZoneHeaderBox->layout()->addWidget(label);
+        label->show();
+        mZoneHeaders.append(label);
+    }
 }
 
 void MultiAgendaViewPrivate::connectCollectionTree()

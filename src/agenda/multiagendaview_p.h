@@ -67,6 +67,8 @@ public:
     void setupScrollBar();
     void resizeScrollView(const QSize &size);
     void linkSharedScrollBar();
+    // Names each time column's zone above it, as the columns are now.
+    void updateZoneHeaders();
     void connectCollectionTree();
 
     // Columns as a snapshot, without those dropped meanwhile, so that a
@@ -108,6 +110,9 @@ public:
     QStringList mCustomColumnTitles;
     int mCustomNumberOfColumns = 2;
     QLabel *mLabel = nullptr;
+    // The zone names above the shared time columns, one per column.
+    QWidget *mZoneHeaderBox = nullptr;
+    QList<QLabel *> mZoneHeaders;
     QWidget *mRightDummyWidget = nullptr;
     QHash<QString, ColumnSelectionSaver *> mSelectionSavers;
     MultiAgendaView::CalendarFactory::Ptr mCalendarFactory;

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -235,6 +236,31 @@ private Q_SLOTS:
         QCOMPARE(columns.size(), 1);
         QCOMPARE(titleOf(columns.at(0)), QStringLiteral("Home"));
         OrvaneTest::spinEventLoop();
+    }
+
+    // The shared time bar names the zone of each of its columns above it,
+    // left to right as the columns stand.
+    void zoneNamesAboveTheTimeColumns()
+    {
+        TwoCalendars t;
+        auto prefs = QSharedPointer<Prefs>::create();
+        prefs->setTimeScaleTimezones({QStringLiteral("America/New_York")});
+        t.view.setPreferences(prefs);
+        t.view.showDates(monday, sunday);
+        t.addBoth();
+        t.show(1200, 800);
+        OrvaneTest::spinEventLoop();
+        auto *box = t.view.findChild<QWidget *>(QStringLiteral("multiAgendaZoneHeaders"));
+        QVERIFY(box);
+        QStringList names;
+        QList<QLabel *> labels = box->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        std::sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) { return a->x() < b->x(); });
+        for (const QLabel *label : std::as_const(labels)) {
+            if (label->isVisibleTo(&t.view)) {
+                names << label->text();
+            }
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("America/ New_York"), QStringLiteral("Europe/ Berlin")}));
     }
 
     void customColumnsRestoreAndSave()
