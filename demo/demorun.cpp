@@ -34,7 +34,13 @@ void settle(const Aurex::FolderStore *store, int maxMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (store && !store->hasPendingNotifications()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            // Layouts deferred by the reports (zero-delay timers that queue
+            // more of their own) get a few turns before the picture.
+            for (int turn = 0; turn < 20; ++turn) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QThread::msleep(1);
+            }
             return;
         }
         QThread::msleep(1);

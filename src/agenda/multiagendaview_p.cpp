@@ -158,7 +158,7 @@ void MultiAgendaViewPrivate::buildLayout()
     mZoneHeaderBox->setFixedHeight(topMargin);
     auto *zoneHeaderLayout = new QHBoxLayout(mZoneHeaderBox);
     zoneHeaderLayout->setContentsMargins(0, 0, 0, 0);
-    zoneHeaderLayout->setSpacing(0);
+    zoneHeaderLayout->setSpacing(6);
     leftLayout->addWidget(mZoneHeaderBox);
     mLeftSplitter = new QSplitter(Qt::Vertical, leftBox);
     leftLayout->addWidget(mLeftSplitter, 1);
