@@ -103,4 +103,25 @@ Chronex::Todo::Ptr copiedToDate(const Chronex::Todo::Ptr &todo, const QDate &dat
     return copy;
 }
 
+SummaryWidths summaryWidths(int headerWidth, int used, bool tagsShown, bool descriptionShown)
+{
+    SummaryWidths result;
+    int free = headerWidth - used;
+    if (tagsShown) {
+        result.tags = 100;
+        free -= 100;
+    }
+    if (free < (descriptionShown ? 200 : 100)) {
+        result.fitToContents = true;
+        return result;
+    }
+    if (descriptionShown) {
+        result.summary = free / 2;
+        result.description = free / 2;
+    } else {
+        result.summary = free;
+    }
+    return result;
+}
+
 } // namespace TodoItemEdits

@@ -36,4 +36,17 @@ QStringList toggledTag(const QStringList &tags, const QString &name);
 // to-do.
 Chronex::Todo::Ptr copiedToDate(const Chronex::Todo::Ptr &todo, const QDate &date);
 
+// The widths of the summary and description columns once the fitted
+// columns took used pixels of a header width pixels wide: the tags
+// column, when shown, takes 100; what is left goes to the summary, or
+// half each to summary and description. Too little left (below 100, or
+// 200 with the description): fitToContents, and both fit their contents.
+struct SummaryWidths {
+    bool fitToContents = false;
+    int summary = 0;
+    int description = 0;
+    int tags = 0;
+};
+SummaryWidths summaryWidths(int headerWidth, int used, bool tagsShown, bool descriptionShown);
+
 } // namespace TodoItemEdits

@@ -11,6 +11,7 @@
 #include "tododuedatedelegate.h"
 #include "todoprioritydelegate.h"
 #include "todorichtextdelegate.h"
+#include "todoitemedits_p.h"
 #include "todoviewquickaddline.h"
 #include "todoviewquicksearch.h"
 #include "todoviewsortfilterproxymodel_p.h"
@@ -94,6 +95,16 @@ void TodoViewPrivate::expandWithAncestors(const QModelIndex &index)
     for (QModelIndex i = index; i.isValid(); i = i.parent())
         mView->expand(i);
 }
+
+namespace {
+// Without an icon theme a tool button would show nothing at all.
+void setButtonLook(QToolButton *button, const char *iconName, const QString &fallbackText)
+{
+    const QIcon icon = QIcon::fromTheme(QLatin1String(iconName));
+    button->setIcon(icon);
+    button->setText(icon.isNull() ? fallbackText : QString());
+}
+} // namespace
 
 TodoView::TodoView(const QSharedPointer<Prefs> &preferences, bool sidebarView, QWidget *parent)
     : EventView(parent)
@@ -403,23 +414,19 @@ void TodoView::resizeColumns()
         if (!d->mView->isColumnHidden(column))
             used += header->sectionSize(column);
     }
-    int free = header->width() - used;
-    if (!d->mView->isColumnHidden(TodoModel::CategoriesColumn)) {
-        header->resizeSection(TodoModel::CategoriesColumn, 100);
-        free -= 100;
-    }
     const bool description = !d->mView->isColumnHidden(TodoModel::DescriptionColumn);
-    if (free < (description ? 200 : 100)) {
+    const TodoItemEdits::SummaryWidths widths = TodoItemEdits::summaryWidths(
+        header->width(), used, !d->mView->isColumnHidden(TodoModel::CategoriesColumn), description);
+    if (widths.tags > 0)
+        header->resizeSection(TodoModel::CategoriesColumn, widths.tags);
+    if (widths.fitToContents) {
         d->mView->resizeColumnToContents(TodoModel::SummaryColumn);
         d->mView->resizeColumnToContents(TodoModel::DescriptionColumn);
         return;
     }
-    if (description) {
-        header->resizeSection(TodoModel::SummaryColumn, free / 2);
-        header->resizeSection(TodoModel::DescriptionColumn, free / 2);
-    } else {
-        header->resizeSection(TodoModel::SummaryColumn, free);
-    }
+    header->resizeSection(TodoModel::SummaryColumn, widths.summary);
+    if (description)
+        header->resizeSection(TodoModel::DescriptionColumn, widths.description);
 }
 
 void TodoView::addQuickTodo(Qt::KeyboardModifiers modifiers)
@@ -539,10 +546,10 @@ void TodoView::setFullView(bool fullView)
         return;
     d->mFullViewButton->setChecked(fullView);
     if (fullView) {
-        d->mFullViewButton->setIcon(QIcon::fromTheme(QStringLiteral("view-restore")));
+        setButtonLook(d->mFullViewButton, "view-restore", tali18ndc("liborvane6", "@action:button", "Sidebar"));
         d->mFullViewButton->setToolTip(tali18ndc("liborvane6", "@info:tooltip", "Display the sidebar"));
     } else {
-        d->mFullViewButton->setIcon(QIcon::fromTheme(QStringLiteral("view-fullscreen")));
+        setButtonLook(d->mFullViewButton, "view-fullscreen", tali18ndc("liborvane6", "@action:button", "Full"));
         d->mFullViewButton->setToolTip(tali18ndc("liborvane6", "@info:tooltip", "Hide the sidebar"));
     }
     {
@@ -557,10 +564,10 @@ void TodoView::setFullView(bool fullView)
 void TodoView::setFlatView(bool flatView, bool notifyOtherViews)
 {
     if (flatView) {
-        d->mFlatViewButton->setIcon(QIcon::fromTheme(QStringLiteral("view-list-tree")));
+        setButtonLook(d->mFlatViewButton, "view-list-tree", tali18ndc("liborvane6", "@action:button", "Tree"));
         d->mFlatViewButton->setToolTip(tali18ndc("liborvane6", "@info::tooltip", "Switch to the tree list display"));
     } else {
-        d->mFlatViewButton->setIcon(QIcon::fromTheme(QStringLiteral("view-list-details")));
+        setButtonLook(d->mFlatViewButton, "view-list-details", tali18ndc("liborvane6", "@action:button", "Flat"));
         d->mFlatViewButton->setToolTip(tali18ndc("liborvane6", "@info::tooltip", "Switch to the flat list display"));
     }
     if (notifyOtherViews)

@@ -9,6 +9,10 @@
 
 #include "prefs.h"
 #include "sharedtodomodels_p.h"
+#include "todoviewsortfilterproxymodel_p.h"
+
+#include "calfilter.h"
+#include "incidencechanger.h"
 
 #include "taldatepickerpopup.h"
 #include "talclock.h"
@@ -146,6 +150,69 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(int, menu);
         QCOMPARE(int(TodoItemEdits::menuForColumn(column)), menu);
+    }
+
+    void summaryWidths_data()
+    {
+        QTest::addColumn<int>("header");
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<int>("summary");
+        QTest::addColumn<int>("descriptionWidth");
+        // Columns 2-5 at 60, 80, 100 and 100 pixels, tags shown.
+        QTest::newRow("summary takes the rest") << 900 << false << false << 460 << 0;
+        QTest::newRow("summary and description share it") << 900 << true << false << 230 << 230;
+        QTest::newRow("too little: both fit their contents") << 490 << true << true << 0 << 0;
+        QTest::newRow("just enough without description") << 540 << false << false << 100 << 0;
+    }
+
+    void summaryWidths()
+    {
+        QFETCH(int, header);
+        QFETCH(bool, description);
+        QFETCH(bool, fit);
+        QFETCH(int, summary);
+        QFETCH(int, descriptionWidth);
+        const TodoItemEdits::SummaryWidths w = TodoItemEdits::summaryWidths(header, 60 + 80 + 100 + 100, true, description);
+        QCOMPARE(w.fitToContents, fit);
+        QCOMPARE(w.tags, 100);
+        if (!fit) {
+            QCOMPARE(w.summary, summary);
+            QCOMPARE(w.description, descriptionWidth);
+        }
+    }
+
+    void removedCalendarTakesItsFilterAlong()
+    {
+        Views v;
+        Chronex::CalFilter filter;
+        filter.setCriteria(Chronex::CalFilter::HideCompletedTodos);
+        auto first = v.store.calendar(v.home);
+        first->setFilter(&filter);
+        TodoView *view = new TodoView(v.prefs, false, v.window.get());
+        view->setModel(v.store.model());
+        view->addCalendar(first);
+        view->addCalendar(v.store.calendar(v.shared));
+        auto *sort = qobject_cast<TodoViewSortFilterProxyModel *>(static_cast<QTreeView *>(view->treeWidget())->model());
+        QCOMPARE(sort->calFilter(), &filter);
+        view->removeCalendar(first);
+        QCOMPARE(sort->calFilter(), nullptr);
+        first.reset();
+        view->updateView();
+        QVERIFY(rowOf(view, "Fixed").isValid());
+    }
+
+    void changerOfAGoneViewIsReplaced()
+    {
+        Views v;
+        Aurex::IncidenceChanger other(v.store.model());
+        {
+            TodoView *side = v.make(true);
+            side->setIncidenceChanger(&other);
+            QCOMPARE(Orvane::SharedTodoModels::existing()->todoModel()->incidenceChanger(), &other);
+            delete side;
+        }
+        QCOMPARE(Orvane::SharedTodoModels::existing()->todoModel()->incidenceChanger(), v.store.changer());
     }
 
     void dateEdits_data()
