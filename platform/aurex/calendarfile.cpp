@@ -201,7 +201,8 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
         return false;
     }
     const int expected = countIncidenceComponents(text);
-    if (calendar->incidenceCount() < expected) {
+    // A second copy of an entry (same uid, lower sequence) is kept as text.
+    if (calendar->incidenceCount() + format.supersededCount() < expected) {
         // Something was skipped (a repeated uid, say); a rewrite would lose it.
         *error = QStringLiteral("Only %1 of the %2 entries of %3 could be read")
                      .arg(calendar->incidenceCount())

@@ -85,6 +85,10 @@ public:
     QString name;
     QStringList preservedProperties;
     QStringList preservedComponents;
+    // The calendar's own lines as read (a VCALENDAR without components) and
+    // what the writer made of them then: see ICalWriter::calendarText().
+    QByteArray sourceHeader;
+    QByteArray headerAsRead;
     CalFilter *filter = nullptr;
     bool readOnly = false;
     bool modified = false;

@@ -19,6 +19,14 @@ bool CustomProperties::isVolatileName(const QByteArray &name)
     return normalized(name).startsWith("X-VOLATILE-");
 }
 
+void CustomProperties::propertyUpdated(const QByteArray &name)
+{
+    if (isVolatileName(name))
+        volatilePropertyUpdated();
+    else
+        customPropertyUpdated();
+}
+
 QString CustomProperties::customProperty(const QByteArray &application, const QByteArray &key) const
 {
     return mValues.value(propertyName(application, key));
@@ -59,7 +67,7 @@ void CustomProperties::setNonKWordCustomProperty(const QByteArray &name, const Q
         mParameters.remove(n);
     else
         mParameters.insert(n, parameters);
-    customPropertyUpdated();
+    propertyUpdated(n);
 }
 
 void CustomProperties::removeNonKWordCustomProperty(const QByteArray &name)
@@ -67,7 +75,7 @@ void CustomProperties::removeNonKWordCustomProperty(const QByteArray &name)
     const QByteArray n = normalized(name);
     if (mValues.remove(n) > 0) {
         mParameters.remove(n);
-        customPropertyUpdated();
+        propertyUpdated(n);
     }
 }
 
@@ -101,7 +109,7 @@ void CustomProperties::removeVolatileProperties()
         }
     }
     if (removed)
-        customPropertyUpdated();
+        volatilePropertyUpdated();
 }
 
 bool CustomProperties::operator==(const CustomProperties &other) const

@@ -48,8 +48,12 @@ public:
 protected:
     // Called after any property changed, so that an incidence can record it.
     virtual void customPropertyUpdated() {}
+    // Called instead after a storage mark (X-VOLATILE-...) changed.
+    virtual void volatilePropertyUpdated() { customPropertyUpdated(); }
 
 private:
+    void propertyUpdated(const QByteArray &name);
+
     QMap<QByteArray, QString> mValues;
     QMap<QByteArray, QString> mParameters;
 };

@@ -5,13 +5,38 @@
 #include "icalscan_p.h"
 #include "icalwriter_p.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcChronexFormat, "orvane.chronex.format")
 
 namespace Chronex {
 
 using namespace ICalText;
+
+namespace {
+
+// The DTSTAMP value of a component's text ("" when it has none); the UTC
+// form compares as text.
+QByteArray stampOf(const QByteArray &source)
+{
+    const Scan s = scan(source);
+    for (int i = 0; i < s.lines.size(); ++i) {
+        if (s.lines[i].name == "DTSTAMP")
+            return valueOf(s.bytes(i)).trimmed().toUtf8();
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+void ICalFormat::warnReplacedControls(const ICalText::Scan &scan)
+{
+    for (int line : scan.replacedControls)
+        mWarnings.append(QStringLiteral("line %1: a control character was replaced by U+FFFD").arg(line));
+}
 
 // --- ICalFormat --------------------------------------------------------------
 
@@ -25,6 +50,7 @@ Incidence::List ICalFormat::fromStringToIncidences(const QString &text)
         setError(s.error, s.errorLine);
         return result;
     }
+    warnReplacedControls(s);
     // Bare components are read as if they were inside one VCALENDAR.
     bool bare = false;
     for (const Block &b : std::as_const(s.blocks)) {
@@ -70,6 +96,7 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
 {
     clearError();
     mWarnings.clear();
+    mSuperseded = 0;
     if (!calendar) {
         setError(QStringLiteral("no calendar to read into"));
         return false;
@@ -86,15 +113,68 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
             return false;
         }
     }
+    warnReplacedControls(s);
     ICalReader reader(s, &mWarnings);
     Incidence::List incidences;
-    for (const Block &b : s.blocks)
+    QByteArray header;
+    for (const Block &b : s.blocks) {
         reader.readCalendar(b, &incidences, calendar);
+        forOwnLines(b, [&](int i) {
+            if (s.lines[i].name != "PRODID" && s.lines[i].name != "VERSION")
+                header += s.rawRange(i, i);
+        });
+    }
+    if (!header.isEmpty() && !header.endsWith('\n'))
+        header += "\r\n";
+
+    // Of two copies of one entry (uid and recurrence id) the one of the
+    // higher SEQUENCE, then the later DTSTAMP, counts; the other is kept
+    // as text, so that a save does not lose it.
+    QHash<QString, qsizetype> byInstance;
+    QStringList setAside = calendar->preservedComponents();
+    for (qsizetype n = 0; n < incidences.size(); ++n) {
+        const QString id = incidences[n]->instanceIdentifier();
+        const auto seen = byInstance.constFind(id);
+        if (seen == byInstance.constEnd()) {
+            byInstance.insert(id, n);
+            continue;
+        }
+        Incidence::Ptr &kept = incidences[*seen];
+        Incidence::Ptr other = incidences[n];
+        const QByteArray keptStamp = stampOf(kept->sourceText());
+        const QByteArray otherStamp = stampOf(other->sourceText());
+        // Where neither tells which copy is current, none is chosen: the
+        // second is left out, and the file is not rewritten without it.
+        if (other->revision() == kept->revision() && keptStamp == otherStamp)
+            continue;
+        const bool later = other->revision() != kept->revision() ? other->revision() > kept->revision()
+                                                                 : otherStamp > keptStamp;
+        if (later)
+            std::swap(kept, other);
+        mWarnings.append(QStringLiteral("%1 is in the file twice; the copy of sequence %2 is shown, the other kept as it is")
+                             .arg(id)
+                             .arg(kept->revision()));
+        const Scan copy = scan(other->sourceText());
+        if (!copy.blocks.isEmpty())
+            setAside.append(copy.blockText(copy.blocks.first()));
+        ++mSuperseded;
+        incidences[n].reset();
+    }
+    if (mSuperseded > 0)
+        calendar->setPreservedComponents(setAside);
+
     calendar->d->reserve(incidences.size());
     for (const Incidence::Ptr &i : std::as_const(incidences)) {
-        if (!calendar->addIncidence(i))
+        if (i && !calendar->addIncidence(i))
             mWarnings.append(QStringLiteral("%1 is already in the calendar; skipped").arg(i->instanceIdentifier()));
     }
+    if (!header.isEmpty()) {
+        QByteArray &source = calendar->d->sourceHeader;
+        if (source.isEmpty())
+            source = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+        source.insert(source.lastIndexOf("END:VCALENDAR"), header);
+    }
+    calendar->d->headerAsRead = ICalWriter().headerText(calendar);
     if (!reader.error().isEmpty()) {
         setError(reader.error(), reader.errorLine());
         return false;
@@ -108,8 +188,11 @@ QString ICalFormat::toString(const Calendar *calendar)
     if (!calendar)
         return QString();
     Incidence::List all = calendar->rawIncidences();
-    // A stable order: series before their exceptions, by uid.
+    // The order they were read in, then new ones by uid, series before
+    // their exceptions.
     std::sort(all.begin(), all.end(), [](const Incidence::Ptr &a, const Incidence::Ptr &b) {
+        if (a->sourceOrder() != b->sourceOrder())
+            return a->sourceOrder() < b->sourceOrder();
         if (a->uid() != b->uid())
             return a->uid() < b->uid();
         if (a->hasRecurrenceId() != b->hasRecurrenceId())
@@ -117,16 +200,14 @@ QString ICalFormat::toString(const Calendar *calendar)
         return a->recurrenceId() < b->recurrenceId();
     });
     ICalWriter writer;
-    IcalSupport::ComponentPtr root = writer.calendar(calendar, all);
-    return writer.finish(root.get());
+    return QString::fromUtf8(writer.calendarText(calendar, all, calendar->d->sourceHeader, calendar->d->headerAsRead));
 }
 
 QString ICalFormat::toString(const Incidence::List &incidences)
 {
     clearError();
     ICalWriter writer;
-    IcalSupport::ComponentPtr root = writer.calendar(nullptr, incidences);
-    return writer.finish(root.get());
+    return QString::fromUtf8(writer.calendarText(nullptr, incidences));
 }
 
 QString ICalFormat::toICalString(const Incidence::Ptr &incidence)

@@ -9,6 +9,10 @@
 
 namespace Chronex {
 
+namespace ICalText {
+struct Scan;
+}
+
 // The iCalendar text format (RFC 5545), read and written through libical.
 //
 // Reading maps TZIDs to Qt zones (IANA ids, also behind a path prefix, and
@@ -45,9 +49,15 @@ public:
     QString toICalString(const Incidence::Ptr &incidence);
 
     QStringList warnings() const { return mWarnings; }
+    // The entries the last fromString() found twice (same uid and recurrence
+    // id) and kept as text beside the copy that counts.
+    int supersededCount() const { return mSuperseded; }
 
 private:
+    void warnReplacedControls(const ICalText::Scan &scan);
+
     QStringList mWarnings;
+    int mSuperseded = 0;
 };
 
 } // namespace Chronex

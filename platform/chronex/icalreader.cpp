@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <system_error>
 #include <thread>
+#include <atomic>
 
 namespace Chronex {
 
@@ -118,6 +119,13 @@ QDateTime parseCompactTime(const QString &text, const QDateTime &like)
 
 } // namespace
 
+void ICalReader::problemWarning(const QString &message, int line)
+{
+    const QString text = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(message) : message;
+    mWarnings->append(text);
+    qCWarning(lcChronexFormat) << text;
+}
+
 void ICalReader::problem(const QString &message, int line)
 {
     const QString text = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(message) : message;
@@ -129,10 +137,50 @@ void ICalReader::problem(const QString &message, int line)
     }
 }
 
+namespace {
+
+// RELATED-TO's VALUE=UID (a later extension of iCalendar) is refused by
+// libical, which then drops the link; the value is a uid either way.
+bool uidValueOfRelation(const Scan &scan, int line, qsizetype *at, qsizetype *length)
+{
+    if (scan.lines[line].name != "RELATED-TO")
+        return false;
+    const QByteArrayView text = scan.bytes(line);
+    const qsizetype valueAt = valueIndex(text);
+    for (const char *form : {";VALUE=UID", ";value=uid", ";Value=Uid", ";VALUE=uid"}) {
+        const qsizetype i = text.indexOf(form);
+        if (i >= 0 && i < valueAt) {
+            *at = i;
+            *length = qstrlen(form);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 IcalSupport::ComponentPtr ICalReader::parse(const Block &block)
 {
     mText.truncate(0);
-    mText.append(mScan.range(block.begin, block.end));
+    const QByteArrayView range = mScan.range(block.begin, block.end);
+    if (!range.contains("RELATED-TO;") && !range.contains("related-to;")) {
+        mText.append(range);
+    } else {
+        for (int i = block.begin; i <= block.end; ++i) {
+            qsizetype at = 0;
+            qsizetype length = 0;
+            const QByteArrayView line = mScan.bytes(i);
+            if (uidValueOfRelation(mScan, i, &at, &length)) {
+                mText.append(line.first(at));
+                mText.append(line.sliced(at + length));
+            } else {
+                mText.append(line);
+            }
+            if (i < block.end)
+                mText.append("\r\n");
+        }
+    }
     return IcalSupport::ComponentPtr(icalparser_parse_string(mText.constData()));
 }
 
@@ -271,6 +319,8 @@ QDateTime ICalReader::readTime(icalproperty *p, const icaltimetype &t, bool *isD
     if (!tzParam)
         return localTime(date, time);
     const char *tzid = icalparameter_get_tzid(tzParam);
+    if (tzid && !mTzidsUsed.contains(QByteArrayView(tzid)))
+        mTzidsUsed.append(QByteArray(tzid));
     const QTimeZone zone = zoneFor(tzid);
     if (zone.isValid())
         return mZonedTimes.make(date, time, zone);
@@ -356,6 +406,38 @@ Alarm::Ptr ICalReader::readAlarm(icalcomponent *c, const Block &block)
     return alarm;
 }
 
+bool ICalReader::readableUntil(const QList<int> &ruleLines, QByteArrayView name, int index, const Block &block,
+                               const Incidence *incidence)
+{
+    int line = -1;
+    for (int i : ruleLines) {
+        if (mScan.lines[i].name == name && index-- == 0) {
+            line = i;
+            break;
+        }
+    }
+    if (line < 0)
+        return true;
+    const QString value = valueOf(mScan.bytes(line)).toUpper();
+    static const QRegularExpression untilPart(QStringLiteral("(?:^|;)UNTIL=([^;]*)"));
+    const QRegularExpressionMatch m = untilPart.match(value);
+    if (!m.hasMatch())
+        return true;
+    // libical drops an UNTIL it cannot read and the rule would go on for
+    // ever: such a rule does not count (its text stays with the entry).
+    const QString until = m.captured(1);
+    static const QRegularExpression form(QStringLiteral("^(\\d{8})(?:T(\\d{6})Z?)?$"));
+    const QRegularExpressionMatch f = form.match(until);
+    const bool ok = f.hasMatch() && QDate::fromString(f.captured(1), QStringLiteral("yyyyMMdd")).isValid()
+        && (f.captured(2).isEmpty() || QTime::fromString(f.captured(2), QStringLiteral("HHmmss")).isValid());
+    if (!ok)
+        problemWarning(QStringLiteral("%1 \"%2\": the %3 has an UNTIL that cannot be read (%4); the entry is read as "
+                                      "not recurring by it and the rule kept as it is")
+                           .arg(nameText(block.name), incidence->uid(), QString::fromUtf8(name), until),
+                       mScan.lines[line].number);
+    return ok;
+}
+
 void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *incidence, bool *broken)
 {
     const int blockLine = mScan.lines[block.begin].number;
@@ -376,6 +458,17 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
     DateTimeList exdates;
     DateList exdateDates;
     Attendee::List attendees;
+    QStringList literalErrors;
+    QList<int> ruleLines;
+    int rruleCount = 0;
+    int exruleCount = 0;
+    forOwnLines(block, [&](int i) {
+        const QByteArrayView name = mScan.lines[i].name;
+        if (name == "X-LIC-ERROR")
+            literalErrors.append(valueOf(mScan.bytes(i)));
+        else if (name == "RRULE" || name == "EXRULE")
+            ruleLines.append(i);
+    });
 
     for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
@@ -444,10 +537,12 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             }
             break;
         case ICAL_RRULE_PROPERTY:
-            rrules.append(icalproperty_get_rrule(p));
+            if (readableUntil(ruleLines, "RRULE", rruleCount++, block, incidence))
+                rrules.append(icalproperty_get_rrule(p));
             break;
         case ICAL_EXRULE_PROPERTY:
-            exrules.append(icalproperty_get_exrule(p));
+            if (readableUntil(ruleLines, "EXRULE", exruleCount++, block, incidence))
+                exrules.append(icalproperty_get_exrule(p));
             break;
         case ICAL_RDATE_PROPERTY: {
             const icaldatetimeperiodtype v = icalproperty_get_rdate(p);
@@ -578,9 +673,15 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             break;
         case ICAL_XLICERROR_PROPERTY: {
             const QString message = fromUtf8(icalproperty_get_xlicerror(p));
-            // libical drops properties it does not know; their text is kept
-            // below, so that is no error.
-            if (message.startsWith(QLatin1String("Parse error in property name")))
+            // An X-LIC-ERROR line another program left in the file is no
+            // error of this reading; it is kept as it stands.
+            if (literalErrors.removeOne(message))
+                break;
+            // libical drops properties it does not know, and ones with an
+            // empty value (valid for text); their text is kept with the
+            // source, so that is no error.
+            if (message.startsWith(QLatin1String("Parse error in property name"))
+                || message.startsWith(QLatin1String("No value for ")))
                 break;
             static const QRegularExpression propertyIn(QStringLiteral("in ([A-Z-]+) property"));
             const auto m = propertyIn.match(message);
@@ -674,6 +775,7 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
 
 Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
 {
+    mTzidsUsed.clear();
     Incidence::Ptr incidence;
     switch (icalcomponent_isa(c)) {
     case ICAL_VEVENT_COMPONENT:
@@ -691,7 +793,8 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
     bool broken = false;
     readCommon(c, block, incidence.data(), &broken);
     const int line = mScan.lines[block.begin].number;
-    if (incidence->uid().isEmpty()) {
+    const bool uidGiven = incidence->uid().isEmpty();
+    if (uidGiven) {
         incidence->setUid(CalFormat::createUniqueId());
         mWarnings->append(
             QStringLiteral("line %1: %2 without UID; a new one was given").arg(line).arg(nameText(block.name)));
@@ -717,6 +820,36 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
         ++alarmIndex;
     }
     incidence->removeVolatileProperties();
+
+    // Its text as it stood, with the definitions of the zones it names.
+    std::sort(mTzidsUsed.begin(), mTzidsUsed.end());
+    QByteArray key;
+    for (const QByteArray &tzid : std::as_const(mTzidsUsed)) {
+        if (mZoneTexts.contains(tzid))
+            key += tzid + '\n';
+    }
+    QByteArray &zones = mZoneSets[key];
+    if (zones.isEmpty()) {
+        for (const QByteArray &tzid : std::as_const(mTzidsUsed))
+            zones += mZoneTexts.value(tzid);
+    }
+    QByteArray text = mScan.rawRange(block.begin, block.end).toByteArray();
+    if (text.contains("X-VOLATILE-") || text.contains("x-volatile-")) {
+        // Storage marks never come from a file, nor go back to one.
+        text.clear();
+        for (int i = block.begin; i <= block.end; ++i) {
+            if (!CustomProperties::isVolatileName(mScan.lines[i].name.toByteArray()))
+                text += mScan.rawRange(i, i);
+        }
+    }
+    if (!text.endsWith('\n') && !text.endsWith('\r'))
+        text += "\r\n";
+    static std::atomic<qint64> order{0};
+    incidence->setSource(text, zones, order++);
+    // A uid given here is not in the text: written as read, the entry
+    // would get another one at every reading.
+    if (uidGiven)
+        incidence->updated();
     return incidence;
 }
 
@@ -904,6 +1037,20 @@ bool ICalReader::readComponentsTogether(const Block &block, Incidence::List *out
 
 bool ICalReader::readCalendar(const Block &block, Incidence::List *out, Calendar *calendar)
 {
+    mZoneTexts.clear();
+    mZoneSets.clear();
+    for (const Block &child : block.children) {
+        if (child.name != "VTIMEZONE")
+            continue;
+        forOwnLines(child, [&](int i) {
+            if (mScan.lines[i].name == "TZID") {
+                QByteArray text = mScan.rawRange(child.begin, child.end).toByteArray();
+                if (!text.endsWith('\n') && !text.endsWith('\r'))
+                    text += "\r\n";
+                mZoneTexts.insert(valueOf(mScan.bytes(i)).toUtf8(), text);
+            }
+        });
+    }
     ensureInitialized();
     icalerror_clear_errno();
     if (!readComponentsApart(block, out) && !readComponentsTogether(block, out))

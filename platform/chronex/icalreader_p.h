@@ -51,6 +51,12 @@ private:
     // the line is not a plain "BEGIN:NAME".
     std::optional<icalcomponent_kind> kindRead(int beginLine) const;
     void problem(const QString &message, int line);
+    // A problem that leaves the text readable: logged and listed only.
+    void problemWarning(const QString &message, int line);
+    // False, with a warning, when the index-th rule line of that name has
+    // an UNTIL that cannot be read.
+    bool readableUntil(const QList<int> &ruleLines, QByteArrayView name, int index, const ICalText::Block &block,
+                       const Incidence *incidence);
     void learnZones(const QList<icalcomponent *> &vtimezones);
     // tzid is the UTF-8 text of a TZID.
     QTimeZone zoneFor(const QByteArray &tzid);
@@ -84,6 +90,12 @@ private:
     QList<std::pair<QByteArray, QString>> mSharedTexts;
     QString mError;
     int mErrorLine = 0;
+    // The VTIMEZONE blocks of the calendar being read, as they stood, by
+    // TZID; the TZIDs the incidence being read names; the texts of the
+    // zones sets incidences used, shared between them.
+    QHash<QByteArray, QByteArray> mZoneTexts;
+    QList<QByteArray> mTzidsUsed;
+    QHash<QByteArray, QByteArray> mZoneSets;
 };
 
 } // namespace Chronex

@@ -1,5 +1,6 @@
 #include "icalscan_p.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -117,9 +118,45 @@ constexpr int MaxNesting = 16;
 
 } // namespace
 
-Scan scan(const QByteArray &input)
+namespace {
+
+bool isControl(char c)
+{
+    return uchar(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+}
+
+// The input with every control character but tab and line breaks replaced
+// by U+FFFD; numbers gets the line of each.
+QByteArray withoutControls(const QByteArray &input, QList<int> *numbers)
+{
+    const auto first = std::find_if(input.cbegin(), input.cend(), isControl);
+    if (first == input.cend())
+        return input;
+    QByteArray out;
+    out.reserve(input.size() + 16);
+    int line = 1;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const char c = input[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == input.size() || input[i + 1] != '\n')))
+            ++line;
+        if (isControl(c)) {
+            out += "\xEF\xBF\xBD";
+            if (numbers->isEmpty() || numbers->last() != line)
+                numbers->append(line);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Scan scan(const QByteArray &original)
 {
     Scan s;
+    s.raw = withoutControls(original, &s.replacedControls);
+    const QByteArray &input = s.raw;
     // Each kept line costs at least two bytes of input (a character and a
     // line end) and at most two more in the text (its CRLF).
     s.text.resize(2 * input.size() + 2);
@@ -144,18 +181,20 @@ Scan scan(const QByteArray &input)
         if (const void *cr = std::memchr(p, '\r', size_t(eol - p)))
             eol = static_cast<const char *>(cr);
         const QByteArrayView l(p, eol - p);
+        const char *const next = eol == end ? end : eol + (*eol == '\r' && eol + 1 < end && eol[1] == '\n' ? 2 : 1);
         if (!l.isEmpty() && (l[0] == ' ' || l[0] == '\t') && !s.lines.isEmpty()) {
             put(l.data() + 1, l.size() - 1);
             s.lines.last().length += l.size() - 1;
+            s.lines.last().rawEnd = next - input.constData();
         } else if (!blankLine(l)) {
             if (!s.lines.isEmpty())
                 put("\r\n", 2);
-            s.lines.append({used, l.size(), QByteArrayView(), number});
+            s.lines.append({used, l.size(), QByteArrayView(), number, p - input.constData(), next - input.constData()});
             put(l.data(), l.size());
         }
         if (eol == end)
             break;
-        p = eol + (*eol == '\r' && eol + 1 < end && eol[1] == '\n' ? 2 : 1);
+        p = next;
     }
     s.text.truncate(used);
 

@@ -29,6 +29,10 @@ struct ContentLine {
     qsizetype length = 0;
     QByteArrayView name; // upper-case
     int number = 0;
+    // The line as it stood, folded, with its line break: [rawBegin, rawEnd)
+    // of Scan::raw.
+    qsizetype rawBegin = 0;
+    qsizetype rawEnd = 0;
 };
 
 struct Block {
@@ -47,6 +51,7 @@ struct Scan {
     Scan(const Scan &) = delete;
     Scan &operator=(const Scan &) = delete;
 
+    QByteArray raw;  // the text scanned (control characters replaced)
     QByteArray text; // the unfolded lines, joined by CRLF
     QList<ContentLine> lines;
     QList<Block> blocks; // top level
@@ -67,6 +72,14 @@ struct Scan {
         return QByteArrayView(text).sliced(from, lines[last].offset + lines[last].length - from);
     }
     QString blockText(const Block &b) const { return QString::fromUtf8(range(b.begin, b.end)); }
+    // The lines first ... last exactly as they stood, folding and line
+    // breaks included.
+    QByteArrayView rawRange(int first, int last) const
+    {
+        return QByteArrayView(raw).sliced(lines[first].rawBegin, lines[last].rawEnd - lines[first].rawBegin);
+    }
+    // Control characters replaced in the text (their line numbers), see scan().
+    QList<int> replacedControls;
 
     QByteArrayView upper(QByteArrayView name)
     {
@@ -89,7 +102,10 @@ qsizetype valueIndex(QByteArrayView line);
 QString valueOf(QByteArrayView line);
 
 // The text split into content lines and components; error set (and no
-// blocks) when it is not iCalendar.
+// blocks) when it is not iCalendar. Control characters other than tab
+// (libical stops at a NUL and drops the others when writing, so a uid
+// would change on the first save) are replaced by U+FFFD everywhere, the
+// same for every text; replacedControls lists their lines.
 Scan scan(const QByteArray &input);
 
 // Calls f with the index of every property line directly inside a block

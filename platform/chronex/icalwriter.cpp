@@ -2,10 +2,14 @@
 
 #include "calendar.h"
 #include "event.h"
+#include "icalformat.h"
+#include "icalmerge_p.h"
 #include "icalscan_p.h"
 #include "journal.h"
 #include "talclock.h"
 #include "todo.h"
+
+#include <algorithm>
 
 namespace Chronex {
 
@@ -245,8 +249,11 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
             icalproperty_add_parameter(p, icalparameter_new_range(ICAL_RANGE_THISANDFUTURE));
         add(p);
     }
-    if (incidence->recurs() || !incidence->recurrence()->exDates().isEmpty()) {
-        const Recurrence *r = incidence->recurrence();
+    const Recurrence *r = incidence->recurrence();
+    // Written whenever it is there: a to-do or a journal entry without a
+    // start does not recur, but its rules are still its own.
+    if (!r->rRules().isEmpty() || !r->exRules().isEmpty() || !r->rDateTimes().isEmpty() || !r->rDates().isEmpty()
+        || !r->exDateTimes().isEmpty() || !r->exDates().isEmpty()) {
         const QDateTime base = r->startDateTime();
         auto ruleValue = [&](const RecurrenceRule &rule) {
             // UNTIL takes the start's value type: UTC for timed, a date for all-day.
@@ -368,72 +375,164 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
     return c;
 }
 
-IcalSupport::ComponentPtr ICalWriter::calendar(const Calendar *source, const Incidence::List &incidences)
+QByteArray ICalWriter::finish(icalcomponent *component)
 {
-    ensureInitialized();
-    IcalSupport::ComponentPtr root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Orvane//Chronex 1.0//EN"));
-    icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
-    if (source) {
-        writeCustom(root.get(), *source);
-        splice(root.get(), source->preservedProperties());
-    }
-    QList<icalcomponent *> written;
-    for (const Incidence::Ptr &i : incidences) {
-        if (i)
-            written.append(writeIncidence(i));
-    }
-    // The zones the incidences use, from libical's zone data.
-    QStringList zones(mZones.cbegin(), mZones.cend());
-    zones.sort();
-    for (const QString &id : std::as_const(zones)) {
-        icaltimezone *builtin = icaltimezone_get_builtin_timezone(id.toUtf8().constData());
-        icalcomponent *tzc = builtin ? icaltimezone_get_component(builtin) : nullptr;
-        if (!tzc)
-            continue;
-        icalcomponent *copy = icalcomponent_new_clone(tzc);
-        if (icalproperty *tzidProp = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
-            icalproperty_set_tzid(tzidProp, id.toUtf8().constData());
-        icalcomponent_add_component(root.get(), copy);
-    }
-    for (icalcomponent *c : std::as_const(written))
-        icalcomponent_add_component(root.get(), c);
-    if (source) {
-        QStringList nested;
-        for (const QString &component : source->preservedComponents())
-            nested += component.split(QLatin1String("\r\n"));
-        splice(root.get(), nested);
-    }
-    return root;
-}
-
-QString ICalWriter::finish(icalcomponent *root)
-{
-    OwnedString text(icalcomponent_as_ical_string_r(root));
+    OwnedString text(icalcomponent_as_ical_string_r(component));
     const QByteArray raw(text.get());
     // Put back the texts that were written through markers.
     QByteArray out;
     out.reserve(raw.size());
     const QByteArray marker = QByteArray(SpliceName) + ':';
-    int pos = 0;
+    qsizetype pos = 0;
     while (pos < raw.size()) {
-        int eol = raw.indexOf("\r\n", pos);
+        qsizetype eol = raw.indexOf("\r\n", pos);
         if (eol < 0)
             eol = raw.size();
-        const QByteArray line = raw.mid(pos, eol - pos);
+        const QByteArrayView line = QByteArrayView(raw).sliced(pos, eol - pos);
         if (line.startsWith(marker)) {
             bool ok = false;
-            const int index = line.mid(marker.size()).trimmed().toInt(&ok);
+            const int index = line.sliced(marker.size()).toByteArray().trimmed().toInt(&ok);
             if (ok && index >= 0 && index < mSplices.size()) {
                 for (const QString &l : mSplices[index])
                     out += fold(l);
             }
         } else {
-            out += line + "\r\n";
+            out += line;
+            out += "\r\n";
         }
         pos = eol + 2;
     }
-    return QString::fromUtf8(out);
+    mSplices.clear();
+    return out;
+}
+
+QByteArray ICalWriter::modelText(const Incidence::Ptr &incidence)
+{
+    ensureInitialized();
+    const IcalSupport::ComponentPtr c(writeIncidence(incidence));
+    return finish(c.get());
+}
+
+QByteArray ICalWriter::headerText(const Calendar *calendar)
+{
+    ensureInitialized();
+    IcalSupport::ComponentPtr root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    if (calendar) {
+        writeCustom(root.get(), *calendar);
+        splice(root.get(), calendar->preservedProperties());
+    }
+    return finish(root.get());
+}
+
+const QList<QByteArray> &ICalWriter::learnDefinitions(const QByteArray &zones)
+{
+    const auto known = mDefinitionSources.constFind(zones.constData());
+    if (known != mDefinitionSources.constEnd())
+        return *known;
+    QList<QByteArray> &tzids = mDefinitionSources[zones.constData()];
+    const Scan s = scan(zones);
+    for (const Block &b : s.blocks) {
+        if (b.name != "VTIMEZONE")
+            continue;
+        forOwnLines(b, [&](int i) {
+            if (s.lines[i].name == "TZID") {
+                const QByteArray tzid = valueOf(s.bytes(i)).toUtf8();
+                tzids.append(tzid);
+                if (!mDefinitions.contains(tzid))
+                    mDefinitions.insert(tzid, s.rawRange(b.begin, b.end).toByteArray());
+            }
+        });
+    }
+    return tzids;
+}
+
+QByteArray ICalWriter::incidenceText(const Incidence::Ptr &incidence)
+{
+    const QByteArray source = incidence->sourceText();
+    const QList<QByteArray> &defined = learnDefinitions(incidence->sourceZones());
+    if (!source.isEmpty() && !incidence->changedSinceRead()) {
+        for (const QByteArray &tzid : defined)
+            mUsedZones.insert(tzid);
+        return source;
+    }
+    const QByteArray current = modelText(incidence);
+    QByteArray text = current;
+    if (!source.isEmpty()) {
+        // What the writer made of the incidence as it was read.
+        QByteArray wrapped("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
+        wrapped += incidence->sourceZones();
+        wrapped += source;
+        wrapped += "END:VCALENDAR\r\n";
+        ICalFormat reader;
+        const Incidence::List again = reader.fromStringToIncidences(QString::fromUtf8(wrapped));
+        if (again.size() == 1) {
+            ICalWriter other;
+            const QByteArray merged = mergeComponent(source, other.modelText(again.first()), current);
+            if (!merged.isEmpty())
+                text = merged;
+        }
+    }
+    for (const QByteArray &tzid : tzidsUsed(text))
+        mUsedZones.insert(tzid);
+    return text;
+}
+
+QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::List &incidences,
+                                    const QByteArray &sourceHeader, const QByteArray &headerAsRead)
+{
+    ensureInitialized();
+    QByteArray out("BEGIN:VCALENDAR\r\nPRODID:-//Orvane//Chronex 1.0//EN\r\nVERSION:2.0\r\n");
+    QByteArray header = headerText(calendar);
+    if (!sourceHeader.isEmpty()) {
+        const QByteArray merged = mergeComponent(sourceHeader, headerAsRead, header);
+        if (!merged.isEmpty())
+            header = merged;
+    }
+    // Only the lines between BEGIN and END.
+    const qsizetype first = header.indexOf('\n') + 1;
+    qsizetype last = header.lastIndexOf("END:");
+    if (first > 0 && last >= first)
+        out += QByteArrayView(header).sliced(first, last - first);
+
+    QByteArray body;
+    for (const Incidence::Ptr &i : incidences) {
+        if (i)
+            body += incidenceText(i);
+    }
+    // The zones the entries use: the definitions they were read with, else
+    // libical's.
+    QList<QByteArray> zones(mUsedZones.cbegin(), mUsedZones.cend());
+    for (const QString &id : std::as_const(mZones)) {
+        if (!mUsedZones.contains(id.toUtf8()))
+            zones.append(id.toUtf8());
+    }
+    std::sort(zones.begin(), zones.end());
+    for (const QByteArray &id : std::as_const(zones)) {
+        const auto known = mDefinitions.constFind(id);
+        if (known != mDefinitions.constEnd()) {
+            out += *known;
+            if (!known->endsWith('\n'))
+                out += "\r\n";
+            continue;
+        }
+        icaltimezone *builtin = icaltimezone_get_builtin_timezone(id.constData());
+        icalcomponent *tzc = builtin ? icaltimezone_get_component(builtin) : nullptr;
+        if (!tzc)
+            continue;
+        IcalSupport::ComponentPtr copy(icalcomponent_new_clone(tzc));
+        if (icalproperty *tzidProp = icalcomponent_get_first_property(copy.get(), ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(tzidProp, id.constData());
+        out += finish(copy.get());
+    }
+    out += body;
+    if (calendar) {
+        for (const QString &component : calendar->preservedComponents()) {
+            for (const QString &line : component.split(QLatin1String("\r\n"), Qt::SkipEmptyParts))
+                out += fold(line);
+        }
+    }
+    out += "END:VCALENDAR\r\n";
+    return out;
 }
 
 } // namespace Chronex

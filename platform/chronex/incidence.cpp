@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include <limits>
+
 namespace Chronex {
 
 class IncidencePrivate
@@ -38,6 +40,10 @@ public:
         , readOnly(other.readOnly)
         , hasDuration(other.hasDuration)
         , thisAndFuture(other.thisAndFuture)
+        , sourceText(other.sourceText)
+        , sourceZones(other.sourceZones)
+        , sourceOrder(other.sourceOrder)
+        , sourceCurrent(other.sourceCurrent)
     {
         if (other.recurrence)
             recurrence = std::make_unique<Recurrence>(*other.recurrence);
@@ -76,6 +82,9 @@ public:
         readOnly = copy.readOnly;
         hasDuration = copy.hasDuration;
         thisAndFuture = copy.thisAndFuture;
+        sourceText = copy.sourceText;
+        sourceZones = copy.sourceZones;
+        sourceOrder = copy.sourceOrder;
         recurrence = std::move(copy.recurrence);
     }
 
@@ -111,6 +120,11 @@ public:
     bool hasDuration = false;
     bool thisAndFuture = false;
     bool pendingUpdate = false;
+    QByteArray sourceText;
+    QByteArray sourceZones;
+    qint64 sourceOrder = std::numeric_limits<qint64>::max();
+    // False from the first change after the source was set.
+    bool sourceCurrent = false;
 };
 
 namespace {
@@ -706,8 +720,44 @@ void Incidence::endUpdates()
         updated();
 }
 
+QByteArray Incidence::sourceText() const
+{
+    return d->sourceText;
+}
+
+bool Incidence::changedSinceRead() const
+{
+    return !d->sourceCurrent;
+}
+
+void Incidence::setSource(const QByteArray &text, const QByteArray &zones, qint64 order)
+{
+    d->sourceText = text;
+    d->sourceZones = zones;
+    d->sourceOrder = order;
+    d->sourceCurrent = !text.isEmpty();
+}
+
+QByteArray Incidence::sourceZones() const
+{
+    return d->sourceZones;
+}
+
+qint64 Incidence::sourceOrder() const
+{
+    return d->sourceOrder;
+}
+
+void Incidence::volatilePropertyUpdated()
+{
+    const bool current = d->sourceCurrent;
+    updated();
+    d->sourceCurrent = current;
+}
+
 void Incidence::updated()
 {
+    d->sourceCurrent = false;
     if (d->updateGroups > 0) {
         d->pendingUpdate = true;
         return;

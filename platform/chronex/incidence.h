@@ -208,6 +208,16 @@ public:
     QStringList preservedComponents() const;
     void setPreservedComponents(const QStringList &components);
 
+    // The iCalendar text this incidence was read from: its component exactly
+    // as it stood in the file, folding and line breaks included; empty for
+    // one made in memory. A writer writes an incidence that has not changed
+    // since as this text, and merges what it does not interpret back into
+    // one that has.
+    QByteArray sourceText() const;
+    // True when the incidence was made in memory or changed since it was
+    // read (storage marks, the X-VOLATILE- properties, do not count).
+    bool changedSinceRead() const;
+
     // --- change notification -------------------------------------------
     void registerObserver(IncidenceObserver *observer);
     void unregisterObserver(IncidenceObserver *observer);
@@ -231,6 +241,17 @@ protected:
 private:
     friend class Recurrence;
     friend class IncidencePrivate;
+    friend class ICalFormat;
+    friend class ICalReader;
+    friend class ICalWriter;
+    // The source text, the VTIMEZONEs of its file that it uses and the
+    // place it was read in (incidences read later have higher numbers);
+    // marks the incidence unchanged.
+    void setSource(const QByteArray &text, const QByteArray &zones, qint64 order);
+    QByteArray sourceZones() const;
+    // The highest number for one made in memory.
+    qint64 sourceOrder() const;
+    void volatilePropertyUpdated() override;
     std::unique_ptr<IncidencePrivate> d;
 };
 

@@ -132,8 +132,10 @@ private Q_SLOTS:
         QVERIFY(written.contains(QLatin1String("BEGIN:VFREEBUSY")));
         QVERIFY(written.contains(QLatin1String("CALSCALE:GREGORIAN")));
         QVERIFY(written.contains(QLatin1String("X-ORVANE-TEST;X-P=1:custom value")));
-        QVERIFY(written.contains(QLatin1String("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin")));
-        QVERIFY(written.contains(QLatin1String("DTSTART;TZID=Europe/Berlin:20240304T090000")));
+        // Entries that did not change are written as they were read, with
+        // the file's own zone definitions.
+        QVERIFY(written.contains(QLatin1String("BEGIN:VTIMEZONE\r\nTZID:/freeassociation.sourceforge.net/Europe/Berlin")));
+        QVERIFY(written.contains(QLatin1String("DTSTART;TZID=/freeassociation.sourceforge.net/Europe/Berlin:20240304T090000")));
         QVERIFY(written.contains(QLatin1String("DTEND;VALUE=DATE:20240615")));
 
         Calendar second(QTimeZone("Europe/Berlin"));
@@ -343,6 +345,105 @@ private Q_SLOTS:
         QVERIFY2(format.fromString(&second, format.toString(&first)), qPrintable(format.errorString()));
         QCOMPARE(second.incidenceCount(), 1);
         QCOMPARE(second.rawIncidences().first()->uid(), first.rawIncidences().first()->uid());
+    }
+
+    // One NUL or other control character in a value: replaced in that
+    // value, the same way in every text, and the rest read; a uid stays the
+    // same through a save, so its links hold.
+    void controlCharactersAreReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("uid");
+        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<QString>("expectedUid");
+        QTest::addColumn<QString>("expectedSummary");
+        const QString r(QChar(0xFFFD));
+        QTest::newRow("nul in summary") << QByteArray("n") << QByteArray("a\0b", 3) << QStringLiteral("n")
+                                        << QStringLiteral("a") + r + QStringLiteral("b");
+        QTest::newRow("backspace in uid") << QByteArray("u\x08v") << QByteArray("s") << QStringLiteral("u") + r + QStringLiteral("v")
+                                          << QStringLiteral("s");
+        QTest::newRow("form feed in uid") << QByteArray("u\x0Cv") << QByteArray("s\x0C") << QStringLiteral("u") + r + QStringLiteral("v")
+                                          << QStringLiteral("s") + r;
+        QTest::newRow("tab stays") << QByteArray("t") << QByteArray("a\tb") << QStringLiteral("t") << QStringLiteral("a\tb");
+    }
+
+    void controlCharactersAreReplaced()
+    {
+        QFETCH(QByteArray, uid);
+        QFETCH(QByteArray, summary);
+        QFETCH(QString, expectedUid);
+        QFETCH(QString, expectedSummary);
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:" + uid + "\r\nSUMMARY:" + summary
+            + "\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:child\r\nRELATED-TO:" + uid + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        Calendar first;
+        ICalFormat format;
+        QVERIFY2(format.fromString(&first, QString::fromUtf8(text)), qPrintable(format.errorString()));
+        QCOMPARE(first.incidenceCount(), 2);
+        const Incidence::Ptr read = first.incidence(expectedUid);
+        QVERIFY(read);
+        QCOMPARE(read->summary(), expectedSummary);
+        QCOMPARE(first.todo(QStringLiteral("child"))->relatedTo(), expectedUid);
+        if (expectedUid != QString::fromUtf8(uid) || expectedSummary != QString::fromUtf8(summary))
+            QVERIFY(format.warnings().join(QLatin1Char(' ')).contains(QLatin1String("control character")));
+
+        // Unchanged and changed, the uid and the link survive a save.
+        first.todo(QStringLiteral("child"))->setSummary(QStringLiteral("changed"));
+        Calendar second;
+        QVERIFY2(format.fromString(&second, format.toString(&first)), qPrintable(format.errorString()));
+        QVERIFY(second.incidence(expectedUid));
+        QCOMPARE(second.incidence(expectedUid)->summary(), expectedSummary);
+        QCOMPARE(second.todo(QStringLiteral("child"))->relatedTo(), expectedUid);
+    }
+
+    // The recurrence of a to-do or journal entry without a start is its own
+    // even if it yields nothing: written again, changed or not.
+    void recurrenceWithoutStartIsWritten_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::newRow("to-do") << QStringLiteral("VTODO");
+        QTest::newRow("journal") << QStringLiteral("VJOURNAL");
+    }
+
+    void recurrenceWithoutStartIsWritten()
+    {
+        QFETCH(QString, component);
+        const QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:%1\nUID:r\nSUMMARY:s\n"
+                                            "RRULE:FREQ=WEEKLY;COUNT=3\nEXRULE:FREQ=MONTHLY\nRDATE:20240105T100000Z\n"
+                                            "END:%1\nEND:VCALENDAR\n")
+                                 .arg(component);
+        Calendar first;
+        ICalFormat format;
+        QVERIFY2(format.fromString(&first, text), qPrintable(format.errorString()));
+        first.incidence(QStringLiteral("r"))->setSummary(QStringLiteral("changed"));
+        const QString written = format.toString(&first);
+        QVERIFY2(written.contains(QLatin1String("RRULE:FREQ=WEEKLY;COUNT=3")), qPrintable(written));
+        QVERIFY2(written.contains(QLatin1String("EXRULE:FREQ=MONTHLY")), qPrintable(written));
+        QVERIFY2(written.contains(QLatin1String("RDATE:20240105T100000Z")), qPrintable(written));
+
+        // Made in memory, too.
+        const Incidence::Ptr fresh = first.incidence(QStringLiteral("r"))->clone();
+        fresh->setUid(QStringLiteral("fresh"));
+        const QString alone = format.toICalString(fresh);
+        QVERIFY2(alone.contains(QLatin1String("RRULE:FREQ=WEEKLY;COUNT=3")), qPrintable(alone));
+    }
+
+    // An UNTIL that cannot be read never makes a rule endless: the entry
+    // does not recur by it, a warning says why, and the rule is written
+    // back as it was read.
+    void unreadableUntilIsNotEndless()
+    {
+        const QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:u\n"
+                                            "DTSTART:20240101T100000Z\nSUMMARY:s\nRRULE:FREQ=DAILY;UNTIL=10120054\n"
+                                            "END:VEVENT\nEND:VCALENDAR\n");
+        Calendar first;
+        ICalFormat format;
+        QVERIFY2(format.fromString(&first, text), qPrintable(format.errorString()));
+        QVERIFY(format.warnings().join(QLatin1Char(' ')).contains(QLatin1String("UNTIL")));
+        const Event::Ptr e = first.event(QStringLiteral("u"));
+        QVERIFY(!e->recurs());
+        QCOMPARE(first.rawEvents(QDate(2024, 6, 1), QDate(2024, 6, 30)).size(), 0);
+        e->setSummary(QStringLiteral("changed"));
+        const QString written = format.toString(&first);
+        QVERIFY2(written.contains(QLatin1String("RRULE:FREQ=DAILY;UNTIL=10120054")), qPrintable(written));
     }
 
     void textsSurviveEscaping()

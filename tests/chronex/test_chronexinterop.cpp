@@ -1,0 +1,235 @@
+#include "calendar.h"
+#include "icalformat.h"
+#include "occurrenceiterator.h"
+#include "talclock.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace Chronex;
+
+// Calendars written by other programs (one case per file in interop/, its
+// README says what each holds) through a read, one change, two saves and a
+// re-read.
+
+namespace {
+
+QString readFixture(const QString &name)
+{
+    QFile f(QFINDTESTDATA(QStringLiteral("interop/") + name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// One content line split into its parts, the parameters as written.
+struct Property {
+    QString name;
+    QStringList parameters;
+    QString value;
+
+    QString text() const { return name + (parameters.isEmpty() ? QString() : QLatin1Char(';') + parameters.join(QLatin1Char(';'))) + QLatin1Char(':') + value; }
+};
+
+Property split(const QString &line)
+{
+    Property p;
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    int i = 0;
+    for (; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (!quoted && (c == QLatin1Char(';') || c == QLatin1Char(':'))) {
+            parts.append(current);
+            current.clear();
+            if (c == QLatin1Char(':'))
+                break;
+            continue;
+        }
+        current += c;
+    }
+    p.name = parts.value(0).toUpper();
+    p.parameters = parts.mid(1);
+    p.value = line.mid(i + 1);
+    return p;
+}
+
+// Every component of a text by a key made of its path, uid and recurrence
+// id, with its own properties; the VCALENDARs of a text count as one.
+using Components = QMap<QString, QList<Property>>;
+
+Components components(const QString &text)
+{
+    QStringList lines;
+    for (const QString &physical : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        if (!lines.isEmpty() && (physical.startsWith(QLatin1Char(' ')) || physical.startsWith(QLatin1Char('\t'))))
+            lines.last() += physical.mid(1);
+        else if (!physical.isEmpty())
+            lines.append(physical);
+    }
+    struct Open {
+        QString name;
+        QList<Property> properties;
+    };
+    QList<Open> stack;
+    Components out;
+    for (const QString &line : std::as_const(lines)) {
+        const Property p = split(line);
+        if (p.name == QLatin1String("BEGIN")) {
+            stack.append({p.value.toUpper(), {}});
+        } else if (p.name == QLatin1String("END") && !stack.isEmpty()) {
+            const Open done = stack.takeLast();
+            QString key;
+            for (const Open &o : std::as_const(stack))
+                key += o.name + QLatin1Char('/');
+            key += done.name;
+            for (const Property &q : done.properties) {
+                if (q.name == QLatin1String("UID") || q.name == QLatin1String("RECURRENCE-ID")
+                    || q.name == QLatin1String("TZID") || q.name == QLatin1String("SEQUENCE"))
+                    key += QLatin1Char(' ') + q.value;
+            }
+            if (done.name == QLatin1String("VCALENDAR")) {
+                out[done.name] += done.properties;
+                continue;
+            }
+            QString unique = key;
+            for (int n = 2; out.contains(unique); ++n)
+                unique = key + QLatin1Char('#') + QString::number(n);
+            out.insert(unique, done.properties);
+        } else if (!stack.isEmpty()) {
+            stack.last().properties.append(p);
+        }
+    }
+    return out;
+}
+
+QStringList texts(const QList<Property> &properties, const QStringList &leaveOut)
+{
+    QStringList list;
+    for (const Property &p : properties) {
+        if (!leaveOut.contains(p.name))
+            list.append(p.text());
+    }
+    list.sort();
+    return list;
+}
+
+int incidenceComponents(const Components &all)
+{
+    int n = 0;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        static const QRegularExpression top(QStringLiteral("^VCALENDAR/(VEVENT|VTODO|VJOURNAL) "));
+        if (top.match(it.key()).hasMatch())
+            ++n;
+    }
+    return n;
+}
+
+QString utc(const QDateTime &dt)
+{
+    return dt.toUTC().toString(QStringLiteral("MM-dd HH:mm"));
+}
+
+} // namespace
+
+class TestChronexInterop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { TalClock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(4, 5, 6), Qt::UTC)); }
+    void cleanup() { TalClock::reset(); }
+
+    void saveKeepsEverything_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("uid"); // the entry whose summary changes
+        const QStringList files = QDir(QFINDTESTDATA(QStringLiteral("interop"))).entryList({QStringLiteral("*.ics")});
+        QVERIFY(files.size() >= 31);
+        for (const QString &file : files) {
+            const QString text = readFixture(file);
+            static const QRegularExpression uid(QStringLiteral("(?m)^UID:(.*)$"));
+            QTest::newRow(qPrintable(file)) << file << uid.match(text).captured(1).trimmed();
+        }
+    }
+
+    void saveKeepsEverything()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, uid);
+        const QString original = readFixture(file);
+        QVERIFY(!original.isEmpty());
+
+        // Opens writable: read without error and without leaving anything out.
+        Calendar cal(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&cal, original), qPrintable(format.errorString()));
+        for (const QString &w : format.warnings())
+            QVERIFY2(!w.contains(QLatin1String("X-LIC")) && !w.contains(QLatin1String("property")), qPrintable(w));
+        const Components before = components(original);
+        QCOMPARE(cal.incidenceCount() + format.supersededCount(), incidenceComponents(before));
+
+        const Incidence::Ptr changed = cal.incidence(uid);
+        QVERIFY(changed);
+        changed->setSummary(QStringLiteral("changed, once"));
+        const QString firstSave = format.toString(&cal);
+        QCOMPARE(format.toString(&cal), firstSave);
+
+        Calendar again(QTimeZone("Europe/Berlin"));
+        QVERIFY2(format.fromString(&again, firstSave), qPrintable(format.errorString()));
+        const QString secondSave = format.toString(&again);
+        Calendar last(QTimeZone("Europe/Berlin"));
+        QVERIFY2(format.fromString(&last, secondSave), qPrintable(format.errorString()));
+        QCOMPARE(last.incidence(uid)->summary(), QStringLiteral("changed, once"));
+
+        // Everything else as it was, property by property with parameters.
+        const Components after = components(secondSave);
+        const QString changedKey = [&] {
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (it.key().count(QLatin1Char('/')) != 1)
+                    continue;
+                const QStringList own = texts(it.value(), {});
+                if (own.contains(QStringLiteral("UID:") + uid) && !own.contains(QStringLiteral("RECURRENCE-ID"))
+                    && (changed->revision() == 0
+                        || own.contains(QStringLiteral("SEQUENCE:%1").arg(changed->revision()))))
+                    return it.key();
+            }
+            return QString();
+        }();
+        QVERIFY2(!changedKey.isEmpty(), "the changed entry is in the original");
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QVERIFY2(after.contains(it.key()), qPrintable(QStringLiteral("%1 lost:\n%2").arg(it.key(), secondSave)));
+            QStringList leaveOut;
+            if (it.key() == QLatin1String("VCALENDAR"))
+                leaveOut = QStringList{QStringLiteral("PRODID"), QStringLiteral("VERSION")};
+            if (it.key() == changedKey)
+                leaveOut = QStringList{QStringLiteral("DTSTAMP"), QStringLiteral("SUMMARY")};
+            QCOMPARE(texts(after.value(it.key()), leaveOut), texts(it.value(), leaveOut));
+        }
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            QVERIFY2(before.contains(it.key()) || it.key().startsWith(QLatin1String("VCALENDAR/VTIMEZONE")),
+                     qPrintable(QStringLiteral("%1 added").arg(it.key())));
+
+        // The changed summary keeps the parameters it had.
+        Property summaryBefore;
+        for (const Property &p : before.value(changedKey)) {
+            if (p.name == QLatin1String("SUMMARY"))
+                summaryBefore = p;
+        }
+        Property summaryAfter;
+        for (const Property &p : after.value(changedKey)) {
+            if (p.name == QLatin1String("SUMMARY"))
+                summaryAfter = p;
+        }
+        QCOMPARE(summaryAfter.value, QStringLiteral("changed\\, once"));
+        QCOMPARE(summaryAfter.parameters, summaryBefore.parameters);
+    }
+};
+
+ORVANE_TEST_MAIN(TestChronexInterop, "Europe/Berlin", "en_US")
+#include "test_chronexinterop.moc"
