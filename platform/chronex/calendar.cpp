@@ -137,7 +137,7 @@ void CalendarPrivate::index(Entry &entry)
 {
     Incidence *i = entry.incidence.data();
     const Span span = spanOf(i);
-    entry.keys = indexFor(i->type()).insert(i, span.start, span.end, i->recurs());
+    entry.keys = indexFor(i->type()).insert(i, span.start, span.end, i->recurs() || standsForLater(i));
 }
 
 void CalendarPrivate::unindex(Entry &entry)
@@ -232,9 +232,71 @@ Suppression CalendarPrivate::suppression(const Incidence *member) const
     return s;
 }
 
+bool CalendarPrivate::standsForLater(const Incidence *incidence)
+{
+    return incidence->hasRecurrenceId() && incidence->thisAndFuture() && !incidence->recurs();
+}
+
+Recurrence::Occurrences CalendarPrivate::laterOccurrences(const Incidence *exception, const QDateTime &from,
+                                                          const QDateTime &to, int limit) const
+{
+    Recurrence::Occurrences out;
+    const QDateTime start = exception->dateTime(Incidence::RoleRecurrenceStart);
+    if (!start.isValid())
+        return out;
+    const Incidence *series = nullptr;
+    for (const Incidence *member : byUid.value(exception->uid())) {
+        if (!member->hasRecurrenceId())
+            series = member;
+    }
+    const QDateTime rid = exception->recurrenceId();
+    if (!series || !series->recurs() || !rid.isValid()) {
+        if (start >= from && start <= to)
+            out.append({start.toMSecsSinceEpoch(), start});
+        return out;
+    }
+    // Every later occurrence of the series moves as this one moved: by the
+    // same days and time of day on the series' own clock.
+    const QDateTime base = series->dateTime(Incidence::RoleRecurrenceStart);
+    const QDateTime ridWall = convertedLike(rid, base);
+    const QDateTime startWall = convertedLike(start, base);
+    const qint64 days = ridWall.date().daysTo(startWall.date());
+    const int secs = ridWall.time().secsTo(startWall.time());
+    const qint64 approx = rid.msecsTo(start);
+    const bool allDay = series->allDay();
+    const Suppression s = suppression(exception);
+    const qsizetype margin = s.instants.size() + s.days.size();
+    bool capped = false;
+    const Recurrence::Occurrences list = series->recurrence()->occurrencesIn(
+        from.addMSecs(-approx).addDays(-1), to.addMSecs(-approx).addDays(1),
+        int(qMin<qsizetype>(qsizetype(limit) + margin + 4, Recurrence::MaxOccurrences)), &capped);
+    const qint64 ridKey = rid.toMSecsSinceEpoch();
+    for (const Recurrence::Occurrence &o : list) {
+        if (allDay ? o.start.date() < rid.date() : o.key < ridKey)
+            continue;
+        if (s.suppresses(o, allDay))
+            continue;
+        QDateTime moved;
+        if (allDay) {
+            moved = makeLike(start, o.start.date().addDays(days), QTime(0, 0));
+        } else {
+            const QDateTime wall = QDateTime(o.start.date(), o.start.time(), Qt::UTC).addDays(days).addSecs(secs);
+            moved = convertedLike(makeLike(o.start, wall.date(), wall.time()), start);
+        }
+        if (moved < from || moved > to)
+            continue;
+        out.append({moved.toMSecsSinceEpoch(), moved});
+        if (out.size() >= limit)
+            break;
+    }
+    return out;
+}
+
 Recurrence::Occurrences CalendarPrivate::occurrences(const Incidence *incidence, const QDateTime &from,
                                                      const QDateTime &to, int limit) const
 {
+    if (standsForLater(incidence))
+        return laterOccurrences(incidence, from, to, limit);
     const Recurrence *r = incidence->recurrence();
     const Suppression s = suppression(incidence);
     QDateTime end = to;

@@ -70,6 +70,12 @@ public:
     // replaced ones; at most limit (reaching MaxOccurrences is logged).
     Recurrence::Occurrences occurrences(const Incidence *incidence, const QDateTime &from, const QDateTime &to,
                                         int limit) const;
+    // A "this and future" exception without rules of its own stands for
+    // its occurrence and every later one of the series, each moved as it
+    // was moved.
+    static bool standsForLater(const Incidence *incidence);
+    Recurrence::Occurrences laterOccurrences(const Incidence *exception, const QDateTime &from, const QDateTime &to,
+                                             int limit) const;
 
     // Incidences of a kind that touch the dates [first, last] in zone;
     // inclusive: lie wholly inside. Unfiltered.

@@ -118,6 +118,11 @@ QDateTime Event::endDateForStart(const QDateTime &start) const
 {
     if (!start.isValid())
         return QDateTime();
+    if (recurs() && !allDay()) {
+        const QDateTime periodEnd = recurrence()->rDateTimePeriodEnd(start);
+        if (periodEnd.isValid())
+            return periodEnd;
+    }
     const QDateTime s = dtStart();
     const QDateTime e = dtEnd();
     if (!s.isValid() || !e.isValid())

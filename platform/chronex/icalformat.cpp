@@ -124,6 +124,7 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
                 header += s.rawRange(i, i);
         });
     }
+    header = withCrlf(header);
     if (!header.isEmpty() && !header.endsWith('\n'))
         header += "\r\n";
 

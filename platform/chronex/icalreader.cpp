@@ -2,10 +2,12 @@
 
 #include "calendar.h"
 #include "calformat.h"
+#include "customzones_p.h"
 #include "event.h"
 #include "journal.h"
 #include "todo.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -235,6 +237,33 @@ QTimeZone ICalReader::zoneFor(const char *tzid)
     return mLastZone;
 }
 
+namespace {
+
+// The zone database's links (US/Eastern, Asia/Calcutta, Europe/Kiev) are
+// zones that Qt does not list as available but reads from the database.
+bool isDatabaseLink(const QString &id)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z][A-Za-z0-9_+-]*(/[A-Za-z0-9_+-]+)*$"));
+    if (!form.match(id).hasMatch())
+        return false;
+    static const QStringList folders = [] {
+        QStringList list;
+        const QString own = qEnvironmentVariable("TZDIR");
+        if (!own.isEmpty())
+            list.append(own);
+        list << QStringLiteral("/usr/share/zoneinfo") << QStringLiteral("/usr/lib/zoneinfo")
+             << QStringLiteral("/usr/share/lib/zoneinfo");
+        return list;
+    }();
+    for (const QString &folder : folders) {
+        if (QFileInfo(folder + QLatin1Char('/') + id).isFile())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QTimeZone ICalReader::zoneFor(const QByteArray &utf8)
 {
     const auto cached = mZones.constFind(utf8);
@@ -243,9 +272,13 @@ QTimeZone ICalReader::zoneFor(const QByteArray &utf8)
     const QString tzid = QString::fromUtf8(utf8);
     QTimeZone zone;
     auto tryId = [&](const QString &id) {
-        // Qt reads unknown names as POSIX zone rules; only real ids count.
-        if (!zone.isValid() && !id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id.toUtf8()))
-            zone = QTimeZone(id.toUtf8());
+        // Qt reads unknown names as POSIX zone rules (any word is a zone of
+        // offset 0 to it); only real ids count.
+        if (zone.isValid() || id.isEmpty())
+            return;
+        const QByteArray utf8 = id.toUtf8();
+        if (QTimeZone::isTimeZoneIdAvailable(utf8) || isDatabaseLink(id))
+            zone = QTimeZone(utf8);
     };
     tryId(tzid);
     // Ids behind a path ("/vendor/.../Europe/Berlin").
@@ -285,7 +318,15 @@ void ICalReader::learnZones(const QList<icalcomponent *> &vtimezones)
             }
         }
         if (!zone.isValid()) {
-            // A zone Qt does not know: its own rules still give exact UTC times.
+            // A zone known only from this definition: a zone of its own rules.
+            zone = CustomZones::fromDefinition(tz, tzid, mZoneTexts.value(tzid));
+            if (zone.isValid()) {
+                mZones.insert(tzid, zone);
+                mHasLastZone = false;
+            }
+        }
+        if (!zone.isValid()) {
+            // Rules no zone can follow: they still give exact UTC times.
             IcalSupport::ComponentPtr copy(icalcomponent_new_clone(tz));
             icaltimezone *itz = icaltimezone_new();
             if (icaltimezone_set_component(itz, copy.get())) {
@@ -454,6 +495,7 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
     QList<icalrecurrencetype> rrules;
     QList<icalrecurrencetype> exrules;
     DateTimeList rdates;
+    QList<std::pair<QDateTime, QDateTime>> rdatePeriods;
     DateList rdateDates;
     DateTimeList exdates;
     DateList exdateDates;
@@ -554,6 +596,14 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
                     rdateDates.append(dt.date());
                 else
                     rdates.append(dt);
+            }
+            if (dt.isValid() && !isDate && icaltime_is_null_time(v.time)) {
+                // A period: its own end, or its start and length.
+                const QDateTime end = !icaltime_is_null_time(v.period.end)
+                    ? readTime(p, v.period.end)
+                    : toDuration(v.period.duration).end(dt);
+                if (end.isValid() && end >= dt)
+                    rdatePeriods.append({dt, end});
             }
             break;
         }
@@ -739,8 +789,12 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
         todo->setDtDue(due, true);
     }
 
-    if (!rrules.isEmpty() || !rdates.isEmpty() || !rdateDates.isEmpty() || !exdates.isEmpty()
-        || !exdateDates.isEmpty()) {
+    // An override without RANGE is one occurrence, whatever rules it
+    // carries (they stay in its text).
+    const bool single = incidence->hasRecurrenceId() && !incidence->thisAndFuture();
+    if (!single
+        && (!rrules.isEmpty() || !exrules.isEmpty() || !rdates.isEmpty() || !rdateDates.isEmpty()
+            || !exdates.isEmpty() || !exdateDates.isEmpty())) {
         const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
         Recurrence *r = incidence->recurrence();
         auto convert = [&](const QList<icalrecurrencetype> &list) {
@@ -759,6 +813,7 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
         r->setRRules(convert(rrules));
         r->setExRules(convert(exrules));
         r->setRDateTimes(rdates);
+        r->setRDateTimePeriods(rdatePeriods);
         r->setRDates(rdateDates);
         r->setExDateTimes(exdates);
         r->setExDates(exdateDates);
@@ -844,6 +899,8 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
     }
     if (!text.endsWith('\n') && !text.endsWith('\r'))
         text += "\r\n";
+    if (text.count('\n') != text.count("\r\n") || text.count('\r') != text.count("\r\n"))
+        text = withCrlf(text);
     static std::atomic<qint64> order{0};
     incidence->setSource(text, zones, order++);
     // A uid given here is not in the text: written as read, the entry
@@ -1044,8 +1101,8 @@ bool ICalReader::readCalendar(const Block &block, Incidence::List *out, Calendar
             continue;
         forOwnLines(child, [&](int i) {
             if (mScan.lines[i].name == "TZID") {
-                QByteArray text = mScan.rawRange(child.begin, child.end).toByteArray();
-                if (!text.endsWith('\n') && !text.endsWith('\r'))
+                QByteArray text = withCrlf(mScan.rawRange(child.begin, child.end));
+                if (!text.endsWith('\n'))
                     text += "\r\n";
                 mZoneTexts.insert(valueOf(mScan.bytes(i)).toUtf8(), text);
             }

@@ -251,6 +251,25 @@ Scan scan(const QByteArray &original)
     return s;
 }
 
+QByteArray withCrlf(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QByteArray fold(const QString &line)
 {
     const QByteArray utf8 = line.toUtf8();

@@ -123,6 +123,10 @@ void forOwnLines(const Block &b, F f)
         f(i);
 }
 
+// The text with every line break (LF or a lone CR) written as CRLF, as
+// iCalendar has it; folding stays as it is.
+QByteArray withCrlf(QByteArrayView text);
+
 // Folds a content line at 75 octets without splitting a UTF-8 sequence.
 QByteArray fold(const QString &line);
 

@@ -1,6 +1,7 @@
 #include "icalwriter_p.h"
 
 #include "calendar.h"
+#include "customzones_p.h"
 #include "event.h"
 #include "icalformat.h"
 #include "icalmerge_p.h"
@@ -35,7 +36,16 @@ icaltimetype ICalWriter::timeValue(const QDateTime &dt, bool allDay, QString *tz
     switch (dt.timeSpec()) {
     case Qt::TimeZone:
         if (dt.timeZone() != QTimeZone::utc() && dt.timeZone().id() != "UTC") {
-            *tzid = QString::fromUtf8(dt.timeZone().id());
+            QByteArray custom;
+            QByteArray definition;
+            if (CustomZones::find(dt.timeZone(), &custom, &definition)) {
+                // A zone of a file's own definition: its TZID and the definition go back.
+                *tzid = QString::fromUtf8(custom);
+                if (!mDefinitions.contains(custom))
+                    mDefinitions.insert(custom, definition);
+            } else {
+                *tzid = QString::fromUtf8(dt.timeZone().id());
+            }
             mZones.insert(*tzid);
             return wallClock(dt, false);
         }
@@ -276,6 +286,20 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
             icaldatetimeperiodtype v;
             v.time = timeValue(dt, false, &tzid);
             v.period = icalperiodtype_null_period();
+            const QDateTime periodEnd = r->rDateTimePeriodEnd(dt);
+            if (periodEnd.isValid() && dt.toUTC().date().year() <= LastStoredYear
+                && periodEnd.toUTC().date().year() <= LastStoredYear) {
+                // A period, in UTC.
+                v.period.start = wallClock(dt.toUTC(), false);
+                v.period.start.zone = icaltimezone_get_utc_timezone();
+                v.period.end = wallClock(periodEnd.toUTC(), false);
+                v.period.end.zone = icaltimezone_get_utc_timezone();
+                v.time = icaltime_null_time();
+                icalproperty *p = icalproperty_new_rdate(v);
+                icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_PERIOD));
+                add(p);
+                continue;
+            }
             icalproperty *p = rdateProperty(v);
             if (!tzid.isEmpty())
                 icalproperty_add_parameter(p, icalparameter_new_tzid(tzid.toUtf8().constData()));

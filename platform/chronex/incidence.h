@@ -209,8 +209,8 @@ public:
     void setPreservedComponents(const QStringList &components);
 
     // The iCalendar text this incidence was read from: its component exactly
-    // as it stood in the file, folding and line breaks included; empty for
-    // one made in memory. A writer writes an incidence that has not changed
+    // as it stood in the file, folding included, its line breaks as CRLF;
+    // empty for one made in memory. A writer writes an incidence that has not changed
     // since as this text, and merges what it does not interpret back into
     // one that has.
     QByteArray sourceText() const;

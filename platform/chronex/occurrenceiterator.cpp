@@ -59,10 +59,15 @@ void OccurrenceIteratorPrivate::addSeries(const CalendarPrivate &cal, const Inci
     const bool allDay = incidence->allDay();
     const bool isException = incidence->hasRecurrenceId();
     const QDateTime base = isException ? incidence->dateTime(Incidence::RoleRecurrenceStart) : QDateTime();
+    // One that moves the series' later occurrences stands for each of them.
+    const qint64 moved = CalendarPrivate::standsForLater(incidence.data()) && base.isValid()
+        ? incidence->recurrenceId().msecsTo(base)
+        : 0;
     for (const Recurrence::Occurrence &o : times) {
         // The first occurrence of a "this and future" exception is the one
         // it was made for.
-        const QDateTime &rid = isException && o.start == base ? incidence->recurrenceId() : o.start;
+        const QDateTime rid =
+            isException && o.start == base ? incidence->recurrenceId() : o.start.addMSecs(-moved);
         const qint64 key = allDay ? IcalSupport::makeLike(from, o.start.date(), QTime(0, 0)).toMSecsSinceEpoch() : o.key;
         occurrences.append({key, incidence, o.start, rid});
     }
@@ -124,7 +129,7 @@ OccurrenceIterator::OccurrenceIterator(const Calendar &calendar, const Incidence
     for (const Incidence::Ptr &m : std::as_const(members)) {
         if (m != incidence && !cal.accepted(m))
             continue;
-        if (m->recurs())
+        if (m->recurs() || CalendarPrivate::standsForLater(m.data()))
             d->addSeries(cal, m, start, end);
         else
             d->addSingle(m, start, end);

@@ -222,6 +222,7 @@ Recurrence::Recurrence(const Recurrence &other)
     , mRRules(other.mRRules)
     , mExRules(other.mExRules)
     , mRDateTimes(other.mRDateTimes)
+    , mRDatePeriods(other.mRDatePeriods)
     , mRDates(other.mRDates)
     , mExDateTimes(other.mExDateTimes)
     , mExDates(other.mExDates)
@@ -237,6 +238,7 @@ Recurrence &Recurrence::operator=(const Recurrence &other)
     mRRules = other.mRRules;
     mExRules = other.mExRules;
     mRDateTimes = other.mRDateTimes;
+    mRDatePeriods = other.mRDatePeriods;
     mRDates = other.mRDates;
     mExDateTimes = other.mExDateTimes;
     mExDates = other.mExDates;
@@ -416,11 +418,29 @@ void Recurrence::setEndDate(const QDate &end)
                                  : QDateTime());
 }
 
+void Recurrence::setRDateTimePeriods(const QList<std::pair<QDateTime, QDateTime>> &periods)
+{
+    if (mRDatePeriods == periods)
+        return;
+    mRDatePeriods = periods;
+    changed();
+}
+
+QDateTime Recurrence::rDateTimePeriodEnd(const QDateTime &start) const
+{
+    for (const auto &[from, to] : mRDatePeriods) {
+        if (from == start)
+            return to;
+    }
+    return QDateTime();
+}
+
 void Recurrence::clear()
 {
     mRRules.clear();
     mExRules.clear();
     mRDateTimes.clear();
+    mRDatePeriods.clear();
     mRDates.clear();
     mExDateTimes.clear();
     mExDates.clear();
@@ -724,7 +744,8 @@ QDateTime Recurrence::endDateTime() const
 bool Recurrence::operator==(const Recurrence &other) const
 {
     return mStart == other.mStart && mAllDay == other.mAllDay && mRRules == other.mRRules
-        && mExRules == other.mExRules && mRDateTimes == other.mRDateTimes && mRDates == other.mRDates
+        && mExRules == other.mExRules && mRDateTimes == other.mRDateTimes && mRDatePeriods == other.mRDatePeriods
+        && mRDates == other.mRDates
         && mExDateTimes == other.mExDateTimes && mExDates == other.mExDates;
 }
 

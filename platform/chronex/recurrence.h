@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <utility>
+
 namespace Chronex {
 
 class Incidence;
@@ -59,6 +61,12 @@ public:
     DateTimeList rDateTimes() const { return mRDateTimes; }
     void addRDateTime(const QDateTime &dt);
     void setRDateTimes(const DateTimeList &list);
+    // RDATEs given as periods (VALUE=PERIOD): the occurrence at a start
+    // ends at the period's end instead of lasting as the incidence does.
+    QList<std::pair<QDateTime, QDateTime>> rDateTimePeriods() const { return mRDatePeriods; }
+    void setRDateTimePeriods(const QList<std::pair<QDateTime, QDateTime>> &periods);
+    // The end of the period an RDATE at start gives; invalid when none.
+    QDateTime rDateTimePeriodEnd(const QDateTime &start) const;
     DateList rDates() const { return mRDates; }
     void addRDate(const QDate &date);
     void setRDates(const DateList &list);
@@ -124,6 +132,7 @@ private:
     RecurrenceRule::List mRRules;
     RecurrenceRule::List mExRules;
     DateTimeList mRDateTimes;
+    QList<std::pair<QDateTime, QDateTime>> mRDatePeriods;
     DateList mRDates;
     DateTimeList mExDateTimes;
     DateList mExDates;

@@ -992,7 +992,7 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     drawRoundedRect(&p, QRect(0, 0, W, H), mSelected, fill, frame, true, roundTop, roundBottom);
 
     const ChainRole role = !isMultiItem() ? ChainRole::Single : (firstMultiItem() ? ChainRole::Later : ChainRole::First);
-    TimeTexts times = timeTexts(*mIncidence, role);
+    TimeTexts times = timeTexts(*mIncidence, role, mOccurrenceDateTime);
     if (moveInfo()) {
         times = movingTimeTexts(*mIncidence, role, AgendaViewRules::rowToTime(cellYTop(), AgendaGeometry::TimedRows),
                                 cellYBottom() + 1 >= AgendaGeometry::TimedRows
@@ -1028,7 +1028,7 @@ void AgendaItem::paintEvent(QPaintEvent *event)
         int x = bodyX;
         paintIcons(&p, x, layout == Layout::OneLine ? halfRounded(H - 16) : 6, 1);
         const int width = available(x);
-        const QString text = summaryWithTimes(labelText, *mIncidence);
+        const QString text = summaryWithTimes(labelText, *mIncidence, mOccurrenceDateTime);
         p.setPen(textColor);
         if (layout == Layout::OneLine) {
             TalWordWrap::drawFadeoutText(&p, x, fm.ascent() + (H - L) / 2, width, text);

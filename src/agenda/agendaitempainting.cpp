@@ -147,23 +147,50 @@ int narrowIconX(int width)
     return halfRounded(width - 16);
 }
 
-TimeTexts timeTexts(const Chronex::Incidence &incidence, ChainRole role)
+OccurrenceTimes occurrenceTimes(const Chronex::Incidence &incidence, const QDateTime &occurrence)
 {
+    OccurrenceTimes t{incidence.dtStart(), incidence.dateTime(Chronex::Incidence::RoleEnd),
+                      incidence.dateTime(Chronex::Incidence::RoleDisplayStart),
+                      incidence.dateTime(Chronex::Incidence::RoleDisplayEnd)};
+    if (!occurrence.isValid() || occurrence == t.displayStart
+        || !(incidence.recurs() || (incidence.hasRecurrenceId() && incidence.thisAndFuture()))) {
+        return t;
+    }
+    // A later occurrence of a series has times of its own: its start on
+    // its own day (which summer time may have moved against the display's
+    // zone), its own length.
+    if (incidence.type() == Chronex::Incidence::TypeEvent) {
+        t.start = occurrence;
+        t.end = incidence.endDateForStart(occurrence);
+        t.displayStart = t.start;
+        t.displayEnd = t.end;
+        return t;
+    }
+    const qint64 shift = t.displayStart.secsTo(occurrence);
+    t.start = t.start.addSecs(shift);
+    t.end = t.end.addSecs(shift);
+    t.displayStart = occurrence;
+    t.displayEnd = t.displayEnd.addSecs(shift);
+    return t;
+}
+
+TimeTexts timeTexts(const Chronex::Incidence &incidence, ChainRole role, const QDateTime &occurrence)
+{
+    const OccurrenceTimes times = occurrenceTimes(incidence, occurrence);
     TimeTexts texts;
     switch (role) {
     case ChainRole::Later:
-        texts.shortText = shortTime(incidence.dateTime(Chronex::Incidence::RoleEnd));
+        texts.shortText = shortTime(times.end);
         texts.timeText = tali18nd("liborvane6", "- %1", texts.shortText);
         break;
     case ChainRole::First:
-        texts.shortText = shortTime(incidence.dtStart());
+        texts.shortText = shortTime(times.start);
         texts.timeText = texts.shortText;
         break;
     case ChainRole::Single:
-        texts.shortText = shortTime(incidence.dateTime(Chronex::Incidence::RoleDisplayStart));
+        texts.shortText = shortTime(times.displayStart);
         if (incidence.type() == Chronex::Incidence::TypeEvent) {
-            texts.timeText = tali18nd("liborvane6", "%1 - %2", texts.shortText,
-                                      shortTime(incidence.dateTime(Chronex::Incidence::RoleEnd)));
+            texts.timeText = tali18nd("liborvane6", "%1 - %2", texts.shortText, shortTime(times.end));
         } else {
             texts.timeText = texts.shortText;
         }
@@ -210,16 +237,15 @@ TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence)
     return texts;
 }
 
-QString summaryWithTimes(const QString &label, const Chronex::Incidence &incidence)
+QString summaryWithTimes(const QString &label, const Chronex::Incidence &incidence, const QDateTime &occurrence)
 {
     // An all-day item has no times of day: "Party: 00:00 - 00:00" would
     // state times the incidence does not have.
     if (incidence.allDay()) {
         return label;
     }
-    return tali18nd("liborvane6", "%1: %2 - %3", label,
-                    shortTime(incidence.dateTime(Chronex::Incidence::RoleDisplayStart)),
-                    shortTime(incidence.dateTime(Chronex::Incidence::RoleDisplayEnd)));
+    const OccurrenceTimes times = occurrenceTimes(incidence, occurrence);
+    return tali18nd("liborvane6", "%1: %2 - %3", label, shortTime(times.displayStart), shortTime(times.displayEnd));
 }
 
 Headline headline(int x, int availableWidth, int limit, const TimeTexts &times, int timeTextWidth, int shortTextWidth)

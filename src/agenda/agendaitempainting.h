@@ -104,7 +104,17 @@ struct TimeTexts {
 };
 
 // The headline times, in local time and the locale's short time format.
-TimeTexts timeTexts(const Chronex::Incidence &incidence, ChainRole role);
+// The times an occurrence of an incidence shows: for a later occurrence of
+// a series (occurrence, its start as placed) its own, else the incidence's.
+struct OccurrenceTimes {
+    QDateTime start;
+    QDateTime end;
+    QDateTime displayStart;
+    QDateTime displayEnd;
+};
+OccurrenceTimes occurrenceTimes(const Chronex::Incidence &incidence, const QDateTime &occurrence);
+
+TimeTexts timeTexts(const Chronex::Incidence &incidence, ChainRole role, const QDateTime &occurrence = QDateTime());
 // The headline times of an item being moved or resized: those of its
 // edges as they stand (start and end on the local clock), so the user
 // sees where the item will go before letting go.
@@ -114,7 +124,8 @@ TimeTexts movingTimeTexts(const Chronex::Incidence &incidence, ChainRole role, c
 TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence);
 // "label: start - end" of the one-line and no-headline layouts; the label
 // alone for all-day items.
-QString summaryWithTimes(const QString &label, const Chronex::Incidence &incidence);
+QString summaryWithTimes(const QString &label, const Chronex::Incidence &incidence,
+                         const QDateTime &occurrence = QDateTime());
 
 // Where the headline text starts and which text it is.
 struct Headline {

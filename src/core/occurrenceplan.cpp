@@ -142,7 +142,9 @@ OccurrencePlan OccurrencePlan::make(const Chronex::Calendar &calendar, const Chr
 
     const QDateTime first = startOfDay(firstDate);
     const QDateTime last = endOfDay(lastDate);
-    if (incidence->recurs()) {
+    // A "this and future" exception without rules of its own stands for the
+    // series' later occurrences as well.
+    if (incidence->recurs() || (incidence->hasRecurrenceId() && incidence->thisAndFuture())) {
         planSeries(plan, calendar, incidence, first, last, today, limits);
     } else {
         planSingle(plan, incidence, first, last);

@@ -271,6 +271,24 @@ private Q_SLOTS:
         QCOMPARE(movingTimeTexts(todo, ChainRole::Single, QTime(10, 30), QTime(11, 0)).timeText, shortTime(11, 0));
     }
 
+    // A later occurrence of a weekly series shows its own times: New York
+    // moved to summer time two weeks before Berlin.
+    void occurrenceTimesOfASeries()
+    {
+        Chronex::Event event;
+        const QTimeZone newYork("America/New_York");
+        event.setDtStart(QDateTime(QDate(2024, 3, 4), QTime(9, 0), newYork));
+        event.setDtEnd(QDateTime(QDate(2024, 3, 4), QTime(10, 0), newYork));
+        event.recurrence()->setWeekly(1);
+        const QDateTime later(QDate(2024, 3, 18), QTime(9, 0), newYork);
+        QCOMPARE(timeTexts(event, ChainRole::Single).timeText, shortTime(15, 0) + QStringLiteral(" - ") + shortTime(16, 0));
+        QCOMPARE(timeTexts(event, ChainRole::Single, later).timeText,
+                 shortTime(14, 0) + QStringLiteral(" - ") + shortTime(15, 0));
+        QCOMPARE(timeTexts(event, ChainRole::Later, later).shortText, shortTime(15, 0));
+        QCOMPARE(summaryWithTimes(QStringLiteral("Call"), event, later.toLocalTime()),
+                 QStringLiteral("Call: ") + shortTime(14, 0) + QStringLiteral(" - ") + shortTime(15, 0));
+    }
+
     void allDayTimes()
     {
         Chronex::Event event;

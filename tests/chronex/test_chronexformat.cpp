@@ -152,6 +152,37 @@ private Q_SLOTS:
         QCOMPARE(format.toString(&second), format.toString(&first));
     }
 
+    // An entry that did not change goes back byte for byte (its DTSTAMP,
+    // order, zone form and folding); one that did keeps what the model
+    // does not hold.
+    void unchangedEntriesAreWrittenAsRead()
+    {
+        const QByteArray kept = "BEGIN:VEVENT\r\nSUMMARY:kept\r\nUID:kept\r\nX-ODD;X-P=\"q\":1\r\n"
+                                "DTSTART;TZID=Europe/Berlin:20240101T100000\r\nDESCRIPTION:a long text fol\r\n ded by "
+                                "another program\r\nDTSTAMP:20200101T000000Z\r\nEND:VEVENT\r\n";
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\n" + kept
+            + "BEGIN:VEVENT\r\nUID:moved\r\nDTSTART:20240102T100000Z\r\nSUMMARY;LANGUAGE=de:Termin\r\n"
+              "DTSTAMP:20200101T000000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        Calendar cal(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&cal, QString::fromUtf8(text)), qPrintable(format.errorString()));
+        QVERIFY(!cal.event(QStringLiteral("kept"))->changedSinceRead());
+        QCOMPARE(cal.event(QStringLiteral("kept"))->sourceText(), kept);
+        // A storage mark is no change.
+        cal.event(QStringLiteral("kept"))->setCustomProperty("VOLATILE", "AUREX-ID", QStringLiteral("3"));
+        QVERIFY(!cal.event(QStringLiteral("kept"))->changedSinceRead());
+
+        const Event::Ptr moved = cal.event(QStringLiteral("moved"));
+        moved->setDtStart(moved->dtStart().addSecs(3600));
+        QVERIFY(moved->changedSinceRead());
+        const QByteArray written = format.toString(&cal).toUtf8();
+        QVERIFY2(written.contains(kept), written.constData());
+        QVERIFY2(written.contains("DTSTART:20240102T110000Z\r\n"), written.constData());
+        QVERIFY2(written.contains("SUMMARY;LANGUAGE=de:Termin\r\n"), written.constData());
+        QVERIFY2(!written.contains("DTSTAMP:20200101T000000Z\r\nEND:VEVENT\r\nEND:VCALENDAR"), written.constData());
+        QVERIFY(written.indexOf("UID:kept") < written.indexOf("UID:moved"));
+    }
+
     void malformedFiles_data()
     {
         QTest::addColumn<QString>("text");
@@ -228,6 +259,29 @@ private Q_SLOTS:
                               "END:STANDARD\nEND:VTIMEZONE\n")
             << QStringLiteral("Eastern") << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC)
             << QByteArray("America/New_York");
+        // The database's links are zones, not floating times.
+        QTest::newRow("link US/Eastern") << QString() << QStringLiteral("US/Eastern")
+                                         << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC) << QByteArray("US/Eastern");
+        QTest::newRow("link Asia/Calcutta") << QString() << QStringLiteral("Asia/Calcutta")
+                                            << QDateTime(QDate(2024, 7, 1), QTime(3, 30), Qt::UTC)
+                                            << QByteArray("Asia/Calcutta");
+        QTest::newRow("link Europe/Kiev") << QString() << QStringLiteral("Europe/Kiev")
+                                          << QDateTime(QDate(2024, 7, 1), QTime(6, 0), Qt::UTC) << QByteArray("Europe/Kiev");
+        // Known from its definition only, with summer time in July.
+        QTest::newRow("own summer rules")
+            << QStringLiteral("BEGIN:VTIMEZONE\nTZID:Office Time\nBEGIN:STANDARD\nDTSTART:19701025T030000\n"
+                              "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\n"
+                              "END:STANDARD\nBEGIN:DAYLIGHT\nDTSTART:19700329T020000\n"
+                              "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\n"
+                              "END:DAYLIGHT\nEND:VTIMEZONE\n")
+            << QStringLiteral("Office Time") << QDateTime(QDate(2024, 7, 1), QTime(7, 0), Qt::UTC) << QByteArray();
+        QTest::newRow("own rules, second sunday")
+            << QStringLiteral("BEGIN:VTIMEZONE\nTZID:Eastish\nBEGIN:STANDARD\nDTSTART:19701101T020000\n"
+                              "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\nTZOFFSETFROM:-0400\nTZOFFSETTO:-0500\n"
+                              "END:STANDARD\nBEGIN:DAYLIGHT\nDTSTART:19700308T020000\n"
+                              "RRULE:FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=8,9,10,11,12,13,14;BYDAY=SU\nTZOFFSETFROM:-0500\n"
+                              "TZOFFSETTO:-0400\nEND:DAYLIGHT\nEND:VTIMEZONE\n")
+            << QStringLiteral("Eastish") << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC) << QByteArray();
         // A zone nobody knows: its own rules still give the right instant.
         QTest::newRow("own rules")
             << QStringLiteral("BEGIN:VTIMEZONE\nTZID:Somewhere\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
@@ -247,8 +301,21 @@ private Q_SLOTS:
         const Incidence::Ptr i = format.readIncidence(text);
         QVERIFY2(i, qPrintable(format.errorString()));
         QCOMPARE(i->dtStart().toUTC(), expectedUtc);
-        if (!expectedZone.isEmpty())
+        if (!expectedZone.isEmpty()) {
             QCOMPARE(i->dtStart().timeZone().id(), expectedZone);
+            return;
+        }
+        // A zone of the file's own definition keeps its TZID and goes back
+        // with that definition, also for an entry made in memory.
+        Event::Ptr fresh(new Event);
+        fresh->setUid(QStringLiteral("fresh"));
+        fresh->setDtStart(i->dtStart().addDays(7));
+        const QString written = format.toICalString(fresh);
+        QVERIFY2(written.contains(QStringLiteral("TZID:%1\r\n").arg(tzid)), qPrintable(written));
+        QVERIFY2(written.contains(QStringLiteral("DTSTART;TZID=")), qPrintable(written));
+        const Incidence::Ptr back = format.readIncidence(written);
+        QVERIFY2(back, qPrintable(format.errorString()));
+        QCOMPARE(back->dtStart().toUTC(), expectedUtc.addDays(7));
     }
 
     // 02:30 on the day summer time begins does not exist on the clock; it

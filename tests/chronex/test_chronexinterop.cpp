@@ -135,6 +135,22 @@ QString utc(const QDateTime &dt)
     return dt.toUTC().toString(QStringLiteral("MM-dd HH:mm"));
 }
 
+QStringList occurrences(const Calendar &cal, const QDate &first, const QDate &last)
+{
+    OccurrenceIterator it(cal, QDateTime(first, QTime(0, 0), Qt::UTC), QDateTime(last, QTime(23, 59), Qt::UTC));
+    QStringList seen;
+    while (it.hasNext()) {
+        it.next();
+        const Incidence::Ptr i = it.incidence();
+        const QDateTime start = it.occurrenceStartDate();
+        if (i->allDay())
+            seen.append(start.date().toString(QStringLiteral("MM-dd")));
+        else
+            seen.append(utc(start) + QLatin1Char('-') + utc(i->endDateForStart(start)).mid(6));
+    }
+    return seen;
+}
+
 } // namespace
 
 class TestChronexInterop : public QObject
@@ -228,6 +244,61 @@ private Q_SLOTS:
         }
         QCOMPARE(summaryAfter.value, QStringLiteral("changed\\, once"));
         QCOMPARE(summaryAfter.parameters, summaryBefore.parameters);
+    }
+
+    // The occurrences of each case in a window, in UTC ("MM-dd HH:mm-HH:mm",
+    // all-day ones by their dates), every entry of the file together.
+    void occurrencesInAWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QStringList>("expected");
+        // The override's shift applies to every later occurrence.
+        QTest::newRow("this and future") << QStringLiteral("a1_thisandfuture.ics") << QDate(2024, 9, 1) << QDate(2024, 9, 30)
+                                         << QStringList{QStringLiteral("09-01 12:00-13:00"), QStringLiteral("09-02 12:00-13:00"),
+                                                        QStringLiteral("09-03 15:00-16:00"), QStringLiteral("09-04 15:00-16:00"),
+                                                        QStringLiteral("09-05 15:00-16:00"), QStringLiteral("09-06 15:00-16:00")};
+        // An override without RANGE is one occurrence, rules or not.
+        QTest::newRow("override with rule") << QStringLiteral("a2_override_with_rrule.ics") << QDate(2024, 6, 1)
+                                            << QDate(2024, 9, 30)
+                                            << QStringList{QStringLiteral("07-01"), QStringLiteral("07-09"), QStringLiteral("07-15"),
+                                                           QStringLiteral("07-22")};
+        // Weekly at 09:00 by the file's own summer-time rules.
+        QTest::newRow("own zone") << QStringLiteral("a3_custom_vtimezone.ics") << QDate(2024, 3, 1) << QDate(2024, 4, 30)
+                                  << QStringList{QStringLiteral("03-18 08:00-09:00"), QStringLiteral("03-25 08:00-09:00"),
+                                                 QStringLiteral("04-01 07:00-08:00")};
+        QTest::newRow("periods") << QStringLiteral("a4_rdate_period.ics") << QDate(2024, 9, 1) << QDate(2024, 9, 30)
+                                 << QStringList{QStringLiteral("09-12 12:00-13:00"), QStringLiteral("09-13 12:00-14:00"),
+                                                QStringLiteral("09-14 12:00-15:00")};
+        QTest::newRow("period with end") << QStringLiteral("p15_rdate_period.ics") << QDate(2024, 1, 1) << QDate(2024, 1, 31)
+                                         << QStringList{QStringLiteral("01-01 10:00-11:00"), QStringLiteral("01-05 10:00-15:00")};
+        QTest::newRow("empty text") << QStringLiteral("a5_empty_text.ics") << QDate(2024, 9, 1) << QDate(2024, 9, 30)
+                                    << QStringList{QStringLiteral("09-12 12:00-13:00"), QStringLiteral("09-13 12:00-13:00")};
+        // The copy of the higher sequence counts.
+        QTest::newRow("higher sequence") << QStringLiteral("p19_dup_seq.ics") << QDate(2024, 1, 1) << QDate(2024, 1, 2)
+                                         << QStringList{QStringLiteral("01-01 12:00-12:00")};
+        QTest::newRow("zone links") << QStringLiteral("p23_links.ics") << QDate(2024, 1, 1) << QDate(2024, 1, 2)
+                                    << QStringList{QStringLiteral("01-01 04:30-04:30"), QStringLiteral("01-01 08:00-08:00"),
+                                                   QStringLiteral("01-01 15:00-15:00"), QStringLiteral("01-01 15:00-15:00")};
+    }
+
+    void occurrencesInAWindow()
+    {
+        QFETCH(QString, file);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QStringList, expected);
+        Calendar cal(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&cal, readFixture(file)), qPrintable(format.errorString()));
+        QCOMPARE(occurrences(cal, first, last), expected);
+
+        // Read again after a save, the same.
+        Calendar again(QTimeZone("Europe/Berlin"));
+        cal.rawIncidences().first()->setSummary(QStringLiteral("changed"));
+        QVERIFY2(format.fromString(&again, format.toString(&cal)), qPrintable(format.errorString()));
+        QCOMPARE(occurrences(again, first, last), expected);
     }
 };
 
