@@ -11,9 +11,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
-#include <atomic>
 
 namespace Chronex {
 
