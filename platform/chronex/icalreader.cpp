@@ -530,11 +530,10 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             incidence->setLocation(fromUtf8(icalproperty_get_location(p)), isRich(p));
             break;
         case ICAL_CATEGORIES_PROPERTY: {
-            // libical gives most lists one value per property already.
+            // libical gives one value per property, its escapes undone: a
+            // comma left in it is part of the category.
             const QString value = sharedText(icalproperty_get_categories(p));
-            if (value.contains(QLatin1Char(',')))
-                categories += value.split(QLatin1Char(','), Qt::SkipEmptyParts);
-            else if (!value.isEmpty())
+            if (!value.isEmpty())
                 categories.append(value);
             break;
         }

@@ -10,6 +10,8 @@
 #include "talclock.h"
 #include "todo.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace Chronex {
@@ -62,6 +64,14 @@ icaltimetype ICalWriter::timeValue(const QDateTime &dt, bool allDay, QString *tz
 }
 
 namespace {
+// An address as a calendar user address: a mail address becomes a mailto:
+// URI, any other URI (urn:uuid:..., sip:...) stays as it is.
+QString calAddress(const QString &address)
+{
+    static const QRegularExpression uri(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return uri.match(address).hasMatch() ? address : QLatin1String("mailto:") + address;
+}
+
 icalproperty *rdateProperty(const icaldatetimeperiodtype &v)
 {
     icalproperty *p = icalproperty_new_rdate(v);
@@ -324,14 +334,14 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
 
     const Person organizer = incidence->organizer();
     if (!organizer.isEmpty()) {
-        icalproperty *p = icalproperty_new_organizer(("mailto:" + organizer.email()).toUtf8().constData());
+        icalproperty *p = icalproperty_new_organizer(calAddress(organizer.email()).toUtf8().constData());
         if (!organizer.name().isEmpty())
             icalproperty_add_parameter(p, icalparameter_new_cn(organizer.name().toUtf8().constData()));
         add(p);
     }
     for (const Attendee &a : incidence->attendees()) {
         // An attendee known by name only still needs an address value.
-        const QString address = QLatin1String("mailto:") + a.email();
+        const QString address = calAddress(a.email());
         icalproperty *p = icalproperty_new_attendee(address.toUtf8().constData());
         if (!a.name().isEmpty())
             icalproperty_add_parameter(p, icalparameter_new_cn(a.name().toUtf8().constData()));
@@ -343,10 +353,10 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
             icalproperty_add_parameter(p, icalparameter_new_rsvp(ICAL_RSVP_TRUE));
         if (!a.delegate().isEmpty())
             icalproperty_add_parameter(
-                p, icalparameter_new_delegatedto(("mailto:" + a.delegate()).toUtf8().constData()));
+                p, icalparameter_new_delegatedto(calAddress(a.delegate()).toUtf8().constData()));
         if (!a.delegator().isEmpty())
             icalproperty_add_parameter(
-                p, icalparameter_new_delegatedfrom(("mailto:" + a.delegator()).toUtf8().constData()));
+                p, icalparameter_new_delegatedfrom(calAddress(a.delegator()).toUtf8().constData()));
         if (!a.uid().isEmpty()) {
             icalparameter *uid = icalparameter_new_x(a.uid().toUtf8().constData());
             icalparameter_set_xname(uid, "X-UID");

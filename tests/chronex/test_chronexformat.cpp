@@ -513,6 +513,33 @@ private Q_SLOTS:
         QVERIFY2(written.contains(QLatin1String("RRULE:FREQ=DAILY;UNTIL=10120054")), qPrintable(written));
     }
 
+    // An escaped comma is part of a category; an address that is not a
+    // mailto: one is written as it was given.
+    void valuesKeepTheirMeaning()
+    {
+        const QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:v\nDTSTART:20240101T100000Z\n"
+                                            "CATEGORIES:Meeting\\, John,Work\nCATEGORIES:Other\n"
+                                            "ORGANIZER;CN=Org:urn:uuid:0b3a\nATTENDEE:mailto:a@b.org\n"
+                                            "ATTENDEE;CN=Room:urn:room:1\nEND:VEVENT\nEND:VCALENDAR\n");
+        Calendar cal;
+        ICalFormat format;
+        QVERIFY2(format.fromString(&cal, text), qPrintable(format.errorString()));
+        const Event::Ptr e = cal.event(QStringLiteral("v"));
+        QCOMPARE(e->categories(), (QStringList{QStringLiteral("Meeting, John"), QStringLiteral("Work"), QStringLiteral("Other")}));
+        QCOMPARE(e->organizer().email(), QStringLiteral("urn:uuid:0b3a"));
+        Event::Ptr fresh(new Event);
+        fresh->assign(*e);
+        fresh->setUid(QStringLiteral("fresh"));
+        const QString written = format.toICalString(fresh);
+        QVERIFY2(written.contains(QLatin1String(":urn:uuid:0b3a\r\n")) && !written.contains(QLatin1String("mailto:urn")),
+                 qPrintable(written));
+        QVERIFY2(written.contains(QLatin1String(":urn:room:1\r\n")), qPrintable(written));
+        QVERIFY2(written.contains(QLatin1String("mailto:a@b.org")), qPrintable(written));
+        const Incidence::Ptr back = format.readIncidence(written);
+        QVERIFY(back);
+        QCOMPARE(back->categories(), e->categories());
+    }
+
     void textsSurviveEscaping()
     {
         Event::Ptr e(new Event);
