@@ -460,6 +460,17 @@ bool ICalReader::readableUntil(const QList<int> &ruleLines, QByteArrayView name,
     if (line < 0)
         return true;
     const QString value = valueOf(mScan.bytes(line)).toUpper();
+    // A rule of another calendar scale (RSCALE=CHINESE) would be expanded
+    // as a Gregorian one, on wrong dates: it is kept, not expanded.
+    static const QRegularExpression scalePart(QStringLiteral("(?:^|;)RSCALE=([^;]*)"));
+    const QRegularExpressionMatch scale = scalePart.match(value);
+    if (scale.hasMatch() && scale.captured(1) != QLatin1String("GREGORIAN")) {
+        problemWarning(QStringLiteral("%1 \"%2\": the %3 is of the calendar scale %4, which is not expanded here; the "
+                                      "rule is kept as it is")
+                           .arg(nameText(block.name), incidence->uid(), QString::fromUtf8(name), scale.captured(1)),
+                       mScan.lines[line].number);
+        return false;
+    }
     static const QRegularExpression untilPart(QStringLiteral("(?:^|;)UNTIL=([^;]*)"));
     const QRegularExpressionMatch m = untilPart.match(value);
     if (!m.hasMatch())

@@ -54,7 +54,8 @@ private:
     // A problem that leaves the text readable: logged and listed only.
     void problemWarning(const QString &message, int line);
     // False, with a warning, when the index-th rule line of that name has
-    // an UNTIL that cannot be read.
+    // an UNTIL that cannot be read or is of a calendar scale other than the
+    // Gregorian.
     bool readableUntil(const QList<int> &ruleLines, QByteArrayView name, int index, const ICalText::Block &block,
                        const Incidence *incidence);
     void learnZones(const QList<icalcomponent *> &vtimezones);

@@ -278,6 +278,10 @@ private Q_SLOTS:
         // The copy of the higher sequence counts.
         QTest::newRow("higher sequence") << QStringLiteral("p19_dup_seq.ics") << QDate(2024, 1, 1) << QDate(2024, 1, 2)
                                          << QStringList{QStringLiteral("01-01 12:00-12:00")};
+        // Another calendar scale is kept, not expanded: as a Gregorian rule
+        // it would give 2025-02-10, which is no Chinese new year.
+        QTest::newRow("calendar scales") << QStringLiteral("p12_rrule_ext.ics") << QDate(2025, 1, 1) << QDate(2025, 2, 28)
+                                         << QStringList{QStringLiteral("01-31")};
         QTest::newRow("zone links") << QStringLiteral("p23_links.ics") << QDate(2024, 1, 1) << QDate(2024, 1, 2)
                                     << QStringList{QStringLiteral("01-01 04:30-04:30"), QStringLiteral("01-01 08:00-08:00"),
                                                    QStringLiteral("01-01 15:00-15:00"), QStringLiteral("01-01 15:00-15:00")};
