@@ -332,7 +332,10 @@ bool FolderStorePrivate::saveCollection(StoredCollection &c, QString *errorStrin
         QStringLiteral("%1 was changed by another program since it was read: the change was not stored, and the "
                        "calendar \"%2\" now shows what the file holds, so the change can be made again")
             .arg(c.fileName, c.calendarName);
-    bool unchanged = c.disk.stillHolds(fullPath);
+    // A look at the file's state refuses at once what plainly changed; the
+    // contents, where they must be read, are compared just before the rename.
+    const DiskState now = DiskState::of(fullPath);
+    bool unchanged = now.exists == c.disk.exists && now.size == c.disk.size;
     if (unchanged) {
         const auto check = [&](QString *error) {
             if (c.disk.stillHolds(fullPath))
