@@ -9,6 +9,7 @@
 // that searched its rows for each parent, would show as a larger ratio.
 
 #include "benchsupport.h"
+#include "todobenchstore.h"
 
 #include "calendarfiltermodel_p.h"
 #include "coloredtodoproxymodel_p.h"
@@ -16,16 +17,11 @@
 #include "todoviewsortfilterproxymodel_p.h"
 
 #include "collectioncalendar.h"
-#include "entitytreemodel.h"
-#include "folderstore.h"
-#include "icalformat.h"
 #include "incidencetreemodel.h"
 #include "todomodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,38 +29,6 @@
 #include <memory>
 
 namespace {
-
-struct Store {
-    QTemporaryDir dir;
-    std::unique_ptr<Aurex::FolderStore> store;
-    std::unique_ptr<Aurex::EntityTreeModel> model;
-    Aurex::Collection collection;
-
-    explicit Store(int count)
-    {
-        Chronex::Incidence::List todos;
-        todos.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            auto todo = Chronex::Todo::Ptr::create();
-            todo->setUid(QStringLiteral("T%1").arg(i));
-            todo->setSummary(QStringLiteral("T%1 task").arg(i));
-            if (i % 5 != 0)
-                todo->setRelatedTo(QStringLiteral("T%1").arg(i - 1));
-            todo->setPriority(i % 10);
-            todo->setDtDue(QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 0)));
-            todos << todo;
-        }
-        QFile file(dir.path() + QStringLiteral("/Tasks.ics"));
-        if (file.open(QIODevice::WriteOnly)) {
-            Chronex::ICalFormat format;
-            file.write(format.toString(todos).toUtf8());
-        }
-        file.close();
-        store.reset(Aurex::FolderStore::open(dir.path()));
-        model = std::make_unique<Aurex::EntityTreeModel>(store.get());
-        collection = store->collections().value(0);
-    }
-};
 
 struct Chain {
     QSharedPointer<Orvane::Prefs> prefs = QSharedPointer<Orvane::Prefs>::create();
@@ -77,7 +41,7 @@ struct Chain {
     explicit Chain(Store &store)
     {
         calendar.setSourceModel(store.model.get());
-        calendar.addCalendar(Aurex::CollectionCalendar::Ptr::create(store.model.get(), store.collection));
+        calendar.addCalendar(Aurex::CollectionCalendar::Ptr::create(store.model.get(), store.model->collections().value(0)));
         tree.setSourceModel(&calendar);
         todo.setSourceModel(&tree);
         colored.setSourceModel(&todo);
@@ -117,9 +81,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Store small(10000);
-    Store large(20000);
-    if (!small.collection.isValid() || !large.collection.isValid()) {
+    Store small(10000, 10000);
+    Store large(20000, 20000);
+    if (small.model->collections().isEmpty() || large.model->collections().isEmpty()) {
         std::fprintf(stderr, "could not make the stores\n");
         return 1;
     }
