@@ -1,6 +1,8 @@
 #include "calendar.h"
 #include "icalformat.h"
+#include "folderstore.h"
 #include "occurrenceiterator.h"
+#include "storefixture.h"
 #include "talclock.h"
 #include "testmain.h"
 
@@ -204,15 +206,67 @@ private Q_SLOTS:
         QCOMPARE(last.incidence(uid)->summary(), QStringLiteral("changed, once"));
 
         // Everything else as it was, property by property with parameters.
+        compareKept(original, secondSave, uid, changed->revision());
+    }
+
+    // The same through the folder store: the file opens writable, and a
+    // change stored through it keeps the rest of the file.
+    void storeKeepsEverything_data() { saveKeepsEverything_data(); }
+
+    void storeKeepsEverything()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, uid);
+        const QString original = readFixture(file);
+        OrvaneTest::StoreFixture f;
+        QVERIFY(f.isValid());
+        {
+            QFile out(QDir(f.path()).filePath(QStringLiteral("case.ics")));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(original.toUtf8());
+        }
+        f.reopen();
+        const Aurex::Collection::List collections = f.store()->collections();
+        QCOMPARE(collections.size(), 1);
+        QVERIFY2(f.store()->collectionError(collections.first().id()).isEmpty(),
+                 qPrintable(f.store()->collectionError(collections.first().id())));
+        QVERIFY(collections.first().rights() & Aurex::Collection::CanChangeItem);
+        Aurex::Item target;
+        for (const Aurex::Item &item : f.store()->items(collections.first().id())) {
+            const Chronex::Incidence::Ptr i = f.store()->incidence(item.id());
+            if (i && i->uid() == uid && !i->hasRecurrenceId())
+                target = item;
+        }
+        QVERIFY(target.isValid());
+        const Chronex::Incidence::Ptr changed = f.store()->incidence(target.id())->clone();
+        changed->setSummary(QStringLiteral("changed, once"));
+        QString error;
+        QVERIFY2(f.store()->modifyItem(target.id(), changed, &error), qPrintable(error));
+        QVERIFY(f.settle());
+        QFile saved(QDir(f.path()).filePath(QStringLiteral("case.ics")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        compareKept(original, QString::fromUtf8(saved.readAll()), uid, changed->revision());
+    }
+
+private:
+    // Everything of original is in saved, property by property with
+    // parameters, but the changed entry's summary (with its parameters
+    // kept) and stamp.
+    void compareKept(const QString &original, const QString &saved, const QString &uid, int revision)
+    {
+        const Components before = components(original);
+        const QString secondSave = saved;
         const Components after = components(secondSave);
         const QString changedKey = [&] {
             for (auto it = before.cbegin(); it != before.cend(); ++it) {
                 if (it.key().count(QLatin1Char('/')) != 1)
                     continue;
                 const QStringList own = texts(it.value(), {});
-                if (own.contains(QStringLiteral("UID:") + uid) && !own.contains(QStringLiteral("RECURRENCE-ID"))
-                    && (changed->revision() == 0
-                        || own.contains(QStringLiteral("SEQUENCE:%1").arg(changed->revision()))))
+                bool exception = false;
+                for (const QString &line : own)
+                    exception = exception || line.startsWith(QLatin1String("RECURRENCE-ID"));
+                if (own.contains(QStringLiteral("UID:") + uid) && !exception
+                    && (revision == 0 || own.contains(QStringLiteral("SEQUENCE:%1").arg(revision))))
                     return it.key();
             }
             return QString();
@@ -245,6 +299,8 @@ private Q_SLOTS:
         QCOMPARE(summaryAfter.value, QStringLiteral("changed\\, once"));
         QCOMPARE(summaryAfter.parameters, summaryBefore.parameters);
     }
+
+private Q_SLOTS:
 
     // The occurrences of each case in a window, in UTC ("MM-dd HH:mm-HH:mm",
     // all-day ones by their dates), every entry of the file together.
