@@ -6,6 +6,7 @@
 #include "listview.h"
 #include "monthview.h"
 #include "multiagendaview.h"
+#include "timelineview.h"
 #include "todoview.h"
 
 #include "talconfiggroup.h"
@@ -156,12 +157,32 @@ ViewTab todoTab()
     return tab;
 }
 
+ViewTab timelineTab()
+{
+    ViewTab tab;
+    tab.name = QStringLiteral("timeline");
+    tab.title = QStringLiteral("Timeline");
+    tab.create = [](QWidget *parent) { return new Orvane::TimelineView(parent); };
+    tab.connectToHost = [](Orvane::EventView *view, ViewHost *host) {
+        auto *timeline = static_cast<Orvane::TimelineView *>(view);
+        QObject::connect(timeline, &Orvane::TimelineView::showIncidencePopupSignal, timeline,
+                         [host](const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
+                                const QDate &date) { host->showIncidencePopup(calendar, item, date); });
+        QObject::connect(timeline, &Orvane::TimelineView::showNewEventPopupSignal, timeline,
+                         [host] { host->showNewEventPopup(); });
+    };
+    tab.changeDisplay = [](Orvane::EventView *view, const Aurex::Item &item, int changeType) {
+        static_cast<Orvane::TimelineView *>(view)->changeIncidenceDisplay(item, changeType);
+    };
+    return tab;
+}
+
 } // namespace
 
 QList<ViewTab> viewTabs()
 {
     // Add a view here (and its library to demo/CMakeLists.txt).
-    return {listTab(), agendaTab(), multiAgendaTab(), journalTab(), monthTab(), todoTab()};
+    return {listTab(), agendaTab(), multiAgendaTab(), journalTab(), monthTab(), todoTab(), timelineTab()};
 }
 
 QStringList viewTabNames()
