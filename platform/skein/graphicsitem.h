@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QGraphicsItem>
-#include <QPersistentModelIndex>
+#include <QModelIndex>
 
 namespace Skein {
 
 class GraphicsView;
 
 // One chart item on the scene: a model cell with times, drawn by the
-// chart's delegate in its rectangle.
+// chart's delegate in its rectangle. The chart drops its items before the
+// model's rows or columns change, so a plain index stays good for an
+// item's life (thousands of persistent indexes would make every change of
+// the model slow).
 class GraphicsItem : public QGraphicsItem
 {
 public:
@@ -28,7 +31,7 @@ public:
 
 private:
     GraphicsView *const m_view;
-    const QPersistentModelIndex m_index;
+    const QModelIndex m_index;
     QRectF m_rect;
 };
 

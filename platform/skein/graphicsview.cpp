@@ -66,6 +66,12 @@ void GraphicsView::setModel(QAbstractItemModel *model)
     if (model) {
         auto invalidate = [this] { invalidateLayout(); };
         m_modelConnections = {
+            // The items go while their indexes are still valid: a persistent
+            // index that the model has invalidated is slow to let go of.
+            connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, invalidate),
+            connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, invalidate),
+            connect(model, &QAbstractItemModel::modelAboutToBeReset, this, invalidate),
+            connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, invalidate),
             connect(model, &QAbstractItemModel::rowsInserted, this, invalidate),
             connect(model, &QAbstractItemModel::rowsRemoved, this, invalidate),
             connect(model, &QAbstractItemModel::rowsMoved, this, invalidate),
@@ -228,7 +234,7 @@ void GraphicsView::doLayout()
         auto *item = new GraphicsItem(this, entry.index);
         item->setRect(visualRect(entry.x, entry.y));
         scene()->addItem(item);
-        m_items.insert(QPersistentModelIndex(entry.index), item);
+        m_items.insert(itemKey(entry.index), item);
     }
     placeHeader();
     m_header->update();
@@ -236,7 +242,7 @@ void GraphicsView::doLayout()
 
 void GraphicsView::updateItem(const QModelIndex &index)
 {
-    GraphicsItem *item = m_items.value(QPersistentModelIndex(index));
+    GraphicsItem *item = graphicsItem(index);
     const QDateTime start = index.data(StartTimeRole).toDateTime();
     const QDateTime end = index.data(EndTimeRole).toDateTime();
     DateTimeGrid *grid = this->grid();
@@ -299,10 +305,16 @@ QModelIndex GraphicsView::indexAt(const QPoint &pos) const
     return item ? item->index() : QModelIndex();
 }
 
+quint64 GraphicsView::itemKey(const QModelIndex &index)
+{
+    return (quint64(quint32(index.row())) << 32) | quint32(index.column());
+}
+
 GraphicsItem *GraphicsView::graphicsItem(const QModelIndex &index) const
 {
     updateLayout();
-    return m_items.value(QPersistentModelIndex(index));
+    GraphicsItem *item = m_items.value(itemKey(index));
+    return item && item->index() == index ? item : nullptr;
 }
 
 bool GraphicsView::viewportEvent(QEvent *event)
@@ -396,7 +408,7 @@ void GraphicsView::mouseMoveEvent(QMouseEvent *event)
         viewport()->setCursor(shape);
         return;
     }
-    GraphicsItem *item = m_items.value(m_drag.index);
+    GraphicsItem *item = graphicsItem(m_drag.index);
     if (!item || !grid) {
         m_drag = Drag();
         return;
@@ -435,7 +447,7 @@ void GraphicsView::endDrag(bool commit)
     // scene (and a host may rebuild the model) before setItemData returns.
     const Drag drag = m_drag;
     m_drag = Drag();
-    if (GraphicsItem *item = m_items.value(drag.index)) {
+    if (GraphicsItem *item = graphicsItem(drag.index)) {
         item->setRect(drag.originalRect);
     }
     if (!commit || !m_model || !drag.index.isValid()) {

@@ -97,7 +97,9 @@ private:
     // Scene state, rebuilt lazily after the model or the geometry changed.
     mutable bool m_dirty = true;
     bool m_layoutQueued = false;
-    mutable QHash<QPersistentModelIndex, GraphicsItem *> m_items;
+    // By row and column (the items are cells of the top level).
+    mutable QHash<quint64, GraphicsItem *> m_items;
+    static quint64 itemKey(const QModelIndex &index);
     mutable qreal m_chartWidth = 0;
     // Where the viewport's start-side edge is, in logical chart positions:
     // kept over a layout, so that a right-to-left chart opens at its start.

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScopedValueRollback>
-#include <QSet>
 #include <QTimeZone>
 #include <QScrollBar>
 #include <QSplitter>
@@ -207,27 +206,23 @@ void TimelineView::showDates(const QDate &start, const QDate &end, const QDate &
         if (!calendar) {
             continue;
         }
-        QSet<Aurex::Item::Id> seriesDone;
-        for (QDate date = start; date <= end; date = date.addDays(1)) {
-            const Chronex::Event::List events =
-                calendar->events(date, zone, Chronex::EventSortField::StartDate, Chronex::SortDirection::Ascending);
-            for (const Chronex::Event::Ptr &event : events) {
-                if (event->hasRecurrenceId()) {
-                    continue;
-                }
-                const Aurex::Item item = calendar->item(event);
-                if (!item.isValid()) {
-                    continue;
-                }
-                // A series is planned once over all the shown dates.
-                if (event->recurs()) {
-                    if (seriesDone.contains(item.id())) {
-                        continue;
-                    }
-                    seriesDone.insert(item.id());
-                }
-                d->insertIncidence(calendar, item, date);
+        // One query for the whole range: the calendar expands each of its
+        // series for every query it answers. What the events of a day are
+        // inserted for is the same as day by day: a single event on its
+        // start day or, when it began before, the first day; a series once
+        // with all its shown occurrences.
+        const Chronex::Event::List events = Chronex::Calendar::sortEvents(
+            calendar->events(start, end, zone), Chronex::EventSortField::StartDate, Chronex::SortDirection::Ascending);
+        for (const Chronex::Event::Ptr &event : events) {
+            if (event->hasRecurrenceId()) {
+                continue;
             }
+            const Aurex::Item item = calendar->item(event);
+            if (!item.isValid()) {
+                continue;
+            }
+            const QDate day = std::max(event->dtStart().toLocalTime().date(), start);
+            d->insertIncidence(calendar, item, day);
         }
     }
     d->chart->setModel(d->model);

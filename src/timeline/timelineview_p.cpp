@@ -132,15 +132,12 @@ void TimelineViewPrivate::insertChangedIncidence(const Aurex::Item &item)
         }
         return;
     }
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    for (QDate date = startDate; date <= endDate; date = date.addDays(1)) {
-        const Chronex::Event::List events = calendar->events(date, zone);
-        for (const Chronex::Event::Ptr &candidate : events) {
-            const Aurex::Item stored = calendar->item(candidate);
-            if (stored.isValid() && stored.id() == item.id()) {
-                insertIncidence(calendar, stored, date);
-                break;
-            }
+    const Chronex::Event::List events = calendar->events(startDate, endDate, QTimeZone::systemTimeZone());
+    for (const Chronex::Event::Ptr &candidate : events) {
+        const Aurex::Item stored = calendar->item(candidate);
+        if (stored.isValid() && stored.id() == item.id()) {
+            insertIncidence(calendar, stored, std::max(candidate->dtStart().toLocalTime().date(), startDate));
+            break;
         }
     }
 }
