@@ -29,7 +29,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -117,7 +120,7 @@ public:
 
     qint64 showWeek()
     {
-        return OrvaneBench::bestOf(5, [this] {
+        return OrvaneBench::bestOf(1, [this] {
             view->showDates(monday, monday.addDays(6));
             auto *chart = view->findChild<Skein::GraphicsView *>();
             chart->updateLayout();
@@ -139,6 +142,21 @@ public:
     std::unique_ptr<Orvane::TimelineView> view;
 };
 
+// The best of several runs of each, in turn, so that a change of the
+// machine's load falls on both alike.
+std::pair<qint64, qint64> alternately(Setup &small, Setup &large)
+{
+    small.showWeek();
+    large.showWeek();
+    qint64 a = std::numeric_limits<qint64>::max();
+    qint64 b = a;
+    for (int run = 0; run < 7; ++run) {
+        a = std::min(a, small.showWeek());
+        b = std::min(b, large.showWeek());
+    }
+    return {a, b};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,9 +175,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "could not set up the calendars\n");
             return 1;
         }
-        small.showWeek();
-        const qint64 a = small.showWeek();
-        const qint64 b = large.showWeek();
+        const auto [a, b] = alternately(small, large);
         std::printf("fill: 2000 bars %.1f ms (%d items), 4000 bars %.1f ms (%d items)\n", a / 1e6, small.barCount(),
                     b / 1e6, large.barCount());
         ok &= OrvaneBench::reportRatio(QStringLiteral("timeline-fill-4000-vs-2000"), double(b) / double(a), 2.2);
@@ -171,9 +187,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "could not set up the calendars\n");
             return 1;
         }
-        small.showWeek();
-        const qint64 a = small.showWeek();
-        const qint64 b = large.showWeek();
+        const auto [a, b] = alternately(small, large);
         std::printf("500 shown bars: calendars of 1,000 %.1f ms (%d items), of 100,000 %.1f ms (%d items)\n", a / 1e6,
                     small.barCount(), b / 1e6, large.barCount());
         ok &= OrvaneBench::reportRatio(QStringLiteral("timeline-100k-cal-vs-1k-cal"), double(b) / double(a), 1.5);
