@@ -95,7 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Aurex::Collection::Id id = onlyCollection(*reopened);
     if (id == -1 || !reopened->collectionError(id).isEmpty())
         FuzzSupport::fail("a saved file reads again", reopened ? reopened->collectionError(id) : QString());
-    if (identities(*reopened, id) != before)
-        FuzzSupport::fail("every incidence survives a save", QString::fromUtf8(readAll(path)));
+    const QSet<QString> after = identities(*reopened, id);
+    if (after != before) {
+        QStringList lost = QSet<QString>(before).subtract(after).values();
+        QStringList gained = QSet<QString>(after).subtract(before).values();
+        FuzzSupport::fail("every incidence survives a save",
+                          QStringLiteral("lost: %1\ngained: %2\n").arg(lost.join(QLatin1Char('|')), gained.join(QLatin1Char('|')))
+                              + QString::fromUtf8(readAll(path)));
+    }
     return 0;
 }

@@ -264,7 +264,12 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
     }
 
     if (incidence->hasRecurrenceId()) {
-        icalproperty *p = withTime(icalproperty_new(ICAL_RECURRENCEID_PROPERTY), incidence->recurrenceId(), allDay);
+        // The id names an occurrence of the series, so it keeps the series'
+        // kind of time: an occurrence of a timed series made all-day is
+        // still the one at its time of day.
+        const QDateTime rid = incidence->recurrenceId();
+        const bool ridIsDate = allDay && rid.time() == QTime(0, 0);
+        icalproperty *p = withTime(icalproperty_new(ICAL_RECURRENCEID_PROPERTY), rid, ridIsDate);
         if (incidence->thisAndFuture())
             icalproperty_add_parameter(p, icalparameter_new_range(ICAL_RANGE_THISANDFUTURE));
         add(p);

@@ -385,6 +385,36 @@ private Q_SLOTS:
         QCOMPARE(second.event(QStringLiteral("far"))->dtStart(), berlin(5000, 1, 10, 9));
     }
 
+    // An occurrence of a timed series made all-day keeps the recurrence id
+    // of that occurrence (a time of day), and the id of an all-day series'
+    // exception stays a date: a save must not move either.
+    void recurrenceIdsKeepTheirTimeOfDay()
+    {
+        const QString text = QStringLiteral(
+            "BEGIN:VCALENDAR\nVERSION:2.0\n"
+            "BEGIN:VEVENT\nUID:series\nDTSTART;TZID=Europe/Berlin:20240304T090000\n"
+            "DTEND;TZID=Europe/Berlin:20240304T100000\nRRULE:FREQ=WEEKLY;COUNT=4\nEND:VEVENT\n"
+            "BEGIN:VEVENT\nUID:series\nRECURRENCE-ID;TZID=Europe/Berlin:20240311T090000\n"
+            "DTSTART;VALUE=DATE:20240311\nDTEND;VALUE=DATE:20240312\nSUMMARY:all day now\nEND:VEVENT\n"
+            "BEGIN:VEVENT\nUID:days\nDTSTART;VALUE=DATE:20240304\nRRULE:FREQ=WEEKLY;COUNT=4\nEND:VEVENT\n"
+            "BEGIN:VEVENT\nUID:days\nRECURRENCE-ID;VALUE=DATE:20240311\nDTSTART;VALUE=DATE:20240312\n"
+            "SUMMARY:a day later\nEND:VEVENT\nEND:VCALENDAR\n");
+        Calendar first(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&first, text), qPrintable(format.errorString()));
+        const QString written = format.toString(&first);
+        Calendar second(QTimeZone("Europe/Berlin"));
+        QVERIFY2(format.fromString(&second, written), qPrintable(format.errorString()));
+        const Incidence::Ptr moved = second.incidence(QStringLiteral("series"), berlin(2024, 3, 11, 9));
+        QVERIFY2(moved, qPrintable(written));
+        QVERIFY(moved->allDay());
+        QCOMPARE(moved->recurrenceId(), berlin(2024, 3, 11, 9));
+        QVERIFY2(written.contains(QLatin1String("RECURRENCE-ID;TZID=Europe/Berlin:20240311T090000")), qPrintable(written));
+        const Incidence::Ptr later = second.incidence(QStringLiteral("days"), QDateTime(QDate(2024, 3, 11), QTime(0, 0)));
+        QVERIFY2(later, qPrintable(written));
+        QVERIFY2(written.contains(QLatin1String("RECURRENCE-ID;VALUE=DATE:20240311")), qPrintable(written));
+    }
+
     // A text of white space only (typed by a user, or left by an escape
     // libical does not know) must not make the written file unreadable.
     void blankTextsKeepTheFileReadable_data()
