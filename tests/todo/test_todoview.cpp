@@ -16,9 +16,11 @@
 
 #include "taldatepickerpopup.h"
 #include "talclock.h"
+#include "talmessagebox.h"
 #include "todomodel.h"
 
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -438,6 +440,58 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(v.main, "deleteTodo"));
         QCOMPARE(remove.count(), 1);
         QVERIFY(v.store.settle());
+    }
+
+    void newRowsSelectAndExpand()
+    {
+        Views v;
+        auto *tree = static_cast<QTreeView *>(v.main->treeWidget());
+        tree->collapseAll();
+        // Ctrl+Return makes a sub-to-do of the one selected row, in its
+        // calendar, and opens the row.
+        selectOnly(v.main, "Plan");
+        auto *line = v.main->findChild<TodoViewQuickAddLine *>();
+        line->setText(QStringLiteral("Sub"));
+        QTest::keyClick(line, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(v.store.settle());
+        QVERIFY(tree->isExpanded(rowOf(v.main, "Plan")));
+        QCOMPARE(rowOf(v.main, "Sub").parent().data().toString(), QStringLiteral("Plan"));
+        QCOMPARE(v.stored("Sub")->relatedTo(), v.stored("Plan")->uid());
+
+        // A new top-level to-do becomes the selection while one row is
+        // selected, not while two are.
+        selectOnly(v.main, "Fixed");
+        QVERIFY(v.store.changer()->createIncidence(StoreFixture::todo(QStringLiteral("New one"), QDateTime()), v.home) >= 0);
+        QVERIFY(v.store.settle());
+        QCOMPARE(v.main->selectedIncidences().value(0).payload()->summary(), QStringLiteral("New one"));
+        tree->selectionModel()->select(rowOf(v.main, "Fixed"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(v.main->selectedIncidences().size(), 2);
+        QVERIFY(v.store.changer()->createIncidence(StoreFixture::todo(QStringLiteral("Another"), QDateTime()), v.home) >= 0);
+        QVERIFY(v.store.settle());
+        QCOMPARE(v.main->selectedIncidences().size(), 2);
+
+        // Without exactly one selected row, Ctrl+Return creates nothing.
+        line->setText(QStringLiteral("Orphan"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No to-do selected"));
+        QTest::keyClick(line, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("Orphan"));
+    }
+
+    void dropOnItselfIsExplained()
+    {
+        Views v;
+        QStringList asked;
+        TalMessageBox::setHandler([&asked](const TalMessageBox::Request &request) {
+            asked << request.caption << request.dontShowAgainName;
+            return TalMessageBox::Ok;
+        });
+        auto *tree = static_cast<QTreeView *>(v.main->treeWidget());
+        QAbstractItemModel *model = tree->model();
+        std::unique_ptr<QMimeData> data(model->mimeData({rowOf(v.main, "Plan")}));
+        // As the tree view drops on a row: no row, no column.
+        QVERIFY(!model->dropMimeData(data.get(), Qt::MoveAction, -1, -1, rowOf(v.main, "Child")));
+        TalMessageBox::setHandler({});
+        QCOMPARE(asked, (QStringList{"Drop To-do", "NoDropTodoOntoItself"}));
     }
 
     void quickAddAndCompactView()
