@@ -218,7 +218,7 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
 QByteArray CalendarFile::serialize(const Chronex::Calendar *calendar, QString *error)
 {
     Chronex::ICalFormat format;
-    const QByteArray bytes = format.toString(calendar).toUtf8();
+    const QByteArray bytes = format.toUtf8(calendar);
     if (bytes.isEmpty())
         *error = format.errorString();
     return bytes;

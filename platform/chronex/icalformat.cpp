@@ -185,9 +185,14 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
 
 QString ICalFormat::toString(const Calendar *calendar)
 {
+    return QString::fromUtf8(toUtf8(calendar));
+}
+
+QByteArray ICalFormat::toUtf8(const Calendar *calendar)
+{
     clearError();
     if (!calendar)
-        return QString();
+        return QByteArray();
     Incidence::List all = calendar->rawIncidences();
     // The order they were read in, then new ones by uid, series before
     // their exceptions.
@@ -201,7 +206,7 @@ QString ICalFormat::toString(const Calendar *calendar)
         return a->recurrenceId() < b->recurrenceId();
     });
     ICalWriter writer;
-    return QString::fromUtf8(writer.calendarText(calendar, all, calendar->d->sourceHeader, calendar->d->headerAsRead));
+    return writer.calendarText(calendar, all, calendar->d->sourceHeader, calendar->d->headerAsRead);
 }
 
 QString ICalFormat::toString(const Incidence::List &incidences)

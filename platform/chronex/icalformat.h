@@ -43,6 +43,9 @@ public:
 
     // The whole calendar as a VCALENDAR with the VTIMEZONEs its incidences use.
     QString toString(const Calendar *calendar);
+    // The same as UTF-8, as it goes to a file: no text conversion of the
+    // entries kept as they were read.
+    QByteArray toUtf8(const Calendar *calendar);
     // A VCALENDAR with the given incidences.
     QString toString(const Incidence::List &incidences);
     // One incidence as a VCALENDAR.
