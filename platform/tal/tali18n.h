@@ -29,20 +29,20 @@ TalLocalizedString apply(const TalLocalizedString &message, const First &first, 
 template<typename... Args>
 QString tali18nd(const char *domain, const char *text, const Args &...args)
 {
-    return TalI18nDetail::apply(talki18nd(domain, text), args...).toString();
+    return TalI18nDetail::apply(tali18ndLocalized(domain, text), args...).toString();
 }
 
 template<typename... Args>
 QString tali18ndc(const char *domain, const char *context, const char *text, const Args &...args)
 {
-    return TalI18nDetail::apply(talki18ndc(domain, context, text), args...).toString();
+    return TalI18nDetail::apply(tali18ndcLocalized(domain, context, text), args...).toString();
 }
 
 template<typename Count, typename... Args>
 QString tali18ndp(const char *domain, const char *singular, const char *plural, const Count &count, const Args &...args)
 {
     static_assert(std::is_integral_v<Count>, "the first argument of a plural message is its count");
-    return TalI18nDetail::apply(talki18ndp(domain, singular, plural), count, args...).toString();
+    return TalI18nDetail::apply(tali18ndpLocalized(domain, singular, plural), count, args...).toString();
 }
 
 template<typename Count, typename... Args>
@@ -50,5 +50,5 @@ QString tali18ndcp(const char *domain, const char *context, const char *singular
                    const Count &count, const Args &...args)
 {
     static_assert(std::is_integral_v<Count>, "the first argument of a plural message is its count");
-    return TalI18nDetail::apply(talki18ndcp(domain, context, singular, plural), count, args...).toString();
+    return TalI18nDetail::apply(tali18ndcpLocalized(domain, context, singular, plural), count, args...).toString();
 }

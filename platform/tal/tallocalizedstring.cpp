@@ -157,22 +157,22 @@ QString TalLocalizedString::substitute(const QString &text, const QList<QString>
     return out;
 }
 
-TalLocalizedString talki18nd(const char *domain, const char *text)
+TalLocalizedString tali18ndLocalized(const char *domain, const char *text)
 {
     return TalLocalizedString(domain, nullptr, text);
 }
 
-TalLocalizedString talki18ndc(const char *domain, const char *context, const char *text)
+TalLocalizedString tali18ndcLocalized(const char *domain, const char *context, const char *text)
 {
     return TalLocalizedString(domain, context, text);
 }
 
-TalLocalizedString talki18ndp(const char *domain, const char *singular, const char *plural)
+TalLocalizedString tali18ndpLocalized(const char *domain, const char *singular, const char *plural)
 {
     return TalLocalizedString(domain, nullptr, singular, plural);
 }
 
-TalLocalizedString talki18ndcp(const char *domain, const char *context, const char *singular, const char *plural)
+TalLocalizedString tali18ndcpLocalized(const char *domain, const char *context, const char *singular, const char *plural)
 {
     return TalLocalizedString(domain, context, singular, plural);
 }

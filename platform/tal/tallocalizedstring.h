@@ -53,7 +53,7 @@ private:
     bool mHasNumber = false;
 };
 
-TalLocalizedString talki18nd(const char *domain, const char *text);
-TalLocalizedString talki18ndc(const char *domain, const char *context, const char *text);
-TalLocalizedString talki18ndp(const char *domain, const char *singular, const char *plural);
-TalLocalizedString talki18ndcp(const char *domain, const char *context, const char *singular, const char *plural);
+TalLocalizedString tali18ndLocalized(const char *domain, const char *text);
+TalLocalizedString tali18ndcLocalized(const char *domain, const char *context, const char *text);
+TalLocalizedString tali18ndpLocalized(const char *domain, const char *singular, const char *plural);
+TalLocalizedString tali18ndcpLocalized(const char *domain, const char *context, const char *singular, const char *plural);

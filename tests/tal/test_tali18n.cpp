@@ -87,7 +87,7 @@ private Q_SLOTS:
                  QStringLiteral("Birthday (34 years)"));
         QCOMPARE(tali18ndcp("liborvane6", "@info/plain a person's age", "1 year old", "%1 years old", 0),
                  QStringLiteral("0 years old"));
-        QCOMPARE(talki18ndp("liborvane6", "%1 item", "%1 items").subs(2).toString(), QStringLiteral("2 items"));
+        QCOMPARE(tali18ndpLocalized("liborvane6", "%1 item", "%1 items").subs(2).toString(), QStringLiteral("2 items"));
         QVERIFY(TalLocalizedString().toString().isEmpty());
     }
 
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(tali18nd("otherdomain", "Show"), QStringLiteral("Show"));
         QCOMPARE(tali18ndp("liborvane6", "1 day", "%1 days", 1), QStringLiteral("1 Tag"));
         QCOMPARE(tali18ndp("liborvane6", "1 day", "%1 days", 5), QStringLiteral("5 Tage"));
-        QCOMPARE(talki18nd("liborvane6", "Show").untranslatedText(), QStringLiteral("Show"));
+        QCOMPARE(tali18ndLocalized("liborvane6", "Show").untranslatedText(), QStringLiteral("Show"));
         QCoreApplication::removeTranslator(&translator);
     }
 
