@@ -1,3 +1,4 @@
+// Not part of the library's interface: the agenda grid's inner state.
 #pragma once
 
 #include "agenda.h"

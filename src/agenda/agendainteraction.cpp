@@ -9,6 +9,7 @@
 
 #include "agendainteractionrules.h"
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 
 #include "eventview.h"
 #include "orvane_debug.h"
@@ -757,7 +758,8 @@ void AgendaPrivate::endItemAction()
         finish();
         return;
     }
-    const bool written = placeItem && agendaView->updateEventDates(placeItem, addIncidence, collectionId);
+    const bool written =
+        placeItem && AgendaViewInternal::of(agendaView)->updateEventDates(placeItem, addIncidence, collectionId);
 
     if (acted) {
         acted->endMove();

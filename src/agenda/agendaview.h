@@ -26,6 +26,7 @@ namespace Orvane {
 
 class Agenda;
 class AgendaItem;
+class AgendaViewInternal;
 class AgendaViewPrivate;
 class Prefs;
 
@@ -66,48 +67,25 @@ public:
     virtual QSharedPointer<Chronex::Calendar> calendar2(const Chronex::Incidence::Ptr &incidence) const;
     virtual QSharedPointer<Chronex::Calendar> calendar2(const QString &incidenceIdentifier) const;
 
-    // The timed and the all-day grid.
-    Agenda *agenda() const;
-    Agenda *allDayAgenda() const;
-    QSplitter *splitter() const;
     // Side-by-side mode only: the text above the header.
     void setTitle(const QString &title);
 
     QDate startDate() const;
     QDate endDate() const;
 
-    // The refill; without force the day labels are kept when the dates
-    // did not change.
-    void fillAgenda(bool force);
-    // Inserts the occurrences of one incidence that touch the shown dates.
-    // True when a non-recurring incidence got a place.
-    bool displayIncidence(const Chronex::Incidence::Ptr &incidence, bool createSelected);
     // Removes the items of an incidence and, for a series, of its exceptions.
     void removeIncidence(const Chronex::Incidence::Ptr &incidence);
-    void setHolidayMasks();
     // Per shown date, then one more for the day before the first: the date
     // is not a working day. The grids paint from it.
     const QList<bool> &holidayMask() const;
     // Per shown date: some event makes it busy.
     QList<bool> busyDayMask() const;
 
-    // Writes an item's new times back (the grids call it at the end of a
-    // move or resize, while the item still knows where its move began).
-    // addIncidence: the item shows an exception that is not stored yet; it
-    // is created in collectionId. True when the changer took a write.
-    bool updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId);
-
-    // Header and time bar.
-    void createDayLabels(bool force);
-    void createTimeBarHeaders();
-    void updateTimeBarWidth();
     void setTimeLabelVisibility(bool visible);
 
     void readSettings();
     void readSettings(const TalConfig *config);
     void writeSettings(TalConfig *config);
-    // Kept for hosts; nothing depends on it.
-    void enableAgendaUpdate(bool enable);
 
     // Time-span selection.
     bool selectedIsAllDay() const;
@@ -170,7 +148,20 @@ private:
     void init(QDate start, QDate end);
     void connectAgenda(Agenda *agenda, Agenda *otherAgenda);
 
+    // Reached by the library's own parts through AgendaViewInternal.
+    Agenda *agenda() const;
+    Agenda *allDayAgenda() const;
+    QSplitter *splitter() const;
+    void fillAgenda(bool force);
+    bool displayIncidence(const Chronex::Incidence::Ptr &incidence, bool createSelected);
+    void setHolidayMasks();
+    bool updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId);
+    void createDayLabels(bool force);
+    void createTimeBarHeaders();
+    void updateTimeBarWidth();
+
     friend class AgendaViewPrivate;
+    friend class AgendaViewInternal;
     std::unique_ptr<AgendaViewPrivate> const d;
 };
 

@@ -1,6 +1,8 @@
+// Not part of the library's interface: the agenda view's inner state.
 #pragma once
 
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 #include "multiviewcalendar.h"
 
 #include "calendar.h"
@@ -30,11 +32,29 @@ class TimeLabelsZone;
 
 // The state of an AgendaView. It is also the observer that every calendar
 // of the view reports its changes to.
-class AgendaViewPrivate : public Chronex::Calendar::CalendarObserver
+class AgendaViewPrivate : public Chronex::Calendar::CalendarObserver, public AgendaViewInternal
 {
 public:
     explicit AgendaViewPrivate(AgendaView *parent, bool isInteractive, bool isSideBySide);
     ~AgendaViewPrivate() override;
+
+    // AgendaViewInternal, answered by the view's own members.
+    Agenda *agenda() const override { return mTimedAgenda; }
+    Agenda *allDayAgenda() const override { return mAllDayAgenda; }
+    QSplitter *splitter() const override { return mSplitterAgenda; }
+    void fillAgenda(bool force) override { q->fillAgenda(force); }
+    bool displayIncidence(const Chronex::Incidence::Ptr &incidence, bool createSelected) override
+    {
+        return q->displayIncidence(incidence, createSelected);
+    }
+    void setHolidayMasks() override { q->setHolidayMasks(); }
+    bool updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId) override
+    {
+        return q->updateEventDates(item, addIncidence, collectionId);
+    }
+    void createDayLabels(bool force) override { q->createDayLabels(force); }
+    void createTimeBarHeaders() override { q->createTimeBarHeaders(); }
+    void updateTimeBarWidth() override { q->updateTimeBarWidth(); }
 
     void calendarIncidenceAdded(const Chronex::Incidence::Ptr &incidence, Chronex::Calendar *calendar) override;
     void calendarIncidenceChanged(const Chronex::Incidence::Ptr &incidence, Chronex::Calendar *calendar) override;
@@ -88,7 +108,6 @@ public:
     QDateTime mTimeSpanBegin;
     QDateTime mTimeSpanEnd;
     bool mTimeSpanInAllDay = true;
-    bool mAllowAgendaUpdate = true;
     const bool mIsSideBySide;
     bool mRightLabelsVisible = false;
     QWidget *mDummyAllDayLeft = nullptr;

@@ -3,6 +3,7 @@
 #include "agenda.h"
 #include "agendainteractionrules.h"
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 #include "multiagendarules.h"
 #include "timelabels.h"
 #include "timelabelszone.h"
@@ -296,13 +297,13 @@ void MultiAgendaViewPrivate::deleteViews()
         }
         // Nothing of a dropped column reaches this view or the host any more.
         QObject::disconnect(column, nullptr, q, nullptr);
-        if (Agenda *grid = column->agenda()) {
+        if (Agenda *grid = AgendaViewInternal::of(column)->agenda()) {
             QObject::disconnect(grid, nullptr, q, nullptr);
             if (QScrollBar *bar = grid->verticalScrollBar()) {
                 QObject::disconnect(mScrollBar, nullptr, bar, nullptr);
             }
         }
-        if (QSplitter *splitter = column->splitter()) {
+        if (QSplitter *splitter = AgendaViewInternal::of(column)->splitter()) {
             QObject::disconnect(splitter, nullptr, q, nullptr);
         }
         for (TalCheckableProxyModel *model : std::as_const(mCollectionSelectionModels)) {
@@ -398,7 +399,7 @@ AgendaView *MultiAgendaViewPrivate::createView(const QString &title)
     column->setModel(q->model());
     column->setIncidenceChanger(q->changer());
     column->setTitle(title);
-    Agenda *grid = column->agenda();
+    Agenda *grid = AgendaViewInternal::of(column)->agenda();
     if (QScrollArea *area = grid ? grid->scrollArea() : nullptr) {
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
@@ -411,7 +412,7 @@ AgendaView *MultiAgendaViewPrivate::createView(const QString &title)
     if (QScrollBar *bar = grid ? grid->verticalScrollBar() : nullptr) {
         QObject::connect(mScrollBar, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
     }
-    if (QSplitter *splitter = column->splitter()) {
+    if (QSplitter *splitter = AgendaViewInternal::of(column)->splitter()) {
         QObject::connect(splitter, &QSplitter::splitterMoved, q, [this, splitter] {
             resizeSplitters(splitter);
             setupScrollBar();
@@ -425,7 +426,7 @@ AgendaView *MultiAgendaViewPrivate::createView(const QString &title)
         Q_EMIT q->showNewEventPopupSignal();
     });
 
-    if (Agenda *allDay = column->allDayAgenda()) {
+    if (Agenda *allDay = AgendaViewInternal::of(column)->allDayAgenda()) {
         if (QScrollArea *area = allDay->scrollArea()) {
             const QSize hint = area->minimumSizeHint();
             if (hint.isValid()) {
@@ -462,7 +463,7 @@ void MultiAgendaViewPrivate::setupViews()
             clearTimeSpanSelection(column);
         });
 
-        if (Agenda *grid = column->agenda()) {
+        if (Agenda *grid = AgendaViewInternal::of(column)->agenda()) {
             // The row height is the view's to change, for all columns at once.
             QObject::disconnect(grid, &Agenda::zoomView, column, &AgendaView::zoomView);
             forward(grid, &Agenda::zoomView, [this](int delta, const QPoint &pos, Qt::Orientation orientation) {
@@ -472,9 +473,9 @@ void MultiAgendaViewPrivate::setupViews()
     }
 
     AgendaView *last = mAgendaViews.last();
-    QScrollBar *lastBar = last->agenda() ? last->agenda()->verticalScrollBar() : nullptr;
+    QScrollBar *lastBar = AgendaViewInternal::of(last)->agenda() ? AgendaViewInternal::of(last)->agenda()->verticalScrollBar() : nullptr;
     for (AgendaView *column : std::as_const(mAgendaViews)) {
-        QScrollBar *bar = column->agenda() ? column->agenda()->verticalScrollBar() : nullptr;
+        QScrollBar *bar = AgendaViewInternal::of(column)->agenda() ? AgendaViewInternal::of(column)->agenda()->verticalScrollBar() : nullptr;
         if (column != last && bar && lastBar) {
             QObject::connect(bar, &QScrollBar::valueChanged, lastBar, &QScrollBar::setValue);
         }
@@ -542,7 +543,7 @@ void MultiAgendaViewPrivate::alignSideSplitters()
     // The columns' splitters hold the stored or the agenda's own sizes;
     // the side boxes follow them, so the caption, the time bar and the
     // shared scroll bar start where the columns' grids start.
-    QSplitter *first = mAgendaViews.first()->splitter();
+    QSplitter *first = AgendaViewInternal::of(mAgendaViews.first())->splitter();
     const QList<int> sizes = first ? first->sizes() : QList<int>();
     if (first && first->isVisible() && hasLayoutSizes(sizes)) {
         mLeftSplitter->setSizes(sizes);
@@ -564,7 +565,7 @@ void MultiAgendaViewPrivate::resizeSplitters(QSplitter *source)
         return;
     }
     for (AgendaView *column : std::as_const(mAgendaViews)) {
-        QSplitter *splitter = column->splitter();
+        QSplitter *splitter = AgendaViewInternal::of(column)->splitter();
         if (splitter && splitter != source) {
             splitter->setSizes(sizes);
         }
@@ -582,7 +583,7 @@ void MultiAgendaViewPrivate::setupScrollBar()
     if (mAgendaViews.isEmpty()) {
         return;
     }
-    Agenda *grid = mAgendaViews.first()->agenda();
+    Agenda *grid = AgendaViewInternal::of(mAgendaViews.first())->agenda();
     QScrollBar *bar = grid ? grid->verticalScrollBar() : nullptr;
     if (!bar) {
         return;

@@ -1,5 +1,8 @@
 #include "timelabelszone.h"
 
+#include "agendaview.h"
+#include "agendaviewinternal_p.h"
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -141,6 +144,16 @@ int TimeLabelsZone::preferredWidth() const
 QList<QScrollArea *> TimeLabelsZone::columns() const
 {
     return mTimeLabelsList;
+}
+
+void TimeLabelsZone::setAgendaView(AgendaView *view)
+{
+    AgendaViewInternal *internal = AgendaViewInternal::of(view);
+    if (!internal) {
+        setAgendaView(nullptr);
+        return;
+    }
+    attachCalls(view, internal, internal->agenda());
 }
 
 void TimeLabelsZone::setAgendaView(std::nullptr_t)

@@ -21,6 +21,7 @@ class QScrollArea;
 namespace Orvane {
 
 class Agenda;
+class AgendaView;
 class TimeLabels;
 
 // The time bar: one TimeLabels column for Prefs::timeZone() and, unless
@@ -60,6 +61,8 @@ public:
     // setTimeLabelVisibility(bool) are called back as described above.
     template<typename View>
     void setAgendaView(View *view);
+    // An agenda view is reached through its internal interface.
+    void setAgendaView(AgendaView *view);
     // Follows no view and no grid.
     void setAgendaView(std::nullptr_t);
 
@@ -83,6 +86,9 @@ private:
         std::function<void(bool)> setTimeLabelVisibility;
     };
     void attachAgendaView(QWidget *view, Agenda *agenda, ViewCalls calls);
+    // The view's calls, with the re-measuring and re-labelling ones on host.
+    template<typename View, typename Host>
+    void attachCalls(View *view, Host *host, Agenda *agenda);
     // The view's first shown date; invalid without a view.
     QDate agendaViewStartDate() const;
     void setAgendaViewTimeLabelVisibility(bool visible);
@@ -110,21 +116,28 @@ void TimeLabelsZone::setAgendaView(View *view)
         setAgendaView(nullptr);
         return;
     }
-    // Called only while the view lives (attachAgendaView guards it).
+    attachCalls(view, view, view->agenda());
+}
+
+template<typename View, typename Host>
+void TimeLabelsZone::attachCalls(View *view, Host *host, Agenda *agenda)
+{
+    // Called only while the view lives (attachAgendaView guards it); the
+    // host is the view or a part of it.
     ViewCalls calls;
     calls.startDate = [view] {
         return view->startDate();
     };
-    calls.updateTimeBarWidth = [view] {
-        view->updateTimeBarWidth();
+    calls.updateTimeBarWidth = [host] {
+        host->updateTimeBarWidth();
     };
-    calls.createDayLabels = [view] {
-        view->createDayLabels(true);
+    calls.createDayLabels = [host] {
+        host->createDayLabels(true);
     };
     calls.setTimeLabelVisibility = [view](bool visible) {
         view->setTimeLabelVisibility(visible);
     };
-    attachAgendaView(view, view->agenda(), std::move(calls));
+    attachAgendaView(view, agenda, std::move(calls));
 }
 
 } // namespace Orvane

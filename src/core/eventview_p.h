@@ -1,3 +1,4 @@
+// Not part of the library's interface: the view base class's inner state.
 #pragma once
 
 #include <QAbstractItemModel>

@@ -1,4 +1,4 @@
-#include "listitemvisitor.h"
+#include "listitemvisitor_p.h"
 
 #include <QIcon>
 #include <QLocale>

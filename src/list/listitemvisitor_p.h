@@ -1,8 +1,9 @@
+// Not part of the library's interface: how the list view turns an incidence into a row.
 #pragma once
 
 #include <QDate>
 
-#include "listviewprivate.h"
+#include "listview_p.h"
 #include "visitor.h"
 
 namespace Orvane {

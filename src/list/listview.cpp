@@ -11,7 +11,7 @@
 #include "calendarutils.h"
 #include "listheaderstate.h"
 #include "listviewitem.h"
-#include "listviewprivate.h"
+#include "listview_p.h"
 #include "orvane_debug.h"
 #include "talclock.h"
 #include "talconfig.h"

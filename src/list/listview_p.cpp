@@ -1,9 +1,9 @@
-#include "listviewprivate.h"
+#include "listview_p.h"
 
 #include <QLocale>
 #include <QTreeWidget>
 
-#include "listitemvisitor.h"
+#include "listitemvisitor_p.h"
 #include "listviewitem.h"
 #include "tali18n.h"
 #include "viewhelpers.h"

@@ -1,3 +1,4 @@
+// Not part of the library's interface: the list view's inner state.
 #pragma once
 
 #include <QDate>

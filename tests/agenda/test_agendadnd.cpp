@@ -1,4 +1,5 @@
 #include "test_agendainteraction_support.h"
+#include "agendaviewinternal_p.h"
 
 #include "briscodnd.h"
 #include "calendarutils.h"
@@ -145,7 +146,7 @@ private Q_SLOTS:
     void dropOnTheGrid()
     {
         Setup s;
-        Agenda *grid = s.view->agenda();
+        Agenda *grid = AgendaViewInternal::of(s.view.get())->agenda();
         QSignalSpy dropped(grid, &Agenda::droppedIncidencesSignal);
         auto mime = std::make_unique<QMimeData>();
         mime->setData(QStringLiteral("text/calendar"),
@@ -197,9 +198,9 @@ private Q_SLOTS:
         Setup s;
         QMimeData mime;
         mime.setData(type, data);
-        const QPoint pos = s.view->agenda()->gridToContents(QPoint(1, 48)) + QPoint(5, 2);
+        const QPoint pos = AgendaViewInternal::of(s.view.get())->agenda()->gridToContents(QPoint(1, 48)) + QPoint(5, 2);
         QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(s.view->agenda(), &enter);
+        QApplication::sendEvent(AgendaViewInternal::of(s.view.get())->agenda(), &enter);
         QCOMPARE(enter.isAccepted(), accepted);
     }
 
@@ -208,7 +209,7 @@ private Q_SLOTS:
     {
         Setup s;
         const auto stored = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10), at(kMonday, 11)));
-        Agenda *grid = s.view->agenda();
+        Agenda *grid = AgendaViewInternal::of(s.view.get())->agenda();
         QSignalSpy links(grid, &Agenda::droppedUrlsSignal);
         QSignalSpy incidences(grid, &Agenda::droppedIncidencesSignal);
         std::unique_ptr<QMimeData> mime(Brisco::createMimeData({s.calendar->item(stored)}));

@@ -1,4 +1,5 @@
 #include "agenda.h"
+#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
 
@@ -92,7 +93,7 @@ private Q_SLOTS:
             OrvaneTest::spinEventLoop();
             auto *view = qobject_cast<Orvane::AgendaView *>(window.view(QStringLiteral("agenda")));
             QVERIFY(view);
-            Orvane::Agenda *grid = view->agenda();
+            Orvane::Agenda *grid = Orvane::AgendaViewInternal::of(view)->agenda();
 
             Orvane::AgendaItem *dentist = nullptr;
             for (Orvane::AgendaItem *item : grid->findChildren<Orvane::AgendaItem *>()) {

@@ -1,4 +1,5 @@
 #include "test_agendainteraction_support.h"
+#include "agendaviewinternal_p.h"
 
 #include "briscodnd.h"
 #include "calendarutils.h"
@@ -770,7 +771,7 @@ private Q_SLOTS:
         const auto series = dailySeries();
         calendar->addIncidence(series);
         OrvaneTest::spinEventLoop();
-        Agenda *grid = view.agenda();
+        Agenda *grid = AgendaViewInternal::of(&view)->agenda();
         grid->verticalScrollBar()->setValue(36 * 20);
         int questions = 0;
         TalModal::setDialogHandler([&](QDialog *) {
@@ -866,7 +867,7 @@ private Q_SLOTS:
     {
         Setup s;
         const auto event = s.add(StoreFixture::allDayEvent(QStringLiteral("Trip"), kMonday.addDays(1), kMonday.addDays(2)));
-        Agenda *allDay = s.view->allDayAgenda();
+        Agenda *allDay = AgendaViewInternal::of(s.view.get())->allDayAgenda();
         AgendaItem *item = shownItems(allDay, event->uid()).value(0);
         QVERIFY(item);
         QCOMPARE(cellsOf(item), (Cells{1, 2, 0, 0}));

@@ -5,6 +5,7 @@
 // events as the window system does.
 
 #include "agenda.h"
+#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
 #include "viewcalendar.h"
@@ -185,7 +186,7 @@ struct Setup {
     }
     Agenda *grid() const
     {
-        return view->agenda();
+        return AgendaViewInternal::of(view.get())->agenda();
     }
     Chronex::Incidence::Ptr add(const Chronex::Incidence::Ptr &incidence)
     {

@@ -1,4 +1,5 @@
 #include "agenda.h"
+#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
 #include "agendaviewrules.h"
@@ -165,7 +166,7 @@ private Q_SLOTS:
         view.addCalendar(ViewCalendar::Ptr(new HostCalendar(calendar)));
         QCOMPARE(view.recorded.mid(0, 2), (QList<int>{40, 0}));
         QCOMPARE(view.changes().toInt(), 0);
-        QCOMPARE(view.agenda()->columns(), 7);
+        QCOMPARE(AgendaViewInternal::of(&view)->agenda()->columns(), 7);
         view.recorded.clear();
         view.addCalendar(ViewCalendar::Ptr(new HostCalendar(Chronex::Calendar::Ptr::create())));
         QCOMPARE(view.recorded.mid(0, 2), (QList<int>{32, 0}));
@@ -185,8 +186,8 @@ private Q_SLOTS:
         HostSetup host;
         const auto timed = host.add(StoreFixture::event(QStringLiteral("t"), at(kMonday, 9), at(kMonday, 10)));
         const auto allDay = host.add(StoreFixture::allDayEvent(QStringLiteral("d"), kMonday, kMonday));
-        const QPointer<AgendaItem> timedItem = liveItems(host.view->agenda(), timed->uid()).value(0);
-        const QPointer<AgendaItem> allDayItem = liveItems(host.view->allDayAgenda(), allDay->uid()).value(0);
+        const QPointer<AgendaItem> timedItem = liveItems(AgendaViewInternal::of(host.view.get())->agenda(), timed->uid()).value(0);
+        const QPointer<AgendaItem> allDayItem = liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), allDay->uid()).value(0);
         QVERIFY(timedItem && allDayItem);
 
         host.view->setChanges(EventView::IncidencesAddedFlag | EventView::IncidencesEditedFlag);
@@ -198,8 +199,8 @@ private Q_SLOTS:
         host.view->updateView();
         OrvaneTest::spinEventLoop();
         QVERIFY(!timedItem && !allDayItem);
-        QCOMPARE(liveItems(host.view->agenda(), timed->uid()).size(), 1);
-        QCOMPARE(liveItems(host.view->allDayAgenda(), allDay->uid()).size(), 1);
+        QCOMPARE(liveItems(AgendaViewInternal::of(host.view.get())->agenda(), timed->uid()).size(), 1);
+        QCOMPARE(liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), allDay->uid()).size(), 1);
     }
 
     // Items of overlapping days in the all-day row stand on lines of their
@@ -275,9 +276,9 @@ private Q_SLOTS:
         }
         host.view->showDates(start, end);
         QCOMPARE(host.view->currentDateCount(), count);
-        QCOMPARE(host.view->agenda()->columns(), count);
-        QCOMPARE(host.view->allDayAgenda()->columns(), count);
-        QCOMPARE(host.view->agenda()->selectedDates().size(), count);
+        QCOMPARE(AgendaViewInternal::of(host.view.get())->agenda()->columns(), count);
+        QCOMPARE(AgendaViewInternal::of(host.view.get())->allDayAgenda()->columns(), count);
+        QCOMPARE(AgendaViewInternal::of(host.view.get())->agenda()->selectedDates().size(), count);
         QCOMPARE(host.view->startDate(), warns ? kMonday : start);
     }
 
@@ -351,7 +352,7 @@ private Q_SLOTS:
 
         HostSetup host;
         host.add(incidence);
-        const AgendaItem::List items = liveItems(host.view->agenda(), incidence->uid());
+        const AgendaItem::List items = liveItems(AgendaViewInternal::of(host.view.get())->agenda(), incidence->uid());
         QCOMPARE(items.size(), 1);
         const Cells cells = cellsOf(items.first());
         QCOMPARE(cells.left, column);
@@ -373,7 +374,7 @@ private Q_SLOTS:
         HostSetup host;
         const QDate wednesday = kMonday.addDays(2);
         const auto event = host.add(StoreFixture::allDayEvent(QStringLiteral("d"), wednesday, wednesday.addDays(-daysBack)));
-        const AgendaItem::List items = liveItems(host.view->allDayAgenda(), event->uid());
+        const AgendaItem::List items = liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), event->uid());
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->cellXLeft(), 2);
         QCOMPARE(items.first()->cellXRight(), 2);
@@ -383,16 +384,16 @@ private Q_SLOTS:
     {
         HostSetup host;
         const auto todo = host.add(StoreFixture::todo(QStringLiteral("late"), at(kMonday, 8)));
-        QVERIFY(liveItems(host.view->agenda(), todo->uid()).isEmpty());
-        const AgendaItem::List items = liveItems(host.view->allDayAgenda(), todo->uid());
+        QVERIFY(liveItems(AgendaViewInternal::of(host.view.get())->agenda(), todo->uid()).isEmpty());
+        const AgendaItem::List items = liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), todo->uid());
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->cellXLeft(), 2);
         QCOMPARE(items.first()->cellXRight(), 2);
 
         // A week without today shows it nowhere.
         host.view->showDates(kMonday.addDays(7), kMonday.addDays(13));
-        QVERIFY(liveItems(host.view->allDayAgenda(), todo->uid()).isEmpty());
-        QVERIFY(liveItems(host.view->agenda(), todo->uid()).isEmpty());
+        QVERIFY(liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), todo->uid()).isEmpty());
+        QVERIFY(liveItems(AgendaViewInternal::of(host.view.get())->agenda(), todo->uid()).isEmpty());
     }
 
     // Every ten minutes since Monday: all of them overdue, in their days'
@@ -406,7 +407,7 @@ private Q_SLOTS:
         host.add(todo);
 
         QHash<int, int> perColumn;
-        for (const AgendaItem::QPtr &item : liveItems(host.view->allDayAgenda(), todo->uid())) {
+        for (const AgendaItem::QPtr &item : liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), todo->uid())) {
             ++perColumn[item->cellXLeft()];
         }
         QCOMPARE(perColumn.value(0), AgendaViewRules::MaxOverdueOccurrencesPerDay);
@@ -418,10 +419,10 @@ private Q_SLOTS:
         HostSetup host;
         host.view->preferences()->setShowTodosAgendaView(false);
         const auto todo = host.add(StoreFixture::todo(QStringLiteral("t"), at(kMonday.addDays(4), 15)));
-        QVERIFY(liveItems(host.view->agenda(), todo->uid()).isEmpty());
+        QVERIFY(liveItems(AgendaViewInternal::of(host.view.get())->agenda(), todo->uid()).isEmpty());
         host.view->preferences()->setShowTodosAgendaView(true);
         host.view->updateConfig();
-        QCOMPARE(liveItems(host.view->agenda(), todo->uid()).size(), 1);
+        QCOMPARE(liveItems(AgendaViewInternal::of(host.view.get())->agenda(), todo->uid()).size(), 1);
     }
 
     // A weekly three-day event whose occurrence began two days before the
@@ -437,7 +438,7 @@ private Q_SLOTS:
         host.add(timed);
         host.add(allDay);
 
-        const AgendaItem::List parts = liveItems(host.view->agenda(), timed->uid());
+        const AgendaItem::List parts = liveItems(AgendaViewInternal::of(host.view.get())->agenda(), timed->uid());
         // This week: only the third day of the first occurrence, then the
         // next occurrence's first two days.
         QCOMPARE(parts.size(), 3);
@@ -455,7 +456,7 @@ private Q_SLOTS:
             }
         }
 
-        const AgendaItem::List days = liveItems(host.view->allDayAgenda(), allDay->uid());
+        const AgendaItem::List days = liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), allDay->uid());
         QCOMPARE(days.size(), 2);
         QList<int> rights;
         for (const AgendaItem::QPtr &day : days) {
@@ -486,7 +487,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not showing \\d+ earlier occurrences")));
         host.add(event);
 
-        const Agenda *grid = allDay ? host.view->allDayAgenda() : host.view->agenda();
+        const Agenda *grid = allDay ? AgendaViewInternal::of(host.view.get())->allDayAgenda() : AgendaViewInternal::of(host.view.get())->agenda();
         QSet<QDate> shown;
         for (const AgendaItem::QPtr &item : liveItems(grid, event->uid())) {
             shown.insert(item->occurrenceDate());
@@ -530,7 +531,7 @@ private Q_SLOTS:
     {
         StoreSetup s;
         const auto event = s.add(StoreFixture::event(QStringLiteral("meeting"), at(kMonday, 9), at(kMonday, 10)));
-        QCOMPARE(liveItems(s.view->agenda(), event->uid()).size(), 1);
+        QCOMPARE(liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid()).size(), 1);
 
         // Moved by someone else to Friday afternoon.
         Aurex::Item item = s.calendar->item(event);
@@ -540,14 +541,14 @@ private Q_SLOTS:
         item.setPayload(changed);
         QVERIFY(s.store.changer()->modifyIncidence(item) >= 0);
         s.settle();
-        AgendaItem::List items = liveItems(s.view->agenda(), event->uid());
+        AgendaItem::List items = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid());
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->cellXLeft(), 4);
         QCOMPARE(items.first()->cellYTop(), 56);
 
         QVERIFY(s.store.changer()->deleteIncidence(s.calendar->item(s.stored(event->uid()))) >= 0);
         s.settle();
-        QVERIFY(liveItems(s.view->agenda(), event->uid()).isEmpty());
+        QVERIFY(liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid()).isEmpty());
     }
 
     // An incidence the grid does not hold that moves into the shown week
@@ -557,7 +558,7 @@ private Q_SLOTS:
         StoreSetup s;
         const auto event =
             s.add(StoreFixture::event(QStringLiteral("later"), at(kMonday.addDays(30), 9), at(kMonday.addDays(30), 10)));
-        QVERIFY(liveItems(s.view->agenda(), event->uid()).isEmpty());
+        QVERIFY(liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid()).isEmpty());
 
         Aurex::Item item = s.calendar->item(event);
         auto changed = event->clone().staticCast<Chronex::Event>();
@@ -566,7 +567,7 @@ private Q_SLOTS:
         item.setPayload(changed);
         QVERIFY(s.store.changer()->modifyIncidence(item) >= 0);
         s.settle();
-        const AgendaItem::List items = liveItems(s.view->agenda(), event->uid());
+        const AgendaItem::List items = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid());
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->cellXLeft(), 1);
 
@@ -578,7 +579,7 @@ private Q_SLOTS:
         item.setPayload(changed);
         QVERIFY(s.store.changer()->modifyIncidence(item) >= 0);
         s.settle();
-        QVERIFY(liveItems(s.view->agenda(), event->uid()).isEmpty());
+        QVERIFY(liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid()).isEmpty());
     }
 
     void exceptionsFollowTheirSeries()
@@ -587,7 +588,7 @@ private Q_SLOTS:
         auto daily = StoreFixture::event(QStringLiteral("stand-up"), at(kMonday, 9), at(kMonday, 9, 15));
         daily->recurrence()->setDaily(1);
         const auto series = s.add(daily);
-        QCOMPARE(liveItems(s.view->agenda(), series->uid()).size(), 7);
+        QCOMPARE(liveItems(AgendaViewInternal::of(s.view.get())->agenda(), series->uid()).size(), 7);
 
         // Wednesday's occurrence moves to 11:00.
         const auto exception = Chronex::Calendar::createException(series, at(kMonday.addDays(2), 9));
@@ -596,7 +597,7 @@ private Q_SLOTS:
         exception.staticCast<Chronex::Event>()->setDtEnd(at(kMonday.addDays(2), 11, 15));
         QVERIFY(s.store.changer()->createIncidence(exception, s.collection) >= 0);
         s.settle();
-        AgendaItem::List items = liveItems(s.view->agenda(), series->uid());
+        AgendaItem::List items = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), series->uid());
         QCOMPARE(items.size(), 7);
         int atEleven = 0;
         for (const AgendaItem::QPtr &item : items) {
@@ -618,7 +619,7 @@ private Q_SLOTS:
         exceptionItem.setPayload(moved);
         QVERIFY(s.store.changer()->modifyIncidence(exceptionItem) >= 0);
         s.settle();
-        items = liveItems(s.view->agenda(), series->uid());
+        items = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), series->uid());
         QCOMPARE(items.size(), 7);
         bool atNoon = false;
         for (const AgendaItem::QPtr &item : items) {
@@ -629,7 +630,7 @@ private Q_SLOTS:
         // Deleting the series takes the exception's items along.
         QVERIFY(s.store.changer()->deleteIncidence(s.calendar->item(s.stored(series->uid()))) >= 0);
         s.settle();
-        QVERIFY(liveItems(s.view->agenda(), series->uid()).isEmpty());
+        QVERIFY(liveItems(AgendaViewInternal::of(s.view.get())->agenda(), series->uid()).isEmpty());
     }
 
     void removeIncidenceTakesTheExceptions()
@@ -642,11 +643,11 @@ private Q_SLOTS:
         exception->setDtStart(at(kMonday.addDays(1), 15));
         exception.staticCast<Chronex::Event>()->setDtEnd(at(kMonday.addDays(1), 16));
         host.add(exception);
-        QCOMPARE(liveItems(host.view->agenda(), daily->uid()).size(), 7);
+        QCOMPARE(liveItems(AgendaViewInternal::of(host.view.get())->agenda(), daily->uid()).size(), 7);
 
         host.view->removeIncidence(daily);
         OrvaneTest::spinEventLoop();
-        QVERIFY(liveItems(host.view->agenda(), daily->uid()).isEmpty());
+        QVERIFY(liveItems(AgendaViewInternal::of(host.view.get())->agenda(), daily->uid()).isEmpty());
     }
 
     void observerRejectsBadReports()
@@ -663,7 +664,7 @@ private Q_SLOTS:
         calendar->report(Kind::Changed, noUid);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("invalid incidence or empty uid")));
         calendar->report(Kind::Deleted, {});
-        QCOMPARE(view.agenda()->columns(), 7);
+        QCOMPARE(AgendaViewInternal::of(&view)->agenda()->columns(), 7);
     }
 
     // --- writing moved items back ---------------------------------------------------
@@ -672,26 +673,26 @@ private Q_SLOTS:
     {
         StoreSetup s;
         const auto event = s.add(StoreFixture::event(QStringLiteral("move me"), at(kMonday, 9), at(kMonday, 10)));
-        AgendaItem::QPtr item = liveItems(s.view->agenda(), event->uid()).value(0);
+        AgendaItem::QPtr item = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid()).value(0);
         QVERIFY(item);
         QSignalSpy modified(s.store.changer(), &Aurex::IncidenceChanger::modifyFinished);
 
         // Back onto its own cells: nothing is written.
-        s.view->updateEventDates(item, false, s.collection.id());
+        AgendaViewInternal::of(s.view.get())->updateEventDates(item, false, s.collection.id());
         s.settle();
         QCOMPARE(modified.size(), 0);
 
         // Thursday, 14:00 to 15:30.
-        item = liveItems(s.view->agenda(), event->uid()).value(0);
+        item = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid()).value(0);
         item->setCellX(3, 3);
         item->setCellY(56, 61);
-        s.view->updateEventDates(item, false, s.collection.id());
+        AgendaViewInternal::of(s.view.get())->updateEventDates(item, false, s.collection.id());
         s.settle();
         QCOMPARE(modified.size(), 1);
         const auto stored = s.stored(event->uid()).staticCast<Chronex::Event>();
         QCOMPARE(stored->dtStart().toLocalTime(), at(kMonday.addDays(3), 14));
         QCOMPARE(stored->dtEnd().toLocalTime(), at(kMonday.addDays(3), 15, 30));
-        const AgendaItem::List items = liveItems(s.view->agenda(), event->uid());
+        const AgendaItem::List items = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid());
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->cellXLeft(), 3);
     }
@@ -726,26 +727,26 @@ private Q_SLOTS:
                                      : s.add(StoreFixture::event(QStringLiteral("late"), at(kMonday, 22),
                                                                  at(kMonday.addDays(1), 2)));
         if (kind == 0) {
-            const AgendaItem::List parts = liveItems(s.view->agenda(), event->uid());
+            const AgendaItem::List parts = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid());
             QCOMPARE(parts.size(), 2);
             AgendaItem::QPtr first = parts.at(0)->itemPos() == 1 ? parts.at(0) : parts.at(1);
             AgendaItem::QPtr last = first == parts.at(0) ? parts.at(1) : parts.at(0);
             QCOMPARE(first->lastMultiItem(), last);
             first->setCellX(1, 1);
             last->setCellX(2, 2);
-            s.view->updateEventDates(first, false, s.collection.id());
+            AgendaViewInternal::of(s.view.get())->updateEventDates(first, false, s.collection.id());
         } else if (kind == 1) {
-            const AgendaItem::List parts = liveItems(s.view->agenda(), event->uid());
+            const AgendaItem::List parts = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid());
             QCOMPARE(parts.size(), 1);
             QCOMPARE(parts.first()->itemPos(), 2);
             QCOMPARE(parts.first()->cellXLeft(), 0);
             parts.first()->setCellY(0, 11);
-            s.view->updateEventDates(parts.first(), false, s.collection.id());
+            AgendaViewInternal::of(s.view.get())->updateEventDates(parts.first(), false, s.collection.id());
         } else {
-            const AgendaItem::QPtr day = liveItems(s.view->allDayAgenda(), event->uid()).value(0);
+            const AgendaItem::QPtr day = liveItems(AgendaViewInternal::of(s.view.get())->allDayAgenda(), event->uid()).value(0);
             QVERIFY(day);
             day->setCellXRight(1);
-            s.view->updateEventDates(day, false, s.collection.id());
+            AgendaViewInternal::of(s.view.get())->updateEventDates(day, false, s.collection.id());
         }
         s.settle();
         const auto stored = s.stored(event->uid()).staticCast<Chronex::Event>();
@@ -760,12 +761,12 @@ private Q_SLOTS:
         auto todo = StoreFixture::todo(QStringLiteral("report"), at(kMonday.addDays(4), 15));
         todo->setDtStart(at(kMonday.addDays(4), 10));
         const auto stored = s.add(todo);
-        const AgendaItem::QPtr item = liveItems(s.view->agenda(), stored->uid()).value(0);
+        const AgendaItem::QPtr item = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), stored->uid()).value(0);
         QVERIFY(item);
         // Due Saturday 17:00: the start keeps its distance.
         item->setCellX(5, 5);
         item->setCellY(66, 67);
-        s.view->updateEventDates(item, false, s.collection.id());
+        AgendaViewInternal::of(s.view.get())->updateEventDates(item, false, s.collection.id());
         s.settle();
         const auto after = s.stored(stored->uid()).staticCast<Chronex::Todo>();
         QCOMPARE(after->dtDue(true).toLocalTime(), at(kMonday.addDays(5), 17));
@@ -777,13 +778,13 @@ private Q_SLOTS:
     {
         StoreSetup s(Aurex::Collection::CanCreateItem);
         const auto event = s.add(StoreFixture::event(QStringLiteral("fixed"), at(kMonday, 9), at(kMonday, 10)));
-        AgendaItem::QPtr item = liveItems(s.view->agenda(), event->uid()).value(0);
+        AgendaItem::QPtr item = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid()).value(0);
         QVERIFY(item);
         item->setCellX(4, 4);
-        s.view->updateEventDates(item, false, s.collection.id());
+        AgendaViewInternal::of(s.view.get())->updateEventDates(item, false, s.collection.id());
         s.settle();
         QCOMPARE(s.stored(event->uid())->dtStart().toLocalTime(), at(kMonday, 9));
-        const AgendaItem::List items = liveItems(s.view->agenda(), event->uid());
+        const AgendaItem::List items = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid());
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->cellXLeft(), 0);
     }
@@ -795,7 +796,7 @@ private Q_SLOTS:
         daily->recurrence()->setDaily(1);
         const auto series = s.add(daily);
         AgendaItem::QPtr wednesday;
-        for (const AgendaItem::QPtr &item : liveItems(s.view->agenda(), series->uid())) {
+        for (const AgendaItem::QPtr &item : liveItems(AgendaViewInternal::of(s.view.get())->agenda(), series->uid())) {
             if (item->cellXLeft() == 2) {
                 wednesday = item;
             }
@@ -807,7 +808,7 @@ private Q_SLOTS:
         exception->removeCustomProperty("VOLATILE", "AUREX-ID");
         wednesday->setIncidence(exception);
         wednesday->setCellY(48, 51);
-        s.view->updateEventDates(wednesday, true, s.collection.id());
+        AgendaViewInternal::of(s.view.get())->updateEventDates(wednesday, true, s.collection.id());
         s.settle();
         const auto stored = s.calendar->incidence(series->uid(), exception->recurrenceId());
         QVERIFY(stored);
@@ -819,13 +820,13 @@ private Q_SLOTS:
     {
         HostSetup host;
         const auto event = host.add(StoreFixture::event(QStringLiteral("e"), at(kMonday, 9), at(kMonday, 10)));
-        const AgendaItem::QPtr item = liveItems(host.view->agenda(), event->uid()).value(0);
+        const AgendaItem::QPtr item = liveItems(AgendaViewInternal::of(host.view.get())->agenda(), event->uid()).value(0);
         item->setCellX(2, 2);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("changer is .* and incidence is")));
-        host.view->updateEventDates(item, false, -1);
+        AgendaViewInternal::of(host.view.get())->updateEventDates(item, false, -1);
         OrvaneTest::spinEventLoop();
         QCOMPARE(event->dtStart(), at(kMonday, 9));
-        QCOMPARE(liveItems(host.view->agenda(), event->uid()).value(0)->cellXLeft(), 0);
+        QCOMPARE(liveItems(AgendaViewInternal::of(host.view.get())->agenda(), event->uid()).value(0)->cellXLeft(), 0);
     }
 
     // --- selection and the host's queries ---------------------------------------------
@@ -856,7 +857,7 @@ private Q_SLOTS:
     {
         StoreSetup s;
         const auto event = s.add(StoreFixture::event(QStringLiteral("sel"), at(kMonday, 9), at(kMonday, 10)));
-        s.view->agenda()->selectIncidenceByUid(event->uid());
+        AgendaViewInternal::of(s.view.get())->agenda()->selectIncidenceByUid(event->uid());
         QCOMPARE(s.view->selectedIncidences().size(), 1);
         QSignalSpy selected(s.view.get(), &EventView::incidenceSelected);
         s.view->setChanges(EventView::ConfigChangedFlag);
@@ -887,7 +888,7 @@ private Q_SLOTS:
         QCOMPARE(end, at(kMonday, 9));
 
         // One cell at 10:00 in Tuesday's column.
-        Q_EMIT host.view->agenda()->newTimeSpanSignal(QPoint(1, 40), QPoint(1, 40));
+        Q_EMIT AgendaViewInternal::of(host.view.get())->agenda()->newTimeSpanSignal(QPoint(1, 40), QPoint(1, 40));
         QVERIFY(host.view->selectedIsSingleCell());
         QVERIFY(host.view->eventDurationHint(start, end, allDay));
         QCOMPARE(start, at(kMonday.addDays(1), 10));
@@ -895,11 +896,11 @@ private Q_SLOTS:
         QVERIFY(!allDay);
 
         // Four cells keep their end; all-day spans say so.
-        Q_EMIT host.view->agenda()->newTimeSpanSignal(QPoint(1, 40), QPoint(1, 43));
+        Q_EMIT AgendaViewInternal::of(host.view.get())->agenda()->newTimeSpanSignal(QPoint(1, 40), QPoint(1, 43));
         QVERIFY(!host.view->selectedIsSingleCell());
         QVERIFY(host.view->eventDurationHint(start, end, allDay));
         QCOMPARE(end, at(kMonday.addDays(1), 11));
-        Q_EMIT host.view->allDayAgenda()->newTimeSpanSignal(QPoint(0, 0), QPoint(1, 0));
+        Q_EMIT AgendaViewInternal::of(host.view.get())->allDayAgenda()->newTimeSpanSignal(QPoint(0, 0), QPoint(1, 0));
         QVERIFY(host.view->selectedIsAllDay());
         QVERIFY(host.view->eventDurationHint(start, end, allDay));
         QVERIFY(allDay);

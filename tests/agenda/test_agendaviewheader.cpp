@@ -1,4 +1,5 @@
 #include "agenda.h"
+#include "agendaviewinternal_p.h"
 #include "agendaheader.h"
 #include "agendaheaderlayout.h"
 #include "agendaview.h"
@@ -357,23 +358,23 @@ private Q_SLOTS:
         QVERIFY(top && bottom);
         // Without loaded decorations: the top header is in the view's own
         // layout, the bottom one hidden, even though names are set.
-        QCOMPARE(view.splitter()->indexOf(top), -1);
+        QCOMPARE(AgendaViewInternal::of(&view)->splitter()->indexOf(top), -1);
         QCOMPARE(top->parentWidget(), &view);
         QVERIFY(bottom->isHidden());
-        QCOMPARE(view.splitter()->indexOf(bottom), -1);
+        QCOMPARE(AgendaViewInternal::of(&view)->splitter()->indexOf(bottom), -1);
 
         prefs->setDecorationsAtAgendaViewTop({name});
         prefs->setDecorationsAtAgendaViewBottom({name});
         view.updateConfig();
-        QCOMPARE(view.splitter()->indexOf(top), 0);
-        QCOMPARE(view.splitter()->indexOf(bottom), view.splitter()->count() - 1);
+        QCOMPARE(AgendaViewInternal::of(&view)->splitter()->indexOf(top), 0);
+        QCOMPARE(AgendaViewInternal::of(&view)->splitter()->indexOf(bottom), AgendaViewInternal::of(&view)->splitter()->count() - 1);
         QVERIFY(!bottom->isHidden());
         QCOMPARE(decorationTexts(dayBoxes(*bottom).at(0)), QStringList{QStringLiteral("second 6")});
 
         prefs->setDecorationsAtAgendaViewTop({});
         prefs->setDecorationsAtAgendaViewBottom({});
         view.updateConfig();
-        QCOMPARE(view.splitter()->indexOf(top), -1);
+        QCOMPARE(AgendaViewInternal::of(&view)->splitter()->indexOf(top), -1);
         QCOMPARE(top->parentWidget(), &view);
         QVERIFY(!top->isHidden());
         QVERIFY(bottom->isHidden());
@@ -384,9 +385,9 @@ private Q_SLOTS:
         AgendaView view(kMonday, kMonday.addDays(6), true, false);
         AgendaHeader *top = topHeader(view);
         QPointer<AlternateLabel> label = top->dayLabels().first();
-        view.createDayLabels(false);
+        AgendaViewInternal::of(&view)->createDayLabels(false);
         QVERIFY(!label.isNull());
-        view.createDayLabels(true);
+        AgendaViewInternal::of(&view)->createDayLabels(true);
         QVERIFY(label.isNull());
 
         label = top->dayLabels().first();
@@ -425,18 +426,18 @@ private Q_SLOTS:
         AgendaHeader *top = topHeader(view);
         QVERIFY(top->labelsLayout()->reservesRight());
         QVERIFY(top->labelsLayout()->rightWidth() > 0);
-        QScrollBar *bar = view.agenda()->verticalScrollBar();
+        QScrollBar *bar = AgendaViewInternal::of(&view)->agenda()->verticalScrollBar();
         QVERIFY(!bar->isVisible());
-        QCOMPARE(view.agenda()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(AgendaViewInternal::of(&view)->agenda()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
         view.setTimeLabelVisibility(false);
         OrvaneTest::spinEventLoop();
         QVERIFY(!top->labelsLayout()->reservesRight());
         QVERIFY(bar->isVisible());
-        QCOMPARE(view.agenda()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(AgendaViewInternal::of(&view)->agenda()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         // The header's far margin follows the shown scroll bar.
         QCOMPARE(top->labelsLayout()->contentsMargins().right(),
-                 bar->width() + view.agenda()->scrollArea()->frameWidth());
+                 bar->width() + AgendaViewInternal::of(&view)->agenda()->scrollArea()->frameWidth());
     }
 
     // The zone header wraps after a slash; the bar is as wide as its widest word.
@@ -521,9 +522,9 @@ private Q_SLOTS:
         view.resize(700, 700);
         view.show();
         OrvaneTest::spinEventLoop();
-        const QList<int> before = view.splitter()->sizes();
+        const QList<int> before = AgendaViewInternal::of(&view)->splitter()->sizes();
         view.readSettings(&config);
-        const QList<int> after = view.splitter()->sizes();
+        const QList<int> after = AgendaViewInternal::of(&view)->splitter()->sizes();
         if (applied) {
             QCOMPARE(after.size(), 2);
             // The splitter keeps the proportion within its own height.

@@ -1,4 +1,5 @@
 #include "agenda.h"
+#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
 #include "agendazoomanchor.h"
@@ -85,8 +86,8 @@ private Q_SLOTS:
         OrvaneTest::spinEventLoop();
         QCOMPARE(s.prefs->hourSize(), expected);
         // Rows fill a viewport taller than they need.
-        const double stretched = s.view->agenda()->scrollArea()->viewport()->height() / 96.0;
-        QCOMPARE(s.view->agenda()->gridSpacingY(), std::max(double(expected), stretched));
+        const double stretched = AgendaViewInternal::of(s.view.get())->agenda()->scrollArea()->viewport()->height() / 96.0;
+        QCOMPARE(AgendaViewInternal::of(s.view.get())->agenda()->gridSpacingY(), std::max(double(expected), stretched));
         const bool zoomed = std::any_of(s.view->recorded.cbegin(), s.view->recorded.cend(),
                                         [](int flags) { return flags & EventView::ZoomChangedFlag; });
         QCOMPARE(zoomed, refilled);
@@ -96,7 +97,7 @@ private Q_SLOTS:
     void verticalStepKeepsThePointersRow()
     {
         Setup s(10);
-        QScrollBar *bar = s.view->agenda()->verticalScrollBar();
+        QScrollBar *bar = AgendaViewInternal::of(s.view.get())->agenda()->verticalScrollBar();
         bar->setValue(300);
         const int before = bar->value();
         s.view->zoomView(-120, QPoint(0, 60), Qt::Vertical);
@@ -219,8 +220,8 @@ private Q_SLOTS:
                                          QDateTime(friday, QTime(11, 0)));
         calendar->addIncidence(event);
         OrvaneTest::spinEventLoop();
-        s.view->agenda()->selectIncidenceByUid(event->uid());
-        QCOMPARE(s.view->agenda()->selectedIncidenceDate(), friday);
+        AgendaViewInternal::of(s.view.get())->agenda()->selectIncidenceByUid(event->uid());
+        QCOMPARE(AgendaViewInternal::of(s.view.get())->agenda()->selectedIncidenceDate(), friday);
 
         QSignalSpy asked(s.view.get(), &AgendaView::zoomViewHorizontally);
         s.view->zoomView(-120, QPoint(1, 40), Qt::Horizontal);
@@ -230,7 +231,7 @@ private Q_SLOTS:
         // Without a date given, the direct steps use it too.
         s.view->zoomOutHorizontally();
         QCOMPARE(asked.last().at(0).toDate(), friday.addDays(-4));
-        s.view->agenda()->deselectItem();
+        AgendaViewInternal::of(s.view.get())->agenda()->deselectItem();
         s.view->zoomInHorizontally();
         QCOMPARE(asked.last().at(0).toDate(), kMonday.addDays(1));
         QCOMPARE(asked.last().at(1).toInt(), 5);

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "agenda.h"
+#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
 #include "configdialoginterface.h"
@@ -434,13 +435,13 @@ private Q_SLOTS:
         const auto columns = columnsOf(t.view);
         QCOMPARE(columns.size(), 2);
 
-        const auto meeting = columns.at(0)->agenda()->agendaItems(t.workCalendar->incidences().first()->uid());
-        const auto dentist = columns.at(1)->agenda()->agendaItems(t.homeCalendar->incidences().first()->uid());
+        const auto meeting = AgendaViewInternal::of(columns.at(0))->agenda()->agendaItems(t.workCalendar->incidences().first()->uid());
+        const auto dentist = AgendaViewInternal::of(columns.at(1))->agenda()->agendaItems(t.homeCalendar->incidences().first()->uid());
         QVERIFY(!meeting.isEmpty());
         QVERIFY(!dentist.isEmpty());
-        columns.at(0)->agenda()->selectItem(meeting.first());
+        AgendaViewInternal::of(columns.at(0))->agenda()->selectItem(meeting.first());
         QCOMPARE(columns.at(0)->selectedIncidences().size(), 1);
-        columns.at(1)->agenda()->selectItem(dentist.first());
+        AgendaViewInternal::of(columns.at(1))->agenda()->selectItem(dentist.first());
         QVERIFY(columns.at(0)->selectedIncidences().isEmpty());
         QCOMPARE(t.view.selectedIncidences().size(), 1);
         QCOMPARE(t.view.selectedIncidences().first().storageCollectionId(), t.home.id());
@@ -448,12 +449,12 @@ private Q_SLOTS:
         // A time span started in one column drops the others' and names
         // the column's calendar as the active one.
         QSignalSpy active(&t.view, &MultiAgendaView::activeCalendarChanged);
-        Q_EMIT columns.at(0)->agenda()->newStartSelectSignal();
-        Q_EMIT columns.at(0)->agenda()->newTimeSpanSignal(QPoint(0, 40), QPoint(0, 43));
+        Q_EMIT AgendaViewInternal::of(columns.at(0))->agenda()->newStartSelectSignal();
+        Q_EMIT AgendaViewInternal::of(columns.at(0))->agenda()->newTimeSpanSignal(QPoint(0, 40), QPoint(0, 43));
         QVERIFY(columns.at(0)->selectionStart().isValid());
         QCOMPARE(active.size(), 1);
         QCOMPARE(active.first().at(0).value<Aurex::CollectionCalendar::Ptr>(), t.workCalendar);
-        Q_EMIT columns.at(1)->agenda()->newStartSelectSignal();
+        Q_EMIT AgendaViewInternal::of(columns.at(1))->agenda()->newStartSelectSignal();
         QVERIFY(!columns.at(0)->selectionStart().isValid());
         QCOMPARE(active.size(), 2);
         QCOMPARE(active.last().at(0).value<Aurex::CollectionCalendar::Ptr>(), t.homeCalendar);
@@ -483,14 +484,14 @@ private Q_SLOTS:
         const auto columns = columnsOf(t.view);
 
         // Any column's wheel zooms all of them.
-        Q_EMIT columns.at(1)->agenda()->zoomView(delta, QPoint(0, 40), Qt::Vertical);
+        Q_EMIT AgendaViewInternal::of(columns.at(1))->agenda()->zoomView(delta, QPoint(0, 40), Qt::Vertical);
         QCOMPARE(prefs->hourSize(), expected);
         for (AgendaView *column : columns) {
-            QCOMPARE(column->agenda()->gridSpacingY(), double(expected));
+            QCOMPARE(AgendaViewInternal::of(column)->agenda()->gridSpacingY(), double(expected));
         }
 
         // Horizontal zoom changes no setting.
-        Q_EMIT columns.at(0)->agenda()->zoomView(delta, QPoint(0, 40), Qt::Horizontal);
+        Q_EMIT AgendaViewInternal::of(columns.at(0))->agenda()->zoomView(delta, QPoint(0, 40), Qt::Horizontal);
         QCOMPARE(prefs->hourSize(), expected);
         OrvaneTest::spinEventLoop();
     }
@@ -646,16 +647,16 @@ private Q_SLOTS:
         shared->setValue(100);
         const auto columns = columnsOf(t.view);
         for (AgendaView *column : columns) {
-            QCOMPARE(column->agenda()->verticalScrollBar()->value(), 100);
+            QCOMPARE(AgendaViewInternal::of(column)->agenda()->verticalScrollBar()->value(), 100);
         }
 
         // Scrolling a column moves the shared bar, also after the time bar
         // built its zone columns anew (as its menu does).
         t.view.findChild<TimeLabelsZone *>()->rebuild();
         OrvaneTest::spinEventLoop();
-        columns.first()->agenda()->verticalScrollBar()->setValue(200);
+        AgendaViewInternal::of(columns.first())->agenda()->verticalScrollBar()->setValue(200);
         QCOMPARE(shared->value(), 200);
-        QCOMPARE(columns.last()->agenda()->verticalScrollBar()->value(), 200);
+        QCOMPARE(AgendaViewInternal::of(columns.last())->agenda()->verticalScrollBar()->value(), 200);
     }
 };
 
