@@ -231,7 +231,7 @@ private Q_SLOTS:
         }
         OrvaneTest::spinEventLoop();
 
-        const Agenda *grid = host.view->allDayAgenda();
+        const Agenda *grid = AgendaViewInternal::of(host.view.get())->allDayAgenda();
         QList<QRect> rects;
         for (const QString &uid : std::as_const(uids)) {
             const AgendaItem::List items = liveItems(grid, uid);
