@@ -349,7 +349,15 @@ Incidence::List CalendarPrivate::inRange(Incidence::IncidenceType type, const QD
             result.append(entries.value(i).incidence);
     }
 
+    // A series whose occurrences all lie outside the window is not
+    // expanded; two days' margin cover all-day dates seen from any zone.
+    constexpr qint64 margin = 2 * 86400 * qint64(1000);
+    const qint64 windowStart = ws.toMSecsSinceEpoch() - margin;
+    const qint64 windowEnd = we.toMSecsSinceEpoch() + margin;
     for (Incidence *i : index->recurring()) {
+        const DayIndex::SeriesBounds bounds = index->seriesBounds(i);
+        if (bounds.lastEnd < windowStart || bounds.first > windowEnd)
+            continue;
         const Span span = spanOf(i);
         const QDateTime base = i->dateTime(Incidence::RoleRecurrenceStart);
         if (!base.isValid())

@@ -1,5 +1,9 @@
 #include "dayindex_p.h"
 
+#include "recurrence.h"
+
+#include <algorithm>
+
 namespace Chronex {
 
 DayIndex::Keys DayIndex::insert(Incidence *incidence, const QDateTime &start, const QDateTime &end, bool recurring)
@@ -8,6 +12,7 @@ DayIndex::Keys DayIndex::insert(Incidence *incidence, const QDateTime &start, co
     if (recurring) {
         k.where = Keys::Recurring;
         mRecurring.insert(incidence);
+        mSeriesBounds.remove(incidence);
         return k;
     }
     if (!start.isValid()) {
@@ -40,6 +45,7 @@ void DayIndex::remove(Incidence *incidence, const Keys &keys)
     switch (keys.where) {
     case Keys::Recurring:
         mRecurring.remove(incidence);
+        mSeriesBounds.remove(incidence);
         break;
     case Keys::Undated:
         mUndated.remove(incidence);
@@ -53,6 +59,47 @@ void DayIndex::remove(Incidence *incidence, const Keys &keys)
     case Keys::None:
         break;
     }
+}
+
+DayIndex::SeriesBounds DayIndex::seriesBounds(const Incidence *incidence) const
+{
+    const auto known = mSeriesBounds.constFind(incidence);
+    if (known != mSeriesBounds.cend()) {
+        return *known;
+    }
+    SeriesBounds bounds;
+    // An exception standing for later occurrences has no rules of its own.
+    if (incidence->recurs()) {
+        const Recurrence *recurrence = incidence->recurrence();
+        QDateTime first = recurrence->startDateTime();
+        for (const QDateTime &dt : recurrence->rDateTimes()) {
+            first = std::min(first, dt);
+        }
+        for (const auto &period : recurrence->rDateTimePeriods()) {
+            first = std::min(first, period.first);
+        }
+        for (const QDate &date : recurrence->rDates()) {
+            first = std::min(first, QDateTime(date, QTime(0, 0), first.timeZone()));
+        }
+        if (first.isValid()) {
+            bounds.first = first.toMSecsSinceEpoch();
+        }
+        // A count the expansion cannot reach leaves the series open.
+        bool counted = true;
+        for (const RecurrenceRule &rule : recurrence->rRules()) {
+            counted = counted && rule.count() < Recurrence::MaxOccurrences;
+        }
+        const QDateTime last = counted ? recurrence->endDateTime() : QDateTime();
+        if (last.isValid()) {
+            QDateTime end = incidence->endDateForStart(last);
+            for (const auto &period : recurrence->rDateTimePeriods()) {
+                end = std::max(end, period.second);
+            }
+            bounds.lastEnd = std::max(last, end).toMSecsSinceEpoch();
+        }
+    }
+    mSeriesBounds.insert(incidence, bounds);
+    return bounds;
 }
 
 void DayIndex::addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence)

@@ -7,9 +7,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
+
+#include <limits>
 
 namespace Chronex {
 
@@ -36,6 +39,18 @@ public:
     void candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate, const QDate &lastDate,
                     QSet<Incidence *> *out) const;
     const QSet<Incidence *> &recurring() const { return mRecurring; }
+
+    // When the occurrences of a recurring incidence can lie, in UTC
+    // milliseconds: from the earliest of its start and its extra dates to
+    // the end of its last occurrence (the extremes when there is no bound
+    // that way). Worked out on first use and kept until the incidence is
+    // indexed again, so a query skips a series that ended or begins far
+    // from it without expanding it.
+    struct SeriesBounds {
+        qint64 first = std::numeric_limits<qint64>::min();
+        qint64 lastEnd = std::numeric_limits<qint64>::max();
+    };
+    SeriesBounds seriesBounds(const Incidence *incidence) const;
     const QSet<Incidence *> &undated() const { return mUndated; }
 
 private:
@@ -49,6 +64,7 @@ private:
     QMap<qint64, QList<Incidence *>> mAllDay;
     QSet<Incidence *> mLong;
     QSet<Incidence *> mRecurring;
+    mutable QHash<const Incidence *, SeriesBounds> mSeriesBounds;
     QSet<Incidence *> mUndated;
 };
 
