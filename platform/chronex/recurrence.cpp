@@ -52,28 +52,6 @@ qint64 stepSeconds(const RecurrenceRule &rule)
     return 0;
 }
 
-// A rule whose month days exist in none of its months (the 30th of
-// February) never occurs; libical would search for centuries.
-bool canOccur(const RecurrenceRule &rule)
-{
-    const QList<int> days = rule.byMonthDays();
-    if (days.isEmpty())
-        return true;
-    QList<int> months = rule.byMonths();
-    if (months.isEmpty())
-        months = {1, 3};
-    static const int maxDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (int m : months) {
-        if (m < 1 || m > 12)
-            continue;
-        for (int d : days) {
-            if (d != 0 && qAbs(d) <= maxDays[m])
-                return true;
-        }
-    }
-    return false;
-}
-
 // Walks one rule on the start's wall clock over a window and turns libical's
 // floating times into date-times in the start's zone.
 class RuleWalker
@@ -88,10 +66,6 @@ public:
     {
         if (!rule.isValid() || !start.isValid())
             return;
-        if (!canOccur(rule)) {
-            qCWarning(lcChronexRecurrence) << "recurrence rule" << rule.toString() << "can never occur";
-            return;
-        }
         ensureInitialized();
         const QDateTime startWall = floating(start);
         if (!RecurrenceGuard::admits(rule, startWall))

@@ -99,10 +99,34 @@ int daysInSet(const RecurrenceRule &rule)
     return bound;
 }
 
+// A rule whose month days exist in none of its months (the 30th of
+// February) never occurs; libical would search for centuries.
+bool monthDaysExist(const RecurrenceRule &rule)
+{
+    const QList<int> days = rule.byMonthDays();
+    if (days.isEmpty())
+        return true;
+    QList<int> months = rule.byMonths();
+    if (months.isEmpty())
+        months = {1, 3};
+    static const int maxDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int m : months) {
+        if (m < 1 || m > 12)
+            continue;
+        for (int d : days) {
+            if (d != 0 && qAbs(d) <= maxDays[m])
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool RecurrenceGuard::satisfiable(const RecurrenceRule &rule)
 {
+    if (!monthDaysExist(rule))
+        return false;
     if (rule.frequency() != RecurrenceRule::Monthly && rule.frequency() != RecurrenceRule::Yearly) {
         // Only monthly and yearly rules may number their weekdays; libical
         // walks any other with a number as it likes (a "first Friday" every

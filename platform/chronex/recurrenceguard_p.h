@@ -8,7 +8,8 @@
 namespace Chronex {
 
 // Keeps rules away from libical that it cannot iterate. For such a rule
-// (an ordinal weekday no month holds, a set position no month offers)
+// (an ordinal weekday no month holds, a set position no month offers, the
+// 30th of February)
 // libical searches for seconds before it gives up, and does so again at
 // every expansion; an ordinal weekday in a rule that is neither monthly
 // nor yearly it walks to days the rule does not name. The walk treats such
@@ -22,8 +23,8 @@ public:
     // Records that libical could not iterate rule from startWall, so that
     // later walks skip it at once; logs it the first time.
     static void refused(const RecurrenceRule &rule, const QDateTime &startWall);
-    // Whether any period of rule can hold an occurrence, as far as its BYDAY
-    // positions and BYSETPOS tell.
+    // Whether any period of rule can hold an occurrence, as far as its month
+    // days, BYDAY positions and BYSETPOS tell.
     static bool satisfiable(const RecurrenceRule &rule);
 };
 

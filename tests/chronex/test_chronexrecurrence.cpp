@@ -170,7 +170,7 @@ private Q_SLOTS:
                                                 << Recurrence::MaxOccurrences << QStringLiteral("shortened window");
         // The start itself is always the first occurrence.
         QTest::newRow("hours of 30 February") << QStringLiteral("FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30") << jan << 1
-                                              << QStringLiteral("can never occur");
+                                              << QStringLiteral("cannot occur as written");
         QTest::newRow("leap seconds only") << QStringLiteral("FREQ=SECONDLY;BYSECOND=60") << jan
                                            << Recurrence::MaxOccurrences << QStringLiteral("stopped after");
         QTest::newRow("counted minutes of February") << QStringLiteral("FREQ=MINUTELY;BYMONTH=2;COUNT=900000")
@@ -220,6 +220,7 @@ private Q_SLOTS:
         QTest::newRow("53rd Monday") << QStringLiteral("FREQ=YEARLY;BYDAY=53MO") << 2 << QString();
         QTest::newRow("weekly 1st Friday") << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=1FR") << 1 << never;
         QTest::newRow("daily 6th Monday") << QStringLiteral("FREQ=DAILY;BYDAY=6MO") << 1 << never;
+        QTest::newRow("30 February") << QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30") << 1 << never;
         QTest::newRow("first of a single day") << QStringLiteral("FREQ=MONTHLY;BYSETPOS=1") << 12 << QString();
     }
 
