@@ -1,11 +1,13 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include "monthitem.h"
 
 namespace Orvane {
 
 // A holiday shown in the grid: all-day, never moved or resized.
-class HolidayMonthItem : public MonthItem
+class ORVANE_VIEWS_EXPORT HolidayMonthItem : public MonthItem
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include "monthitem.h"
 
 #include "collectioncalendar.h"
@@ -19,7 +21,7 @@ namespace Orvane {
 // or resize is written back through the view's incidence changer; for a
 // recurring incidence after asking how far it reaches, as an exception for
 // this (and maybe the future) occurrences.
-class IncidenceMonthItem : public MonthItem
+class ORVANE_VIEWS_EXPORT IncidenceMonthItem : public MonthItem
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include <QColor>
 #include <QDate>
 #include <QList>
@@ -18,7 +20,7 @@ class MonthScene;
 // holiday): it keeps one item row over all its days and is drawn as one
 // segment per week row it touches. While it is moved or resized it shows
 // override dates; only the end of the action commits them.
-class MonthItem : public QObject
+class ORVANE_VIEWS_EXPORT MonthItem : public QObject
 {
     Q_OBJECT
 public:

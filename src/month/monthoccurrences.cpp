@@ -1,18 +1,19 @@
 #include "monthoccurrences.h"
 
 #include "occurrenceiterator.h"
+#include "occurrenceplan.h"
 #include "orvane_debug.h"
-
-#include <deque>
+#include "talclock.h"
 
 namespace Orvane {
 
 namespace {
 
-// Occurrences of an event that began before first and end in or after its
-// day, the latest ones when there are too many.
+// The occurrences of an event that began before first and last into its
+// day, as the shared occurrence plan finds them (the latest ones of a
+// series whose occurrences outlast its period).
 void addReachingIn(const Chronex::Calendar &calendar, const Chronex::Event::Ptr &event, const QDateTime &first,
-                   QList<MonthOccurrence> *result)
+                   const QDate &lastDate, QList<MonthOccurrence> *result)
 {
     const QDateTime start = event->dtStart();
     const QDateTime end = event->dtEnd();
@@ -23,44 +24,27 @@ void addReachingIn(const Chronex::Calendar &calendar, const Chronex::Event::Ptr 
     const bool allDay = event->allDay();
     const qint64 lengthDays = allDay ? start.date().daysTo(end.date()) : 0;
     const qint64 lengthSecs = allDay ? 0 : start.secsTo(end);
-    // A day of margin either way for dates seen from another zone.
-    const QDateTime from = allDay ? first.addDays(-lengthDays - 1) : first.addSecs(-lengthSecs).addDays(-1);
-    const QDateTime to = first.addMSecs(-1);
-    if (!from.isValid() || from > to) {
-        return;
-    }
-    std::deque<MonthOccurrence> kept;
-    qint64 dropped = 0;
-    Chronex::OccurrenceIterator it(calendar, event, from, to);
-    while (it.hasNext()) {
-        it.next();
-        if (it.incidence() != event) {
-            continue; // an exception answers for itself
-        }
-        const QDateTime occStart = it.occurrenceStartDate();
-        bool reaches = false;
-        if (allDay) {
-            reaches = occStart.date() < firstDate && occStart.date().addDays(lengthDays) >= firstDate;
-        } else {
-            const QDateTime localStart = occStart.toLocalTime();
-            // An end at exactly midnight belongs to the day before.
-            reaches = localStart < first && occStart.addSecs(lengthSecs).addMSecs(-1) >= first;
-        }
-        if (!reaches) {
-            continue;
-        }
-        kept.push_back({it.incidence(), occStart, it.recurrenceId()});
-        if (qsizetype(kept.size()) > MaxMonthOccurrencesReachingIn) {
-            kept.pop_front();
-            ++dropped;
-        }
-    }
-    if (dropped > 0) {
-        qCWarning(calendarViewLog) << "MonthView: not showing" << dropped
+    const OccurrencePlan plan = OccurrencePlan::make(calendar, event, firstDate, lastDate, TalClock::today());
+    if (plan.droppedReachingIn > 0) {
+        qCWarning(calendarViewLog) << "MonthView: not showing" << plan.droppedReachingIn
                                    << "earlier occurrences that still last into the shown dates of" << event->uid();
     }
-    for (MonthOccurrence &o : kept) {
-        result->append(std::move(o));
+    for (const PlannedOccurrence &o : plan.occurrences) {
+        if (o.incidence != event) {
+            continue; // an exception answers for itself
+        }
+        bool reaches = false;
+        if (allDay) {
+            reaches = o.start.date() < firstDate && o.start.date().addDays(lengthDays) >= firstDate;
+        } else {
+            // An end at exactly midnight belongs to the day before.
+            reaches = o.start < first && o.start.addSecs(lengthSecs).addMSecs(-1) >= first;
+        }
+        if (reaches) {
+            // The start in the incidence's own zone, as the iterator gives it.
+            const QDateTime own = allDay ? o.start : o.start.toTimeZone(start.timeZone());
+            result->append({o.incidence, own, o.recurrenceId});
+        }
     }
 }
 
@@ -85,7 +69,7 @@ QList<MonthOccurrence> monthOccurrences(const Chronex::Calendar &calendar, const
     const QDate lastDate = last.toLocalTime().date();
     const QTimeZone local = QTimeZone::systemTimeZone();
     for (const Chronex::Event::Ptr &event : calendar.events(firstDate, firstDate, local)) {
-        addReachingIn(calendar, event, first, &result);
+        addReachingIn(calendar, event, first, lastDate, &result);
     }
     // A to-do is shown on its due day, which may lie in the range while it
     // started before it.

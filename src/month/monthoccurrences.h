@@ -16,11 +16,6 @@ struct MonthOccurrence {
     QDateTime recurrenceId;
 };
 
-// At most this many occurrences of one series that began before the first
-// shown day and still last into it are shown (a daily series whose
-// occurrences last a century would otherwise stack thousands).
-inline constexpr int MaxMonthOccurrencesReachingIn = 100;
-
 // Every occurrence that touches the range: those that start in it, in time
 // order, then those that began earlier and last into it (multi-day events,
 // to-dos due in the range that started before). Asks the calendar for the

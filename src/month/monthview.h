@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane_views_export.h"
+
 #include "eventview.h"
 #include "holiday.h"
 
@@ -18,7 +20,7 @@ class MonthViewPrivate;
 // mouse with the changes written through the incidence changer. The grid is
 // rebuilt 50 ms after what it shows changed, so bursts of changes cost one
 // rebuild.
-class MonthView : public EventView
+class ORVANE_VIEWS_EXPORT MonthView : public EventView
 {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-// Not part of the library's interface: the month view's private state.
+// Not part of the Orvane interface: private to src/month, not installed.
 #pragma once
 
 #include "calendar.h"

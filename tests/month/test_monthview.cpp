@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void recurrenceIdAcrossZones();
     void questionWhoseLoopRebuildsWritesNothing();
     void reachingInFromBeforeTheGrid();
+    void longOccurrencesAreCapped();
     void endBeforeStartIsOneDay();
     void invalidDatesDoNotLoop();
     void selectionSurvivesRebuild();
@@ -561,6 +563,25 @@ void MonthViewTest::reachingInFromBeforeTheGrid()
     QVERIFY(grid.item(QStringLiteral("Fortnight"), QDate(2024, 3, 25)));
     QVERIFY(grid.item(QStringLiteral("Fortnight"), QDate(2024, 4, 8)));
     QCOMPARE(grid.items(QStringLiteral("Fortnight")).size(), 4);
+}
+
+void MonthViewTest::longOccurrencesAreCapped()
+{
+    // Daily, each occurrence lasting a year: hundreds began before the grid
+    // and still last into it; only the latest hundred are shown.
+    Grid grid;
+    auto e = StoreFixture::allDayEvent(QStringLiteral("Endless"), QDate(2023, 1, 1), QDate(2023, 12, 31));
+    e->recurrence()->setDaily(1);
+    grid.add(e);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not showing \\d+ earlier occurrences")));
+    grid.rebuild();
+    const QList<IncidenceMonthItem *> items = grid.items(QStringLiteral("Endless"));
+    QCOMPARE(items.size(), 100 + 42);
+    QDate earliest = kGridStart;
+    for (IncidenceMonthItem *item : items) {
+        earliest = std::min(earliest, item->realStartDate());
+    }
+    QCOMPARE(earliest, kGridStart.addDays(-100));
 }
 
 void MonthViewTest::endBeforeStartIsOneDay()
