@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "holidaymonthitem.h"
+#include "monthgrid.h"
 #include "incidencemonthitem.h"
 #include "monthgraphicsitem.h"
 #include "monthscene.h"
@@ -20,68 +21,24 @@
 
 using namespace Orvane;
 using OrvaneTest::StoreFixture;
+using MonthTest::at;
 
 namespace {
 
-// April 2024: Monday 1 April to Sunday 12 May; 100-pixel columns, 78-pixel
-// rows (three item rows).
 const QDate kGridStart(2024, 4, 1);
-constexpr int kColumn = 100;
-constexpr int kRow = 78;
-constexpr int kHeader = 45;
+constexpr int kColumn = MonthTest::MonthGrid::Column;
+constexpr int kRow = MonthTest::MonthGrid::Row;
+constexpr int kHeader = MonthTest::MonthGrid::Header;
 
-QDateTime at(const QDate &date, int hour, int minute = 0)
-{
-    return QDateTime(date, QTime(hour, minute));
-}
-
-struct Grid {
+struct Grid : MonthTest::MonthGrid {
     explicit Grid(Aurex::Collection::Rights rights = Aurex::Collection::AllRights)
+        : MonthTest::MonthGrid(rights, true)
     {
-        collection = store.addCollection(QStringLiteral("Cal"), rights, QColor(Qt::darkBlue));
-        calendar = store.calendar(collection);
-        view.setModel(store.model());
-        view.setIncidenceChanger(store.changer());
-        view.preferences()->setFirstDayOfWeek(0);
-        view.addCalendar(calendar);
-        view.setDateRange(at(QDate(2024, 4, 10), 0), at(QDate(2024, 4, 16), 0));
-        view.resize(701, kHeader + 6 * kRow + 1);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.scene()->sceneRect(), QRectF(0, 0, 701, kHeader + 6 * kRow + 1));
     }
-
-    Aurex::Item add(const Chronex::Incidence::Ptr &incidence)
-    {
-        return store.addIncidence(collection, incidence);
-    }
-
-    void rebuild()
-    {
-        store.settle();
-        view.reloadIncidences();
-    }
-
-    IncidenceMonthItem *item(const QString &summary) const
-    {
-        for (MonthItem *item : view.scene()->items()) {
-            auto *i = qobject_cast<IncidenceMonthItem *>(item);
-            if (i && i->incidence() && i->incidence()->summary() == summary) {
-                return i;
-            }
-        }
-        return nullptr;
-    }
-
     Chronex::Event::Ptr stored(const QString &uid) const
     {
-        return calendar->incidence(uid).dynamicCast<Chronex::Event>();
+        return MonthTest::MonthGrid::stored(uid).dynamicCast<Chronex::Event>();
     }
-
-    StoreFixture store;
-    Aurex::Collection collection;
-    Aurex::CollectionCalendar::Ptr calendar;
-    MonthView view{MonthView::NavButtonsHidden};
 };
 
 // The scene position in the cell of date, dx pixels from the cell's left

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "holidaymonthitem.h"
+#include "monthgrid.h"
 #include "incidencemonthitem.h"
 #include "monthgraphicsitem.h"
 #include "monthscene.h"
@@ -21,85 +22,14 @@
 
 using namespace Orvane;
 using OrvaneTest::StoreFixture;
+using MonthTest::at;
+using Grid = MonthTest::MonthGrid;
 
 namespace {
 
 // April 2024 from Monday 1 April to Sunday 12 May.
 const QDate kGridStart(2024, 4, 1);
 const QDate kGridEnd(2024, 5, 12);
-
-QDateTime at(const QDate &date, int hour, int minute = 0)
-{
-    return QDateTime(date, QTime(hour, minute));
-}
-
-// A month view over one calendar of a real store, showing April 2024.
-struct Grid {
-    explicit Grid(Aurex::Collection::Rights rights = Aurex::Collection::AllRights)
-    {
-        collection = store.addCollection(QStringLiteral("Cal"), rights, QColor(Qt::darkBlue));
-        calendar = store.calendar(collection);
-        view.setModel(store.model());
-        view.setIncidenceChanger(store.changer());
-        view.preferences()->setFirstDayOfWeek(0);
-        view.addCalendar(calendar);
-        view.setDateRange(at(QDate(2024, 4, 10), 0), at(QDate(2024, 4, 16), 0));
-        view.resize(701 + 40, 45 + 6 * 78 + 1);
-        view.scene()->setSceneRect(0, 0, 701, 45 + 6 * 78 + 1);
-    }
-
-    Aurex::Item add(const Chronex::Incidence::Ptr &incidence)
-    {
-        return store.addIncidence(collection, incidence);
-    }
-
-    // Settles the store, then rebuilds as the reload timer would.
-    void rebuild()
-    {
-        store.settle();
-        // What settling reported is in this rebuild; a later shot of the
-        // timer would only rebuild again (and select again).
-        reloadTimer()->stop();
-        view.reloadIncidences();
-    }
-
-    QList<IncidenceMonthItem *> items(const QString &summary) const
-    {
-        QList<IncidenceMonthItem *> found;
-        for (MonthItem *item : view.scene()->items()) {
-            auto *i = qobject_cast<IncidenceMonthItem *>(item);
-            if (i && i->incidence() && i->incidence()->summary() == summary) {
-                found.append(i);
-            }
-        }
-        return found;
-    }
-
-    IncidenceMonthItem *item(const QString &summary, const QDate &start = QDate()) const
-    {
-        for (IncidenceMonthItem *i : items(summary)) {
-            if (!start.isValid() || i->realStartDate() == start) {
-                return i;
-            }
-        }
-        return nullptr;
-    }
-
-    Chronex::Incidence::Ptr stored(const QString &uid) const
-    {
-        return calendar->incidence(uid);
-    }
-
-    QTimer *reloadTimer() const
-    {
-        return view.findChild<QTimer *>(QStringLiteral("monthReloadTimer"));
-    }
-
-    StoreFixture store;
-    Aurex::Collection collection;
-    Aurex::CollectionCalendar::Ptr calendar;
-    MonthView view{MonthView::NavButtonsHidden};
-};
 
 // Answers the recurring-move question with the button of that name.
 void answerRecurringQuestion(const QString &button, const std::function<void()> &whileOpen = {})
