@@ -6,6 +6,7 @@
 #include <QAbstractProxyModel>
 #include <QHash>
 #include <QIcon>
+#include <QPointer>
 
 #include <vector>
 
@@ -123,8 +124,12 @@ public:
         }
         node->collection = collection;
         const QModelIndex idx = q->index(rowOf(node), 0);
+        // A receiver may delete the model.
+        const QPointer<EntityTreeModel> alive(q);
         Q_EMIT q->dataChanged(idx, idx);
-        Q_EMIT q->collectionChanged(collection);
+        if (alive) {
+            Q_EMIT q->collectionChanged(collection);
+        }
     }
 
     void onItemAdded(Item::Id id, Collection::Id collection, const Chronex::Incidence::Ptr &incidence)
@@ -161,8 +166,12 @@ public:
         // The object stays: views and calendars hold it.
         it->incidence->assign(*wanted);
         const QModelIndex idx = q->indexForItem(id);
+        // A receiver may delete the model.
+        const QPointer<EntityTreeModel> alive(q);
         Q_EMIT q->dataChanged(idx, idx);
-        Q_EMIT q->itemChanged(makeItem(id));
+        if (alive) {
+            Q_EMIT q->itemChanged(makeItem(id));
+        }
     }
 
     void onItemRemoved(Item::Id id)
@@ -209,9 +218,14 @@ EntityTreeModel::EntityTreeModel(FolderStore *store, QObject *parent)
         this,
         [this] {
             const Collection::List all = this->collections();
+            // A receiver may delete the model: nothing more is said then.
+            const QPointer<EntityTreeModel> alive(this);
             Q_EMIT collectionTreeFetched(all);
-            for (const Collection &c : all)
+            for (const Collection &c : all) {
+                if (!alive)
+                    return;
                 Q_EMIT collectionPopulated(c.id());
+            }
         },
         Qt::QueuedConnection);
 }

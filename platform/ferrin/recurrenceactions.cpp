@@ -1,8 +1,10 @@
 #include "recurrenceactions.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
+#include <memory>
 #include <utility>
 
 #include "occurrencelookup.h"
@@ -29,28 +31,34 @@ QString buttonName(Scope scope)
 int ask(const QString &message, const QString &caption, std::initializer_list<std::pair<Scope, QString>> actions,
         QWidget *parent)
 {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(caption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
+    // On the heap and guarded: the parent may be deleted while the box runs
+    // its event loop, and the box with it; that counts as no answer.
+    const QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setIcon(QMessageBox::Question);
+    box->setWindowTitle(caption);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(message);
     QList<std::pair<QAbstractButton *, Scope>> buttons;
     for (const auto &[scope, text] : actions) {
-        QPushButton *button = box.addButton(text, QMessageBox::AcceptRole);
+        QPushButton *button = box->addButton(text, QMessageBox::AcceptRole);
         button->setObjectName(buttonName(scope));
         buttons.append({button, scope});
     }
-    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
     cancel->setObjectName(QStringLiteral("cancel"));
-    box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first().first));
-    box.setEscapeButton(cancel);
+    box->setDefaultButton(qobject_cast<QPushButton *>(buttons.first().first));
+    box->setEscapeButton(cancel);
 
-    TalModal::execDialog(&box);
+    TalModal::execDialog(box);
+    if (!box) {
+        return NoOccurrence;
+    }
+    const std::unique_ptr<QMessageBox> owned(box.data());
 
     // The clicked button decides, not exec's return code: custom buttons of
     // a message box return opaque values, and a closed box clicks nothing.
     for (const auto &[button, scope] : buttons) {
-        if (box.clickedButton() == button) {
+        if (box->clickedButton() == button) {
             return scope;
         }
     }

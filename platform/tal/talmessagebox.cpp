@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 #include "talconfiggroup.h"
 #include "talmodal.h"
@@ -32,49 +35,55 @@ TalMessageBox::ButtonCode run(const TalMessageBox::Request &request)
         return handler()(request);
     }
 
-    QMessageBox box(request.parent);
+    // On the heap and guarded: the parent may be deleted while the box runs
+    // its event loop, and the box with it; that counts as Cancel.
+    const QPointer<QMessageBox> box = new QMessageBox(request.parent);
     // Texts carry incidence summaries and contact names: never let them be
     // taken for markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(request.text);
-    box.setWindowTitle(request.caption);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
+    box->setWindowTitle(request.caption);
     QCheckBox *dontShow = nullptr;
     if (!request.dontShowAgainName.isEmpty()) {
-        dontShow = new QCheckBox(QMessageBox::tr("Do not show again"), &box);
-        box.setCheckBox(dontShow);
+        dontShow = new QCheckBox(QMessageBox::tr("Do not show again"), box);
+        box->setCheckBox(dontShow);
     }
     QAbstractButton *primary = nullptr;
     QAbstractButton *secondary = nullptr;
     switch (request.type) {
     case Information:
-        box.setIcon(QMessageBox::Information);
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setIcon(QMessageBox::Information);
+        box->setStandardButtons(QMessageBox::Ok);
         break;
     case Error:
     case Sorry:
-        box.setIcon(QMessageBox::Critical);
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setIcon(QMessageBox::Critical);
+        box->setStandardButtons(QMessageBox::Ok);
         break;
     case WarningContinueCancel:
-        box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     case QuestionTwoActions:
     case QuestionTwoActionsCancel:
-        box.setIcon(QMessageBox::Question);
-        primary = box.addButton(request.buttonTexts.value(0), QMessageBox::YesRole);
-        secondary = box.addButton(request.buttonTexts.value(1), QMessageBox::NoRole);
+        box->setIcon(QMessageBox::Question);
+        primary = box->addButton(request.buttonTexts.value(0), QMessageBox::YesRole);
+        secondary = box->addButton(request.buttonTexts.value(1), QMessageBox::NoRole);
         if (request.type == QuestionTwoActionsCancel) {
-            box.addButton(QMessageBox::Cancel);
+            box->addButton(QMessageBox::Cancel);
         }
         break;
     }
-    const int rc = TalModal::execDialog(&box);
+    const int rc = TalModal::execDialog(box);
+    if (!box) {
+        return Cancel;
+    }
+    const std::unique_ptr<QMessageBox> owned(box.data());
     ButtonCode code = Cancel;
     if (primary || secondary) {
-        if (box.clickedButton() == primary) {
+        if (box->clickedButton() == primary) {
             code = PrimaryAction;
-        } else if (box.clickedButton() == secondary) {
+        } else if (box->clickedButton() == secondary) {
             code = SecondaryAction;
         }
     } else if (request.type == WarningContinueCancel) {

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSet>
 #include <QWheelEvent>
 
@@ -214,8 +215,14 @@ void AgendaPrivate::mousePress(AgendaItem *item, Qt::MouseButton button, const Q
 
 void AgendaPrivate::mouseRelease(const QPoint &pos)
 {
+    // A move asks its question in a nested event loop, in which the host
+    // may delete the view and this grid with it.
+    const QPointer<Agenda> self(q);
     if (mActionItem) {
         endItemAction();
+        if (!self) {
+            return;
+        }
     } else if (mActionType == Agenda::Select) {
         endSelectAction(pos);
     } else {
@@ -665,11 +672,20 @@ void AgendaPrivate::endItemAction()
         return;
     }
 
-    auto failed = [this, &acted]() {
+    // Every modal step below runs a nested event loop, in which the host
+    // may delete the view (and this grid with it) or take the changer
+    // away: after each, nothing of the grid is touched once it is gone.
+    const QPointer<Agenda> self(q);
+    // False when the grid went away while the error was shown.
+    auto failed = [this, &acted, &self]() {
         TalMessageBox::error(
             q, tali18ndc("liborvane6", "@info", "Unable to add the exception item to the calendar. No change will be done."),
             tali18ndc("liborvane6", "@title:window", "Error Occurred"));
+        if (!self) {
+            return false;
+        }
         undoMove(acted);
+        return true;
     };
 
     if (incidence->hasRecurrenceId() && !incidence->recurs()) {
@@ -688,8 +704,9 @@ void AgendaPrivate::endItemAction()
         }
         if (!series) {
             qCWarning(calendarViewLog) << "No series found for the exception" << incidence->instanceIdentifier();
-            failed();
-            finish();
+            if (failed()) {
+                finish();
+            }
             return;
         }
         incidence = series;
@@ -707,6 +724,17 @@ void AgendaPrivate::endItemAction()
     bool addIncidence = false;
     if (incidence->recurs()) {
         const int scope = mView ? mView->showMoveRecurDialog(incidence, occurrence.toLocalTime().date()) : 0;
+        if (!self) {
+            qCWarning(calendarViewLog) << "The agenda was deleted while the 'move' dialog was active";
+            return;
+        }
+        if (!mView || !mChanger) {
+            qCWarning(calendarViewLog) << "The view or its changer went away while the 'move' dialog was active";
+            mItemMoved = false;
+            mActionItem = nullptr;
+            undoMove(acted);
+            return;
+        }
         if (!acted || !mActionItem) {
             qCWarning(calendarViewLog) << "mActionItem was reset while the 'move' dialog was active";
             mItemMoved = false;
@@ -720,8 +748,9 @@ void AgendaPrivate::endItemAction()
             const Chronex::Incidence::Ptr exception =
                 Chronex::Calendar::createException(incidence, occurrence, scope == 4);
             if (!exception) {
-                failed();
-                finish();
+                if (failed()) {
+                    finish();
+                }
                 return;
             }
             exception->removeCustomProperty("VOLATILE", "AUREX-ID");

@@ -810,6 +810,54 @@ private Q_SLOTS:
         QVERIFY(s.calendar->instances(series).isEmpty());
     }
 
+    // In the question's event loop the host may also take the changer away
+    // or delete the view with its grids: the move is dropped, nothing is
+    // written and nothing of the gone objects is touched.
+    void changerGoneDuringTheQuestion()
+    {
+        Setup s;
+        const auto event = s.add(dailySeries());
+        s.scrollToRow(36);
+        TalModal::setDialogHandler([&](QDialog *dialog) {
+            s.view->setIncidenceChanger(nullptr);
+            dialog->findChild<QAbstractButton *>(QStringLiteral("selectedOccurrence"))->click();
+            return 0;
+        });
+        QTest::ignoreMessage(QtWarningMsg, "The view or its changer went away while the 'move' dialog was active");
+        Pointer(s.grid()).drag(s.cell(2, 41), 4);
+        s.settle();
+        const auto series = s.calendar->event(event->uid());
+        QCOMPARE(series->dtStart(), at(kMonday, 10));
+        QVERIFY(s.calendar->instances(series).isEmpty());
+        // The item is back where it was.
+        QCOMPARE(cellsOf(s.item(event->uid(), 2)), (Cells{2, 2, 40, 43}));
+    }
+
+    void viewDeletedDuringTheQuestion()
+    {
+        Setup s;
+        const auto event = s.add(dailySeries());
+        s.scrollToRow(36);
+        const QPointer<QWidget> grid = s.grid();
+        bool asked = false;
+        TalModal::setDialogHandler([&](QDialog *dialog) {
+            asked = true;
+            const QPointer<QDialog> box(dialog);
+            // As a host slot run inside the nested loop would.
+            s.view.reset();
+            // The question's box went with its parent.
+            return box ? 0 : -1;
+        });
+        QTest::ignoreMessage(QtWarningMsg, "The agenda was deleted while the 'move' dialog was active");
+        Pointer(s.grid()).drag(s.cell(2, 41), 4);
+        QVERIFY(asked);
+        QVERIFY(!grid);
+        s.settle();
+        const auto series = s.calendar->event(event->uid());
+        QCOMPARE(series->dtStart(), at(kMonday, 10));
+        QVERIFY(s.calendar->instances(series).isEmpty());
+    }
+
     // The acted-on item may go while the pointer still moves (a refill):
     // the release ends the action all the same.
     void releaseAfterTheItemWentAway()

@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -141,6 +142,39 @@ private Q_SLOTS:
         QCOMPARE(fetched.first().at(0).value<Collection::List>().size(), 1);
         QCOMPARE(populated.count(), 1);
         QCOMPARE(populated.first().at(0).value<Collection::Id>(), home.id());
+    }
+
+    // A receiver may delete the model from any of its signals: the model
+    // says nothing more and touches nothing of itself afterwards.
+    void receiverDeletesTheModel()
+    {
+        StoreFixture f;
+        f.addCollection(QStringLiteral("Home"));
+        const Collection work = f.addCollection(QStringLiteral("Work"));
+        const Aurex::Item item = f.addIncidence(work, StoreFixture::event(QStringLiteral("Plan"), berlin(2024, 3, 4, 10, 0), berlin(2024, 3, 4, 11, 0)));
+
+        QPointer<EntityTreeModel> model = new EntityTreeModel(f.store());
+        int populated = 0;
+        connect(model, &EntityTreeModel::collectionPopulated, model, [&] {
+            ++populated;
+            delete model;
+        });
+        OrvaneTest::spinEventLoop();
+        QVERIFY(!model);
+        QCOMPARE(populated, 1);
+
+        model = new EntityTreeModel(f.store());
+        int changed = 0;
+        connect(model, &QAbstractItemModel::dataChanged, model, [&] {
+            ++changed;
+            delete model;
+        });
+        auto incidence = f.store()->incidence(item.id());
+        incidence->setSummary(QStringLiteral("Plan B"));
+        QVERIFY(f.store()->modifyItem(item.id(), incidence));
+        QVERIFY(f.settle());
+        QVERIFY(!model);
+        QCOMPARE(changed, 1);
     }
 
     void rightsChangeIsReportedOnTheCollectionRow()
