@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
@@ -31,6 +32,26 @@ qint64 timeInChild(const QString &program, const QStringList &arguments, int tim
     bool ok = false;
     const qint64 elapsed = child.readAllStandardOutput().trimmed().toLongLong(&ok);
     return ok ? elapsed : std::numeric_limits<qint64>::max();
+}
+
+int compareSizes(const QString &name, const QString &what, int small, int big, double goal, int rounds,
+                 const std::function<int(int size)> &child)
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype sizeAt = arguments.indexOf(QStringLiteral("--size"));
+    if (sizeAt > 0 && sizeAt + 1 < arguments.size()) {
+        return child(arguments.at(sizeAt + 1).toInt());
+    }
+    const QString program = QCoreApplication::applicationFilePath();
+    qint64 tSmall = std::numeric_limits<qint64>::max();
+    qint64 tBig = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < rounds; ++round) {
+        tSmall = std::min(tSmall, timeInChild(program, {QStringLiteral("--size"), QString::number(small)}));
+        tBig = std::min(tBig, timeInChild(program, {QStringLiteral("--size"), QString::number(big)}));
+    }
+    std::printf("%d %s: %.2f ms, %d %s: %.2f ms\n", small, qPrintable(what), tSmall / 1e6, big, qPrintable(what),
+                tBig / 1e6);
+    return reportRatio(name, double(tBig) / double(tSmall), goal) ? 0 : 1;
 }
 
 bool reportRatio(const QString &name, double value, double goal)

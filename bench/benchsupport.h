@@ -16,6 +16,15 @@ qint64 bestOf(int repeats, const std::function<void()> &fn);
 // inherit what other runs left in the allocator.
 qint64 timeInChild(const QString &program, const QStringList &arguments, int timeoutMs = 300000);
 
+// The main of a benchmark that compares two sizes. Started with
+// "--size N" the program is one child run: child(N) times size N and prints
+// the nanoseconds. Otherwise it runs each size in children of its own,
+// rounds times in turn, keeps the best of each and reports
+// "ratio: name = big / small (goal <= goal)"; 0 when the goal is met.
+// what names the counted things in the figures line.
+int compareSizes(const QString &name, const QString &what, int small, int big, double goal, int rounds,
+                 const std::function<int(int size)> &child);
+
 // Prints the one-line figure every benchmark ends with:
 //   ratio: NAME = VALUE (goal <= TARGET)
 // Returns whether the goal is met.

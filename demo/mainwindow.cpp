@@ -29,6 +29,7 @@
 #include "incidencechanger.h"
 #include "incidencedialog.h"
 #include "prefs.h"
+#include "sampledata.h"
 #include "recurrenceactions.h"
 #include "talcalprefs.h"
 #include "talclock.h"
@@ -171,6 +172,12 @@ MainWindow::MainWindow(Aurex::FolderStore *store, const QDate &date, QWidget *pa
     mPrefs = QSharedPointer<Orvane::Prefs>::create();
     // The library never loads settings itself: that is the host's part.
     mPrefs->readConfig();
+    // Nothing in the demo asks who the user is: without an address of the
+    // user's own, the sample invitation's addressee stands in (for this run
+    // only), so invitations awaiting a reply can be seen.
+    if (Brisco::TalCalPrefs::instance()->allEmails().isEmpty()) {
+        Brisco::TalCalPrefs::instance()->setEmail(sampleUserEmail());
+    }
 
     connect(mChanger, &Aurex::IncidenceChanger::createFinished, this,
             [this](int, const Aurex::Item &item, Aurex::IncidenceChanger::ResultCode result, const QString &error) {

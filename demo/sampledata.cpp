@@ -97,6 +97,11 @@ bool writeCalendar(Aurex::FolderStore *store, const QString &name, const QColor 
 
 } // namespace
 
+QString sampleUserEmail()
+{
+    return QStringLiteral("me@example.org");
+}
+
 bool writeSampleDataIfEmpty(Aurex::FolderStore *store, const QDate &around, QString *errorString)
 {
     if (!store || !around.isValid()) {
@@ -151,8 +156,15 @@ bool writeSampleDataIfEmpty(Aurex::FolderStore *store, const QDate &around, QStr
     meeting->setCategories(QStringLiteral("Meeting"));
     auto report = todo(QStringLiteral("Write the quarterly report"), at(monday.addDays(4), 17), 40);
     report->setDtStart(at(monday, 9));
+    // An invitation from a colleague that still awaits the user's answer.
+    auto workshop = timedEvent(QStringLiteral("Planning workshop"), at(around.addDays(1), 11), at(around.addDays(1), 12, 30));
+    workshop->setOrganizer(Chronex::Person(QStringLiteral("Anna Berg"), QStringLiteral("anna@example.org")));
+    workshop->addAttendee(Chronex::Attendee(QStringLiteral("Anna Berg"), QStringLiteral("anna@example.org"), false,
+                                            Chronex::Attendee::Accepted, Chronex::Attendee::Chair));
+    workshop->addAttendee(Chronex::Attendee(QString(), sampleUserEmail(), true, Chronex::Attendee::NeedsAction));
     const Chronex::Incidence::List work = {
         meeting,
+        workshop,
         timedEvent(QStringLiteral("Release review"), at(monday.addDays(2), 14), at(monday.addDays(2), 15, 30)),
         timedEvent(QStringLiteral("Conference"), at(monday.addDays(3), 13), at(monday.addDays(4), 12)),
         report,

@@ -8,6 +8,7 @@
 #include "multiagendaview.h"
 #include "timelineview.h"
 #include "todoview.h"
+#include "whatsnextview.h"
 
 #include "talconfiggroup.h"
 
@@ -177,12 +178,24 @@ ViewTab timelineTab()
     return tab;
 }
 
+ViewTab whatsNextTab()
+{
+    ViewTab tab;
+    tab.name = QStringLiteral("whatsnext");
+    tab.title = QStringLiteral("What's Next");
+    tab.create = [](QWidget *parent) { return new Orvane::WhatsNextView(parent); };
+    tab.changeDisplay = [](Orvane::EventView *view, const Aurex::Item &item, int changeType) {
+        static_cast<Orvane::WhatsNextView *>(view)->changeIncidenceDisplay(item, changeType);
+    };
+    return tab;
+}
+
 } // namespace
 
 QList<ViewTab> viewTabs()
 {
     // Add a view here (and its library to demo/CMakeLists.txt).
-    return {listTab(), agendaTab(), multiAgendaTab(), journalTab(), monthTab(), todoTab(), timelineTab()};
+    return {listTab(), agendaTab(), multiAgendaTab(), journalTab(), monthTab(), todoTab(), timelineTab(), whatsNextTab()};
 }
 
 QStringList viewTabNames()

@@ -91,20 +91,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype daysAt = arguments.indexOf(QStringLiteral("--days"));
-    if (daysAt > 0 && daysAt + 1 < arguments.size()) {
-        return runChild(arguments.at(daysAt + 1).toInt());
-    }
-
-    const QString program = QCoreApplication::applicationFilePath();
-    qint64 t200 = std::numeric_limits<qint64>::max();
-    qint64 t400 = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        t200 = std::min(t200, OrvaneBench::timeInChild(program, {QStringLiteral("--days"), QStringLiteral("200")}));
-        t400 = std::min(t400, OrvaneBench::timeInChild(program, {QStringLiteral("--days"), QStringLiteral("400")}));
-    }
-    std::printf("200 entries: %.2f ms, 400 entries: %.2f ms\n", t200 / 1e6, t400 / 1e6);
-    const bool met = OrvaneBench::reportRatio(QStringLiteral("journal-fill-400-vs-200"), double(t400) / t200, 2.2);
-    return met ? 0 : 1;
+    return OrvaneBench::compareSizes(QStringLiteral("journal-fill-400-vs-200"), QStringLiteral("entries"), 200, 400, 2.2, 3, runChild);
 }

@@ -119,6 +119,11 @@ DayIndex &CalendarPrivate::indexFor(Incidence::IncidenceType type)
     return type == Incidence::TypeEvent ? events : type == Incidence::TypeTodo ? todos : journals;
 }
 
+QSet<Incidence *> *CalendarPrivate::entriesOfKind(Incidence::IncidenceType type)
+{
+    return type == Incidence::TypeTodo ? &todoEntries : type == Incidence::TypeJournal ? &journalEntries : nullptr;
+}
+
 const DayIndex *CalendarPrivate::indexFor(Incidence::IncidenceType type) const
 {
     return type == Incidence::TypeEvent ? &events : type == Incidence::TypeTodo ? &todos : &journals;
@@ -529,6 +534,8 @@ bool Calendar::addIncidence(const Incidence::Ptr &incidence)
     entry.incidence = incidence;
     entry.uid = incidence->uid();
     d->byUid[entry.uid].append(incidence.data());
+    if (QSet<Incidence *> *kind = d->entriesOfKind(incidence->type()))
+        kind->insert(incidence.data());
     d->index(entry);
     incidence->registerObserver(d.get());
     notifyIncidenceAdded(incidence);
@@ -575,6 +582,8 @@ bool Calendar::deleteIncidence(const Incidence::Ptr &incidence)
             d->byUid.erase(it);
     }
     stored->unregisterObserver(d.get());
+    if (QSet<Incidence *> *kind = d->entriesOfKind(stored->type()))
+        kind->remove(stored.data());
     d->entries.remove(stored.data());
     notifyIncidenceDeleted(stored);
     setModified(true);
@@ -688,6 +697,19 @@ QList<QSharedPointer<T>> ofType(const QHash<Incidence *, CalendarPrivate::Entry>
     QList<QSharedPointer<T>> result;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (it->incidence->type() == type)
+            result.append(it->incidence.template staticCast<T>());
+    }
+    return result;
+}
+
+template<typename T>
+QList<QSharedPointer<T>> ofKind(const QHash<Incidence *, CalendarPrivate::Entry> &entries, const QSet<Incidence *> &members)
+{
+    QList<QSharedPointer<T>> result;
+    result.reserve(members.size());
+    for (Incidence *member : members) {
+        const auto it = entries.constFind(member);
+        if (it != entries.cend())
             result.append(it->incidence.template staticCast<T>());
     }
     return result;
@@ -823,7 +845,7 @@ Event::List Calendar::events(const QDateTime &dt) const
 
 Todo::List Calendar::rawTodos(TodoSortField sortField, SortDirection direction) const
 {
-    return sortTodos(ofType<Todo>(d->entries, Incidence::TypeTodo), sortField, direction);
+    return sortTodos(ofKind<Todo>(d->entries, d->todoEntries), sortField, direction);
 }
 
 Todo::List Calendar::rawTodos(const QDate &start, const QDate &end, const QTimeZone &zone, bool inclusive) const
@@ -853,7 +875,7 @@ Todo::List Calendar::todos(const QDate &start, const QDate &end, const QTimeZone
 
 Journal::List Calendar::rawJournals(JournalSortField sortField, SortDirection direction) const
 {
-    return sortJournals(ofType<Journal>(d->entries, Incidence::TypeJournal), sortField, direction);
+    return sortJournals(ofKind<Journal>(d->entries, d->journalEntries), sortField, direction);
 }
 
 Journal::List Calendar::rawJournalsForDate(const QDate &date) const

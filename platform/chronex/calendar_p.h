@@ -103,6 +103,11 @@ public:
 
     QHash<Incidence *, Entry> entries;
     QHash<QString, QList<Incidence *>> byUid;
+    // The to-dos and journals among the entries: a calendar of many events
+    // lists its few to-dos without walking every event.
+    QSet<Incidence *> todoEntries;
+    QSet<Incidence *> journalEntries;
+    QSet<Incidence *> *entriesOfKind(Incidence::IncidenceType type);
     DayIndex events;
     DayIndex todos;
     DayIndex journals;
