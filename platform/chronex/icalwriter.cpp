@@ -511,8 +511,31 @@ QByteArray ICalWriter::incidenceText(const Incidence::Ptr &incidence)
                 text = merged;
         }
     }
-    for (const QByteArray &tzid : tzidsUsed(text))
+    // What was written is the entry's text from now on: the next save
+    // writes it as it is, unless the entry changes again.
+    QByteArray zones;
+    for (const QByteArray &tzid : tzidsUsed(text)) {
         mUsedZones.insert(tzid);
+        zones += zoneText(tzid);
+    }
+    incidence->setSource(text, zones, incidence->sourceOrder());
+    return text;
+}
+
+QByteArray ICalWriter::zoneText(const QByteArray &tzid)
+{
+    const auto known = mDefinitions.constFind(tzid);
+    if (known != mDefinitions.constEnd())
+        return *known;
+    QByteArray text;
+    icaltimezone *builtin = icaltimezone_get_builtin_timezone(tzid.constData());
+    if (icalcomponent *tzc = builtin ? icaltimezone_get_component(builtin) : nullptr) {
+        IcalSupport::ComponentPtr copy(icalcomponent_new_clone(tzc));
+        if (icalproperty *tzidProp = icalcomponent_get_first_property(copy.get(), ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(tzidProp, tzid.constData());
+        text = finish(copy.get());
+    }
+    mDefinitions.insert(tzid, text);
     return text;
 }
 
@@ -547,21 +570,10 @@ QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::L
     }
     std::sort(zones.begin(), zones.end());
     for (const QByteArray &id : std::as_const(zones)) {
-        const auto known = mDefinitions.constFind(id);
-        if (known != mDefinitions.constEnd()) {
-            out += *known;
-            if (!known->endsWith('\n'))
-                out += "\r\n";
-            continue;
-        }
-        icaltimezone *builtin = icaltimezone_get_builtin_timezone(id.constData());
-        icalcomponent *tzc = builtin ? icaltimezone_get_component(builtin) : nullptr;
-        if (!tzc)
-            continue;
-        IcalSupport::ComponentPtr copy(icalcomponent_new_clone(tzc));
-        if (icalproperty *tzidProp = icalcomponent_get_first_property(copy.get(), ICAL_TZID_PROPERTY))
-            icalproperty_set_tzid(tzidProp, id.constData());
-        out += finish(copy.get());
+        const QByteArray definition = zoneText(id);
+        out += definition;
+        if (!definition.isEmpty() && !definition.endsWith('\n'))
+            out += "\r\n";
     }
     out += body;
     if (calendar) {

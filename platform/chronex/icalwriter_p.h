@@ -39,6 +39,9 @@ private:
     // The TZIDs the VTIMEZONEs of zones define, each definition learnt.
     const QList<QByteArray> &learnDefinitions(const QByteArray &zones);
     QByteArray finish(icalcomponent *component);
+    // The VTIMEZONE of a TZID: the one it was read with, else libical's;
+    // empty when there is none.
+    QByteArray zoneText(const QByteArray &tzid);
     icalcomponent *writeIncidence(const Incidence::Ptr &incidence);
     icalcomponent *writeAlarm(const Alarm::Ptr &alarm);
     void writeCustom(icalcomponent *c, const CustomProperties &props);

@@ -215,7 +215,8 @@ public:
     // one that has.
     QByteArray sourceText() const;
     // True when the incidence was made in memory or changed since it was
-    // read (storage marks, the X-VOLATILE- properties, do not count).
+    // read or last written (storage marks, the X-VOLATILE- properties, do
+    // not count). Writing an incidence makes the text written its source.
     bool changedSinceRead() const;
 
     // --- change notification -------------------------------------------

@@ -181,6 +181,11 @@ private Q_SLOTS:
         QVERIFY2(written.contains("SUMMARY;LANGUAGE=de:Termin\r\n"), written.constData());
         QVERIFY2(!written.contains("DTSTAMP:20200101T000000Z\r\nEND:VEVENT\r\nEND:VCALENDAR"), written.constData());
         QVERIFY(written.indexOf("UID:kept") < written.indexOf("UID:moved"));
+        // Written, the change is the entry's text: the next save writes it as it is.
+        QVERIFY(!moved->changedSinceRead());
+        QVERIFY(written.contains(moved->sourceText()));
+        TalClock::setFixed(TalClock::now().addSecs(60));
+        QCOMPARE(format.toString(&cal).toUtf8(), written);
     }
 
     void malformedFiles_data()
