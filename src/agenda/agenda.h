@@ -75,6 +75,9 @@ public:
     bool isInteractive() const;
     double gridSpacingX() const;
     double gridSpacingY() const;
+    // Whether the grid scrolls by itself (the pointer held near its top or
+    // bottom edge during an action).
+    bool isAutoScrolling() const;
     // All-day grid: the height its items need, a line each where they
     // stand side by side; 0 for the timed grid.
     int allDayLinesHeight() const;

@@ -817,6 +817,11 @@ void AgendaPrivate::endItemAction()
     finish();
 }
 
+bool Agenda::isAutoScrolling() const
+{
+    return d->mScrollUpTimer.isActive() || d->mScrollDownTimer.isActive();
+}
+
 // --- the virtual filters ---------------------------------------------------------------
 
 bool Agenda::filterMouseEvent(QObject *object, QMouseEvent *event)

@@ -870,14 +870,13 @@ private Q_SLOTS:
         // Near the bottom of the viewport the grid scrolls by itself.
         QWidget *viewport = s.grid()->scrollArea()->viewport();
         pointer.moveTo(s.grid()->mapFrom(viewport, QPoint(s.cell(0, 41).x(), viewport->height() - 5)));
+        QVERIFY(s.grid()->isAutoScrolling());
         s.view->setChanges(EventView::ResourcesChangedFlag);
         s.view->updateView();
         OrvaneTest::spinEventLoop();
         pointer.release(s.cell(0, 44));
         s.settle();
-        const int value = s.grid()->verticalScrollBar()->value();
-        QTest::qWait(100);
-        QCOMPARE(s.grid()->verticalScrollBar()->value(), value);
+        QVERIFY(!s.grid()->isAutoScrolling());
         QCOMPARE(s.grid()->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(s.calendar->incidence(event->uid())->dtStart(), at(kMonday, 10));
 

@@ -153,7 +153,6 @@ private Q_SLOTS:
     // the pointer counts again.
     void anchorIsKeptBetweenSteps()
     {
-        AgendaZoomAnchor::setInterval(200);
         Setup s(10);
         QSignalSpy asked(s.view.get(), &AgendaView::zoomViewHorizontally);
         auto host = [&](const QDate &first, int n) {
@@ -173,7 +172,9 @@ private Q_SLOTS:
         QCOMPARE(asked.last().at(0).toDate(), thursday.addDays(-1));
         QCOMPARE(asked.last().at(1).toInt(), 3);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!AgendaZoomAnchor::isKept(), 1000);
+        // The pause, as the anchor's timer ends it.
+        AgendaZoomAnchor::reset();
+        QVERIFY(!AgendaZoomAnchor::isKept());
         const QDate underPointer = s.view->startDate();
         s.view->zoomView(120, QPoint(0, 40), Qt::Horizontal);
         QCOMPARE(asked.last().at(0).toDate(), underPointer.addDays(-2));

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 
 #include <cstdlib>
@@ -40,14 +40,19 @@ void prepareEnvironment(const char *timeZone, const char *locale)
 
 void spinEventLoop(int maxMs)
 {
-    // Zero-delay timers armed in one round fire in the next, so run a few
-    // rounds rather than a single processEvents().
+    // Zero-delay timers armed in one round fire in the next, so rounds run
+    // until two in a row found nothing to do (or maxMs passed); a timer that
+    // is not due yet is not work to wait for: tests drive those through the
+    // clock and modal seams or call the timer's slot.
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     QDeadlineTimer deadline(maxMs);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    int idleRounds = 0;
+    while (idleRounds < 2 && !deadline.hasExpired()) {
+        const bool worked = dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents) : false;
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    } while (!deadline.hasExpired());
+        idleRounds = worked ? 0 : idleRounds + 1;
+    }
 }
 
 } // namespace OrvaneTest
