@@ -66,7 +66,8 @@ public:
         return size;
     }
 
-    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int, const QTextFormat &format) override
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int,
+                    const QTextFormat &format) override
     {
         const QImage image = imageOf(document, format.toImageFormat());
         if (!image.isNull()) {

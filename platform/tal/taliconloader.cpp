@@ -50,7 +50,9 @@ QList<QString> sizeFoldersByPreference(const QDir &theme, int size)
         }
     }
     std::sort(candidates.begin(), candidates.end(), [size](const Candidate &a, const Candidate &b) {
-        const auto rank = [size](int s) { return s >= size ? s - size : std::numeric_limits<int>::max() / 2 + (size - s); };
+        const auto rank = [size](int s) {
+            return s >= size ? s - size : std::numeric_limits<int>::max() / 2 + (size - s);
+        };
         return rank(a.size) < rank(b.size);
     });
     QList<QString> ordered;
@@ -72,7 +74,8 @@ QString TalIconLoader::loadIcon(const QString &name, Group group, int size, Stat
 {
     // An icon name is a plain name: anything that could walk the folders
     // finds nothing.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.'))) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.startsWith(QLatin1Char('.'))) {
         return {};
     }
     const int pixels = size > 0 ? size : groupSize(group);
@@ -104,8 +107,8 @@ QStringList TalIconLoader::searchPaths() const
     // resources); the icon folders of the data directories always count.
     QStringList paths = QIcon::themeSearchPaths();
     paths.prepend(QDir::homePath() + QStringLiteral("/.icons"));
-    const QStringList dataFolders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                              QStandardPaths::LocateDirectory);
+    const QStringList dataFolders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                              QStringLiteral("icons"), QStandardPaths::LocateDirectory);
     for (const QString &folder : dataFolders) {
         if (!paths.contains(folder)) {
             paths.append(folder);
@@ -117,8 +120,8 @@ QStringList TalIconLoader::searchPaths() const
 QString TalIconLoader::find(const QString &name, int size) const
 {
     QStringList themes;
-    for (const QString &theme : {QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("hicolor"),
-                                 QStringLiteral("Adwaita")}) {
+    for (const QString &theme :
+         {QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("hicolor"), QStringLiteral("Adwaita")}) {
         if (!theme.isEmpty() && !themes.contains(theme)) {
             themes.append(theme);
         }

@@ -7,7 +7,7 @@ namespace Orvane::JournalFonts {
 namespace {
 // What a font without any size is taken to have.
 constexpr qreal fallbackPointSize = 9.0;
-}
+} // namespace
 
 QTextCharFormat headingFormat(const QFont &base, int extraPoints, qreal dpi)
 {

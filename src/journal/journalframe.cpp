@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "briscoutils.h"
-#include "incidencechanger.h"
 #include "calendarutils.h"
+#include "incidencechanger.h"
 #include "incidenceformatter.h"
 #include "journalfonts.h"
 #include "safetextbrowser.h"
@@ -66,20 +66,21 @@ JournalFrame::JournalFrame(const Aurex::Item &item, const Aurex::CollectionCalen
     buttons->addStretch(0);
     layout->addLayout(buttons);
 
-    d->editButton = makeButton(this, "editButton", tali18ndc("liborvane6", "@action:button", "&Edit"),
-                               "document-properties",
-                               tali18ndc("liborvane6", "@info:tooltip", "Edit this journal entry"),
-                               tali18ndc("liborvane6", "@info:whatsthis", "Opens an editor dialog for this journal entry"));
+    d->editButton =
+        makeButton(this, "editButton", tali18ndc("liborvane6", "@action:button", "&Edit"), "document-properties",
+                   tali18ndc("liborvane6", "@info:tooltip", "Edit this journal entry"),
+                   tali18ndc("liborvane6", "@info:whatsthis", "Opens an editor dialog for this journal entry"));
     d->deleteButton = makeButton(this, "deleteButton", tali18ndc("liborvane6", "@action:button", "&Delete"),
                                  "edit-delete", tali18ndc("liborvane6", "@info:tooltip", "Delete this journal entry"),
                                  tali18ndc("liborvane6", "@info:whatsthis", "Delete this journal entry"));
-    d->printButton = makeButton(this, "printButton", tali18ndc("liborvane6", "@action:button", "&Print"),
-                                "document-print", tali18ndc("liborvane6", "@info:tooltip", "Print this journal entry"),
-                                tali18ndc("liborvane6", "@info:whatsthis", "Opens a print dialog for this journal entry"));
-    d->printPreviewButton =
-        makeButton(this, "printButton", tali18ndc("liborvane6", "@action:button", "Print preview"),
-                   "document-print-preview", tali18ndc("liborvane6", "@info:tooltip", "Print preview this journal entry"),
-                   tali18ndc("liborvane6", "@info:whatsthis", "Opens a print preview of this journal entry"));
+    d->printButton =
+        makeButton(this, "printButton", tali18ndc("liborvane6", "@action:button", "&Print"), "document-print",
+                   tali18ndc("liborvane6", "@info:tooltip", "Print this journal entry"),
+                   tali18ndc("liborvane6", "@info:whatsthis", "Opens a print dialog for this journal entry"));
+    d->printPreviewButton = makeButton(
+        this, "printButton", tali18ndc("liborvane6", "@action:button", "Print preview"), "document-print-preview",
+        tali18ndc("liborvane6", "@info:tooltip", "Print preview this journal entry"),
+        tali18ndc("liborvane6", "@info:whatsthis", "Opens a print preview of this journal entry"));
     buttons->addWidget(d->editButton);
     buttons->addWidget(d->deleteButton);
     buttons->addWidget(d->printButton);

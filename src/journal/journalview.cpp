@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "briscoutils.h"
-#include "incidencechanger.h"
 #include "calendarutils.h"
+#include "incidencechanger.h"
 #include "journaldateview.h"
 #include "journalframe.h"
 #include "journalretire.h"

@@ -9,8 +9,8 @@ QString href(const QString &scheme, const QString &uid, const QString &itemId, q
     // One pass over the pattern: with chained arg() calls a "%3" inside an
     // encoded uid would be taken for the next placeholder.
     return QStringLiteral("%1:%2?itemId=%3&calendarId=%4")
-        .arg(scheme, QString::fromLatin1(QUrl::toPercentEncoding(uid)), QString::fromLatin1(QUrl::toPercentEncoding(itemId)),
-             QString::number(collectionId));
+        .arg(scheme, QString::fromLatin1(QUrl::toPercentEncoding(uid)),
+             QString::fromLatin1(QUrl::toPercentEncoding(itemId)), QString::number(collectionId));
 }
 
 qint64 queryItemAsId(const QUrlQuery &query, const QString &key, bool *ok)

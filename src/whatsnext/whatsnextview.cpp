@@ -54,17 +54,17 @@ const QDate lastReplyDate(2975, 12, 6);
 
 QString escapedSummary(const Chronex::Incidence::Ptr &incidence)
 {
-    const QString summary = incidence->summaryIsRich() ? Ferrin::SafeRichText::toPlainText(incidence->summary())
-                                                       : incidence->summary();
+    const QString summary =
+        incidence->summaryIsRich() ? Ferrin::SafeRichText::toPlainText(incidence->summary()) : incidence->summary();
     return summary.toHtmlEscaped();
 }
 
 QString link(const Aurex::CollectionCalendar::Ptr &calendar, const Chronex::Incidence::Ptr &incidence,
              const QString &scheme)
 {
-    const QString href = WhatsNextLinks::href(scheme, incidence->uid(),
-                                              incidence->customProperty("VOLATILE", "AUREX-ID"),
-                                              calendar ? calendar->collection().id() : -1);
+    const QString href =
+        WhatsNextLinks::href(scheme, incidence->uid(), incidence->customProperty("VOLATILE", "AUREX-ID"),
+                             calendar ? calendar->collection().id() : -1);
     // The link holds only the scheme, percent-encoded text and digits.
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(href, escapedSummary(incidence));
 }
@@ -84,7 +84,8 @@ QString WhatsNextViewPrivate::icon(const QString &name, int size)
     if (!path.isEmpty() && !icons.contains(QUrl(path))) {
         icons.append(QUrl(path));
     }
-    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\">").arg(path.toHtmlEscaped(), QString::number(size));
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\">")
+        .arg(path.toHtmlEscaped(), QString::number(size));
 }
 
 void WhatsNextViewPrivate::appendHeading(const QString &iconName, const QString &message)
@@ -162,9 +163,10 @@ void WhatsNextView::updateView()
         if (d->startDate.daysTo(d->endDate) < 1) {
             d->text += system.toString(d->startDate, QLocale::LongFormat).toHtmlEscaped();
         } else {
-            d->text += tali18ndc("liborvane6", "date from - to", "%1 - %2", system.toString(d->startDate, QLocale::LongFormat),
-                                 system.toString(d->endDate, QLocale::LongFormat))
-                           .toHtmlEscaped();
+            d->text +=
+                tali18ndc("liborvane6", "date from - to", "%1 - %2", system.toString(d->startDate, QLocale::LongFormat),
+                          system.toString(d->endDate, QLocale::LongFormat))
+                    .toHtmlEscaped();
         }
     } else if (d->startDate.isValid() || d->endDate.isValid()) {
         qCWarning(calendarViewLog) << "What's next: invalid date range" << d->startDate << d->endDate;
@@ -245,7 +247,8 @@ void WhatsNextView::updateView()
                     open.append(todo);
                 }
             }
-            todos += Chronex::Calendar::sortTodos(open, Chronex::TodoSortField::DueDate, Chronex::SortDirection::Ascending);
+            todos +=
+                Chronex::Calendar::sortTodos(open, Chronex::TodoSortField::DueDate, Chronex::SortDirection::Ascending);
         }
         if (!todos.isEmpty()) {
             for (const Chronex::Todo::Ptr &todo : std::as_const(todos)) {
@@ -280,7 +283,6 @@ void WhatsNextView::updateView()
         appendReplies(calendarTodos);
     }
 
-
     d->text += QStringLiteral("</td></tr>\n</table>\n");
     d->browser->setAllowedResources(d->icons);
     d->browser->setText(d->text);
@@ -311,7 +313,8 @@ void WhatsNextView::appendReplies(const QList<Chronex::Todo::List> &calendarTodo
             return;
         }
         if (!replies) {
-            d->appendHeading(QStringLiteral("mail-reply-sender"), tali18nd("liborvane6", "Events and to-dos that need a reply:"));
+            d->appendHeading(QStringLiteral("mail-reply-sender"),
+                             tali18nd("liborvane6", "Events and to-dos that need a reply:"));
             d->text += QStringLiteral("<table>\n");
             replies = true;
         }
@@ -337,8 +340,8 @@ void WhatsNextView::appendReplies(const QList<Chronex::Todo::List> &calendarTodo
     }
 }
 
-void WhatsNextView::appendEvent(const Aurex::CollectionCalendar::Ptr &calendar, const Chronex::Incidence::Ptr &incidence,
-                                const QDateTime &start, const QDateTime &end)
+void WhatsNextView::appendEvent(const Aurex::CollectionCalendar::Ptr &calendar,
+                                const Chronex::Incidence::Ptr &incidence, const QDateTime &start, const QDateTime &end)
 {
     if (!incidence) {
         return;
@@ -350,13 +353,15 @@ void WhatsNextView::appendEvent(const Aurex::CollectionCalendar::Ptr &calendar, 
         const QDateTime to = end.isValid() ? end.toLocalTime() : from.addSecs(event->dtStart().secsTo(event->dtEnd()));
         QString when;
         if (from.date().daysTo(to.date()) < 1) {
-            when = event->allDay()
-                ? locale.toString(from.date(), QLocale::ShortFormat)
-                : tali18ndc("liborvane6", "date, from - to", "%1, %2 - %3", locale.toString(from.date(), QLocale::ShortFormat),
-                            locale.toString(from.time(), QLocale::ShortFormat), locale.toString(to.time(), QLocale::ShortFormat));
+            when = event->allDay() ? locale.toString(from.date(), QLocale::ShortFormat)
+                                   : tali18ndc("liborvane6", "date, from - to", "%1, %2 - %3",
+                                               locale.toString(from.date(), QLocale::ShortFormat),
+                                               locale.toString(from.time(), QLocale::ShortFormat),
+                                               locale.toString(to.time(), QLocale::ShortFormat));
         } else if (event->allDay()) {
-            when = tali18ndc("liborvane6", "date from - to", "%1 - %2", locale.toString(from.date(), QLocale::ShortFormat),
-                             locale.toString(to.date(), QLocale::ShortFormat));
+            when =
+                tali18ndc("liborvane6", "date from - to", "%1 - %2", locale.toString(from.date(), QLocale::ShortFormat),
+                          locale.toString(to.date(), QLocale::ShortFormat));
         } else {
             when = tali18ndc("liborvane6", "date from - to", "%1 - %2", locale.toString(from, QLocale::ShortFormat),
                              locale.toString(to, QLocale::ShortFormat));
@@ -364,7 +369,8 @@ void WhatsNextView::appendEvent(const Aurex::CollectionCalendar::Ptr &calendar, 
         d->text += when.toHtmlEscaped();
     }
     d->text += QStringLiteral("</b></td>");
-    const QString scheme = incidence->type() == Chronex::Incidence::TypeTodo ? QStringLiteral("todo") : QStringLiteral("event");
+    const QString scheme =
+        incidence->type() == Chronex::Incidence::TypeTodo ? QStringLiteral("todo") : QStringLiteral("event");
     d->text += QStringLiteral("<td>") + link(calendar, incidence, scheme) + QStringLiteral("</td>");
     d->text += QStringLiteral("</tr>\n");
 }
@@ -400,14 +406,16 @@ void WhatsNextView::showIncidence(const QUrl &url)
     bool itemOk = false;
     bool calendarOk = false;
     const Aurex::Item::Id itemId = WhatsNextLinks::queryItemAsId(query, QStringLiteral("itemId"), &itemOk);
-    const Aurex::Collection::Id collectionId = WhatsNextLinks::queryItemAsId(query, QStringLiteral("calendarId"), &calendarOk);
+    const Aurex::Collection::Id collectionId =
+        WhatsNextLinks::queryItemAsId(query, QStringLiteral("calendarId"), &calendarOk);
     if (!itemOk || !calendarOk) {
         qCWarning(calendarViewLog) << "Invalid URI:" << url;
         return;
     }
     const Aurex::CollectionCalendar::Ptr calendar = calendarForCollection(collectionId);
     if (!calendar) {
-        qCWarning(calendarViewLog).nospace() << "Calendar for collection " << collectionId << " not present in current view";
+        qCWarning(calendarViewLog).nospace()
+            << "Calendar for collection " << collectionId << " not present in current view";
         return;
     }
     const Aurex::Item item = calendar->item(itemId);
