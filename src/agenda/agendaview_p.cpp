@@ -61,6 +61,21 @@ bool AgendaViewPrivate::mightBeVisible(const Chronex::Incidence::Ptr &incidence)
     return incidence->dtStart().date() <= last.addDays(2);
 }
 
+namespace {
+
+// How long an occurrence lasts on the local wall clock, which the rows
+// show: two hours that cross the spring change end three wall-clock hours
+// after they began, four that cross the autumn change end three after.
+qint64 wallClockSeconds(const QDateTime &start, qint64 seconds)
+{
+    const QDateTime localStart = start.toLocalTime();
+    const QDateTime localEnd = localStart.addSecs(seconds).toLocalTime();
+    return QDateTime(localStart.date(), localStart.time(), Qt::UTC)
+        .secsTo(QDateTime(localEnd.date(), localEnd.time(), Qt::UTC));
+}
+
+} // namespace
+
 void AgendaViewPrivate::insertIncidence(const Chronex::Incidence::Ptr &incidence, const QDateTime &recurrenceId,
                                         const QDateTime &atTime, bool createSelected)
 {
@@ -114,7 +129,7 @@ void AgendaViewPrivate::insertIncidence(const Chronex::Incidence::Ptr &incidence
     const int rows = mTimedAgenda->rows();
     if (event && daySpan > 0 && event->isMultiDay(QTimeZone::systemTimeZone())) {
         const AgendaViewRules::RowSpan span =
-            AgendaViewRules::multiDayEventRows(atTime.time(), event->dtStart().secsTo(event->dtEnd()), rows);
+            AgendaViewRules::multiDayEventRows(atTime.time(), wallClockSeconds(atTime, event->dtStart().secsTo(event->dtEnd())), rows);
         if (column == beginColumn || (beginColumn <= 0 && column == 0)) {
             mTimedAgenda->insertMultiItem(incidence, recurrenceId, beginColumn, endColumn, span.top, span.bottom,
                                           createSelected);
@@ -136,7 +151,8 @@ void AgendaViewPrivate::insertIncidence(const Chronex::Incidence::Ptr &incidence
 
     AgendaViewRules::RowSpan span;
     if (event) {
-        span = AgendaViewRules::eventRows(atTime.time(), event->dtStart().secsTo(event->dtEnd()), rows);
+        span = AgendaViewRules::eventRows(atTime.time(), wallClockSeconds(atTime, event->dtStart().secsTo(event->dtEnd())),
+                                          rows);
     } else {
         const QDateTime firstDue = todo->dtDue(true);
         QTime due;
