@@ -264,9 +264,12 @@ int main(int argc, char **argv)
         paint200 = std::min(paint200, timeInChild(program, QStringLiteral("paint"), 200, 0));
         paint2000 = std::min(paint2000, timeInChild(program, QStringLiteral("paint"), 2000, 0));
     }
-    // The large calendar takes long to generate and load; its rebuilds are
-    // still timed five times in the one run.
-    const qint64 cal100k = timeInChild(program, rebuild, 1000, 99000);
+    // The large calendar takes long to generate and load: two processes,
+    // each timing its rebuild five times.
+    qint64 cal100k = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 2; ++round) {
+        cal100k = std::min(cal100k, timeInChild(program, rebuild, 1000, 99000));
+    }
     std::printf("rebuild: 1,000 shown %.2f ms, 5,000 shown %.2f ms; 1,000 of 1,000 %.2f ms, 1,000 of 100,000 %.2f ms\n",
                 shown1k / 1e6, shown5k / 1e6, cal1k / 1e6, cal100k / 1e6);
     std::printf("drag step: 20 items %.1f us, 2,000 items %.1f us; paint: 200 items %.2f ms, 2,000 items %.2f ms\n",
