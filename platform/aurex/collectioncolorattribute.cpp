@@ -3,18 +3,18 @@
 namespace Aurex {
 
 CollectionColorAttribute::CollectionColorAttribute(const QColor &color)
-    : m_color(color)
+    : mColor(color)
 {
 }
 
 QColor CollectionColorAttribute::color() const
 {
-    return m_color;
+    return mColor;
 }
 
 void CollectionColorAttribute::setColor(const QColor &color)
 {
-    m_color = color;
+    mColor = color;
 }
 
 QByteArray CollectionColorAttribute::typeName()
@@ -34,9 +34,9 @@ CollectionColorAttribute *CollectionColorAttribute::clone() const
 
 QByteArray CollectionColorAttribute::serialized() const
 {
-    if (!m_color.isValid())
+    if (!mColor.isValid())
         return {};
-    return m_color.name(m_color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toLatin1();
+    return mColor.name(mColor.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb).toLatin1();
 }
 
 void CollectionColorAttribute::deserialize(const QByteArray &data)
@@ -44,7 +44,7 @@ void CollectionColorAttribute::deserialize(const QByteArray &data)
     // Anything but a colour name leaves the colour invalid, so a damaged
     // settings value never turns into black.
     const QColor c = QColor::fromString(QLatin1StringView(data.trimmed()));
-    m_color = c.isValid() ? c : QColor();
+    mColor = c.isValid() ? c : QColor();
 }
 
 } // namespace Aurex

@@ -23,7 +23,7 @@ public:
     void deserialize(const QByteArray &data) override;
 
 private:
-    QColor m_color;
+    QColor mColor;
 };
 
 } // namespace Aurex

@@ -6,7 +6,7 @@ namespace Aurex {
 
 CollectionModifyJob::CollectionModifyJob(const Collection &collection, QObject *parent)
     : TalJob(parent)
-    , m_collection(collection)
+    , mCollection(collection)
 {
     QMetaObject::invokeMethod(this, &CollectionModifyJob::start, Qt::QueuedConnection);
 }
@@ -15,21 +15,21 @@ CollectionModifyJob::~CollectionModifyJob() = default;
 
 Collection CollectionModifyJob::collection() const
 {
-    return m_collection;
+    return mCollection;
 }
 
 void CollectionModifyJob::start()
 {
-    if (m_started)
+    if (mStarted)
         return;
-    m_started = true;
-    FolderStore *store = m_collection.isValid() ? FolderStore::storeOfCollection(m_collection.id()) : nullptr;
+    mStarted = true;
+    FolderStore *store = mCollection.isValid() ? FolderStore::storeOfCollection(mCollection.id()) : nullptr;
     if (!store) {
         setError(UserDefinedError);
-        setErrorText(QStringLiteral("No open store holds the calendar with id %1").arg(m_collection.id()));
+        setErrorText(QStringLiteral("No open store holds the calendar with id %1").arg(mCollection.id()));
     } else {
         QString error;
-        if (!store->modifyCollection(m_collection, &error)) {
+        if (!store->modifyCollection(mCollection, &error)) {
             setError(UserDefinedError);
             setErrorText(error);
         }

@@ -21,8 +21,8 @@ public:
     void start() override;
 
 private:
-    Collection m_collection;
-    bool m_started = false;
+    Collection mCollection;
+    bool mStarted = false;
 };
 
 } // namespace Aurex

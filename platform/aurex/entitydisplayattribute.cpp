@@ -7,22 +7,22 @@ namespace Aurex {
 
 QString EntityDisplayAttribute::displayName() const
 {
-    return m_displayName;
+    return mDisplayName;
 }
 
 void EntityDisplayAttribute::setDisplayName(const QString &name)
 {
-    m_displayName = name;
+    mDisplayName = name;
 }
 
 QString EntityDisplayAttribute::iconName() const
 {
-    return m_iconName;
+    return mIconName;
 }
 
 void EntityDisplayAttribute::setIconName(const QString &name)
 {
-    m_iconName = name;
+    mIconName = name;
 }
 
 QByteArray EntityDisplayAttribute::typeName()
@@ -43,18 +43,18 @@ EntityDisplayAttribute *EntityDisplayAttribute::clone() const
 QByteArray EntityDisplayAttribute::serialized() const
 {
     QJsonObject o;
-    if (!m_displayName.isEmpty())
-        o.insert(QStringLiteral("name"), m_displayName);
-    if (!m_iconName.isEmpty())
-        o.insert(QStringLiteral("icon"), m_iconName);
+    if (!mDisplayName.isEmpty())
+        o.insert(QStringLiteral("name"), mDisplayName);
+    if (!mIconName.isEmpty())
+        o.insert(QStringLiteral("icon"), mIconName);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 void EntityDisplayAttribute::deserialize(const QByteArray &data)
 {
     const QJsonObject o = QJsonDocument::fromJson(data).object();
-    m_displayName = o.value(QStringLiteral("name")).toString();
-    m_iconName = o.value(QStringLiteral("icon")).toString();
+    mDisplayName = o.value(QStringLiteral("name")).toString();
+    mIconName = o.value(QStringLiteral("icon")).toString();
 }
 
 } // namespace Aurex

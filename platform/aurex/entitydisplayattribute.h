@@ -25,8 +25,8 @@ public:
     void deserialize(const QByteArray &data) override;
 
 private:
-    QString m_displayName;
-    QString m_iconName;
+    QString mDisplayName;
+    QString mIconName;
 };
 
 } // namespace Aurex

@@ -22,34 +22,34 @@ void EntityMimeTypeFilterModel::addMimeTypeInclusionFilters(const QStringList &m
 {
     QStringList added;
     for (const QString &type : mimeTypes) {
-        if (!type.isEmpty() && !m_included.contains(type) && !added.contains(type))
+        if (!type.isEmpty() && !mIncluded.contains(type) && !added.contains(type))
             added << type;
     }
     if (added.isEmpty())
         return;
-    m_included << added;
+    mIncluded << added;
     invalidateFilter();
 }
 
 QStringList EntityMimeTypeFilterModel::mimeTypeInclusionFilters() const
 {
-    return m_included;
+    return mIncluded;
 }
 
 void EntityMimeTypeFilterModel::clearFilters()
 {
-    if (m_included.isEmpty())
+    if (mIncluded.isEmpty())
         return;
-    m_included.clear();
+    mIncluded.clear();
     invalidateFilter();
 }
 
 bool EntityMimeTypeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    if (m_included.isEmpty())
+    if (mIncluded.isEmpty())
         return true;
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    return m_included.contains(index.data(EntityTreeModel::MimeTypeRole).toString());
+    return mIncluded.contains(index.data(EntityTreeModel::MimeTypeRole).toString());
 }
 
 } // namespace Aurex

@@ -24,7 +24,7 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    QStringList m_included;
+    QStringList mIncluded;
 };
 
 } // namespace Aurex

@@ -50,13 +50,13 @@ QHash<QString, QModelIndex> findKeys(const QAbstractItemModel *model, const QSet
 ETMViewStateSaver::ETMViewStateSaver(QObject *parent)
     : QObject(parent)
 {
-    m_giveUp.setSingleShot(true);
-    m_giveUp.setInterval(kGiveUpMs);
-    connect(&m_giveUp, &QTimer::timeout, this, [this] {
-        qCDebug(aurexLog) << "Giving up restoring" << m_pendingSelection << m_pendingExpansion << m_pendingCurrent;
-        m_pendingSelection.clear();
-        m_pendingExpansion.clear();
-        m_pendingCurrent.clear();
+    mGiveUp.setSingleShot(true);
+    mGiveUp.setInterval(kGiveUpMs);
+    connect(&mGiveUp, &QTimer::timeout, this, [this] {
+        qCDebug(aurexLog) << "Giving up restoring" << mPendingSelection << mPendingExpansion << mPendingCurrent;
+        mPendingSelection.clear();
+        mPendingExpansion.clear();
+        mPendingCurrent.clear();
         finishIfDone();
     });
 }
@@ -65,32 +65,32 @@ ETMViewStateSaver::~ETMViewStateSaver() = default;
 
 void ETMViewStateSaver::setView(QAbstractItemView *view)
 {
-    m_view = view;
-    m_selectionModel = view ? view->selectionModel() : nullptr;
+    mView = view;
+    mSelectionModel = view ? view->selectionModel() : nullptr;
 }
 
 QAbstractItemView *ETMViewStateSaver::view() const
 {
-    return m_view;
+    return mView;
 }
 
 void ETMViewStateSaver::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    m_selectionModel = selectionModel;
+    mSelectionModel = selectionModel;
 }
 
 QItemSelectionModel *ETMViewStateSaver::selectionModel() const
 {
-    if (m_view && m_view->selectionModel())
-        return m_view->selectionModel();
-    return m_selectionModel;
+    if (mView && mView->selectionModel())
+        return mView->selectionModel();
+    return mSelectionModel;
 }
 
 QAbstractItemModel *ETMViewStateSaver::model() const
 {
     if (QItemSelectionModel *sm = selectionModel())
         return const_cast<QAbstractItemModel *>(sm->model());
-    return m_view ? m_view->model() : nullptr;
+    return mView ? mView->model() : nullptr;
 }
 
 QString ETMViewStateSaver::indexToKey(const QModelIndex &index)
@@ -122,7 +122,7 @@ void ETMViewStateSaver::saveState(TalConfigGroup &group) const
     }
     group.writeEntry(kSelectionKey, selection);
 
-    if (auto *tree = qobject_cast<QTreeView *>(m_view.data())) {
+    if (auto *tree = qobject_cast<QTreeView *>(mView.data())) {
         QStringList expansion;
         const QAbstractItemModel *m = tree->model();
         QList<QModelIndex> stack{QModelIndex()};
@@ -143,60 +143,60 @@ void ETMViewStateSaver::saveState(TalConfigGroup &group) const
     }
     if (QItemSelectionModel *sm = selectionModel())
         group.writeEntry(kCurrentKey, indexToKey(sm->currentIndex().siblingAtColumn(0)));
-    if (m_view) {
-        const QList<int> scroll{m_view->verticalScrollBar()->value(), m_view->horizontalScrollBar()->value()};
+    if (mView) {
+        const QList<int> scroll{mView->verticalScrollBar()->value(), mView->horizontalScrollBar()->value()};
         group.writeEntry(kScrollKey, scroll);
     }
 }
 
 void ETMViewStateSaver::restoreState(const TalConfigGroup &group)
 {
-    m_pendingSelection = group.readEntry(kSelectionKey, QStringList());
-    m_pendingExpansion = group.readEntry(kExpansionKey, QStringList());
-    m_pendingCurrent = group.readEntry(kCurrentKey, QString());
+    mPendingSelection = group.readEntry(kSelectionKey, QStringList());
+    mPendingExpansion = group.readEntry(kExpansionKey, QStringList());
+    mPendingCurrent = group.readEntry(kCurrentKey, QString());
     const QList<int> scroll = group.readEntry(kScrollKey, QList<int>());
-    m_pendingVerticalScroll = scroll.size() == 2 && m_view ? scroll.at(0) : -1;
-    m_pendingHorizontalScroll = scroll.size() == 2 && m_view ? scroll.at(1) : -1;
-    m_pendingSelection.removeAll(QString());
-    m_pendingExpansion.removeAll(QString());
+    mPendingVerticalScroll = scroll.size() == 2 && mView ? scroll.at(0) : -1;
+    mPendingHorizontalScroll = scroll.size() == 2 && mView ? scroll.at(1) : -1;
+    mPendingSelection.removeAll(QString());
+    mPendingExpansion.removeAll(QString());
 
-    for (const auto &c : std::as_const(m_modelConnections))
+    for (const auto &c : std::as_const(mModelConnections))
         disconnect(c);
-    m_modelConnections.clear();
+    mModelConnections.clear();
     QAbstractItemModel *m = model();
     if (!m) {
-        m_pendingSelection.clear();
-        m_pendingExpansion.clear();
-        m_pendingCurrent.clear();
-        m_restoring = true;
+        mPendingSelection.clear();
+        mPendingExpansion.clear();
+        mPendingCurrent.clear();
+        mRestoring = true;
         finishIfDone();
         return;
     }
-    m_restoring = true;
-    m_modelConnections << connect(m, &QAbstractItemModel::rowsInserted, this, &ETMViewStateSaver::schedule)
+    mRestoring = true;
+    mModelConnections << connect(m, &QAbstractItemModel::rowsInserted, this, &ETMViewStateSaver::schedule)
                        << connect(m, &QAbstractItemModel::modelReset, this, &ETMViewStateSaver::schedule)
                        << connect(m, &QAbstractItemModel::layoutChanged, this, &ETMViewStateSaver::schedule)
                        << connect(m, &QObject::destroyed, this, &QObject::deleteLater);
-    if (m_view)
-        m_modelConnections << connect(m_view, &QObject::destroyed, this, &QObject::deleteLater);
+    if (mView)
+        mModelConnections << connect(mView, &QObject::destroyed, this, &QObject::deleteLater);
     processPending();
-    if (m_restoring)
-        m_giveUp.start();
+    if (mRestoring)
+        mGiveUp.start();
 }
 
 bool ETMViewStateSaver::isRestoring() const
 {
-    return m_restoring;
+    return mRestoring;
 }
 
 void ETMViewStateSaver::schedule()
 {
-    if (m_scheduled || !m_restoring)
+    if (mScheduled || !mRestoring)
         return;
-    m_scheduled = true;
+    mScheduled = true;
     // Rows arrive in bursts; look once per burst.
     QMetaObject::invokeMethod(this, [this] {
-        m_scheduled = false;
+        mScheduled = false;
         processPending();
     }, Qt::QueuedConnection);
 }
@@ -209,14 +209,14 @@ void ETMViewStateSaver::processPending()
         deleteLater();
         return;
     }
-    QSet<QString> wanted(m_pendingSelection.cbegin(), m_pendingSelection.cend());
-    wanted.unite(QSet<QString>(m_pendingExpansion.cbegin(), m_pendingExpansion.cend()));
-    if (!m_pendingCurrent.isEmpty())
-        wanted.insert(m_pendingCurrent);
+    QSet<QString> wanted(mPendingSelection.cbegin(), mPendingSelection.cend());
+    wanted.unite(QSet<QString>(mPendingExpansion.cbegin(), mPendingExpansion.cend()));
+    if (!mPendingCurrent.isEmpty())
+        wanted.insert(mPendingCurrent);
     const QHash<QString, QModelIndex> found = findKeys(m, wanted);
 
-    auto *tree = qobject_cast<QTreeView *>(m_view.data());
-    for (auto it = m_pendingExpansion.begin(); it != m_pendingExpansion.end();) {
+    auto *tree = qobject_cast<QTreeView *>(mView.data());
+    for (auto it = mPendingExpansion.begin(); it != mPendingExpansion.end();) {
         const QModelIndex idx = found.value(*it);
         if (!idx.isValid()) {
             ++it;
@@ -224,51 +224,51 @@ void ETMViewStateSaver::processPending()
         }
         if (tree)
             tree->expand(idx);
-        it = m_pendingExpansion.erase(it);
+        it = mPendingExpansion.erase(it);
     }
     if (sm) {
         QItemSelection selection;
-        for (auto it = m_pendingSelection.begin(); it != m_pendingSelection.end();) {
+        for (auto it = mPendingSelection.begin(); it != mPendingSelection.end();) {
             const QModelIndex idx = found.value(*it);
             if (!idx.isValid()) {
                 ++it;
                 continue;
             }
             selection.select(idx, idx);
-            it = m_pendingSelection.erase(it);
+            it = mPendingSelection.erase(it);
         }
         if (!selection.isEmpty())
             sm->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        const QModelIndex current = found.value(m_pendingCurrent);
+        const QModelIndex current = found.value(mPendingCurrent);
         if (current.isValid()) {
             sm->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-            m_pendingCurrent.clear();
+            mPendingCurrent.clear();
         }
     } else {
-        m_pendingSelection.clear();
-        m_pendingCurrent.clear();
+        mPendingSelection.clear();
+        mPendingCurrent.clear();
     }
     if (!tree)
-        m_pendingExpansion.clear();
+        mPendingExpansion.clear();
     finishIfDone();
 }
 
 void ETMViewStateSaver::finishIfDone()
 {
-    if (!m_restoring || !m_pendingSelection.isEmpty() || !m_pendingExpansion.isEmpty() || !m_pendingCurrent.isEmpty())
+    if (!mRestoring || !mPendingSelection.isEmpty() || !mPendingExpansion.isEmpty() || !mPendingCurrent.isEmpty())
         return;
-    m_restoring = false;
-    m_giveUp.stop();
-    if (m_view) {
+    mRestoring = false;
+    mGiveUp.stop();
+    if (mView) {
         // Scroll once the rows are there, so the position means something.
-        if (m_pendingVerticalScroll >= 0)
-            m_view->verticalScrollBar()->setValue(m_pendingVerticalScroll);
-        if (m_pendingHorizontalScroll >= 0)
-            m_view->horizontalScrollBar()->setValue(m_pendingHorizontalScroll);
+        if (mPendingVerticalScroll >= 0)
+            mView->verticalScrollBar()->setValue(mPendingVerticalScroll);
+        if (mPendingHorizontalScroll >= 0)
+            mView->horizontalScrollBar()->setValue(mPendingHorizontalScroll);
     }
-    for (const auto &c : std::as_const(m_modelConnections))
+    for (const auto &c : std::as_const(mModelConnections))
         disconnect(c);
-    m_modelConnections.clear();
+    mModelConnections.clear();
     deleteLater();
 }
 

@@ -49,17 +49,17 @@ private:
     void schedule();
     void finishIfDone();
 
-    QPointer<QAbstractItemView> m_view;
-    QPointer<QItemSelectionModel> m_selectionModel;
-    QStringList m_pendingSelection;
-    QStringList m_pendingExpansion;
-    QString m_pendingCurrent;
-    int m_pendingVerticalScroll = -1;
-    int m_pendingHorizontalScroll = -1;
-    bool m_restoring = false;
-    bool m_scheduled = false;
-    QTimer m_giveUp;
-    QList<QMetaObject::Connection> m_modelConnections;
+    QPointer<QAbstractItemView> mView;
+    QPointer<QItemSelectionModel> mSelectionModel;
+    QStringList mPendingSelection;
+    QStringList mPendingExpansion;
+    QString mPendingCurrent;
+    int mPendingVerticalScroll = -1;
+    int mPendingHorizontalScroll = -1;
+    bool mRestoring = false;
+    bool mScheduled = false;
+    QTimer mGiveUp;
+    QList<QMetaObject::Connection> mModelConnections;
 };
 
 } // namespace Aurex

@@ -3,18 +3,18 @@
 namespace Aurex {
 
 Tag::Tag(const QString &name)
-    : m_name(name)
+    : mName(name)
 {
 }
 
 QString Tag::name() const
 {
-    return m_name;
+    return mName;
 }
 
 bool Tag::isValid() const
 {
-    return !m_name.isEmpty();
+    return !mName.isEmpty();
 }
 
 } // namespace Aurex

@@ -21,7 +21,7 @@ public:
     bool operator==(const Tag &other) const = default;
 
 private:
-    QString m_name;
+    QString mName;
 };
 
 } // namespace Aurex

@@ -18,14 +18,14 @@ TagFetchJob::~TagFetchJob() = default;
 
 Tag::List TagFetchJob::tags() const
 {
-    return m_tags;
+    return mTags;
 }
 
 void TagFetchJob::start()
 {
-    if (m_started)
+    if (mStarted)
         return;
-    m_started = true;
+    mStarted = true;
     QSet<QString> seen;
     QStringList names;
     const QList<FolderStore *> stores = FolderStore::openStores();
@@ -42,9 +42,9 @@ void TagFetchJob::start()
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
     });
-    m_tags.clear();
+    mTags.clear();
     for (const QString &n : std::as_const(names))
-        m_tags << Tag(n);
+        mTags << Tag(n);
     QMetaObject::invokeMethod(this, &TagFetchJob::emitResult, Qt::QueuedConnection);
 }
 

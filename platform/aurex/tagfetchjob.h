@@ -21,8 +21,8 @@ public:
     void start() override;
 
 private:
-    Tag::List m_tags;
-    bool m_started = false;
+    Tag::List mTags;
+    bool mStarted = false;
 };
 
 } // namespace Aurex

@@ -9,54 +9,54 @@ TalJob::~TalJob() = default;
 
 int TalJob::error() const
 {
-    return m_error;
+    return mError;
 }
 
 QString TalJob::errorText() const
 {
-    return m_errorText;
+    return mErrorText;
 }
 
 QString TalJob::errorString() const
 {
-    if (!m_errorText.isEmpty())
-        return m_errorText;
-    if (m_error != NoError)
-        return QStringLiteral("Unknown error %1").arg(m_error);
+    if (!mErrorText.isEmpty())
+        return mErrorText;
+    if (mError != NoError)
+        return QStringLiteral("Unknown error %1").arg(mError);
     return {};
 }
 
 bool TalJob::isAutoDelete() const
 {
-    return m_autoDelete;
+    return mAutoDelete;
 }
 
 void TalJob::setAutoDelete(bool autoDelete)
 {
-    m_autoDelete = autoDelete;
+    mAutoDelete = autoDelete;
 }
 
 bool TalJob::isFinished() const
 {
-    return m_finished;
+    return mFinished;
 }
 
 void TalJob::setError(int error)
 {
-    m_error = error;
+    mError = error;
 }
 
 void TalJob::setErrorText(const QString &text)
 {
-    m_errorText = text;
+    mErrorText = text;
 }
 
 void TalJob::emitResult()
 {
-    if (m_finished)
+    if (mFinished)
         return;
-    m_finished = true;
+    mFinished = true;
     Q_EMIT result(this);
-    if (m_autoDelete)
+    if (mAutoDelete)
         deleteLater();
 }

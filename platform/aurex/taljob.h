@@ -40,8 +40,8 @@ protected:
     void emitResult();
 
 private:
-    int m_error = NoError;
-    QString m_errorText;
-    bool m_autoDelete = true;
-    bool m_finished = false;
+    int mError = NoError;
+    QString mErrorText;
+    bool mAutoDelete = true;
+    bool mFinished = false;
 };

@@ -61,22 +61,22 @@ TodoModel::~TodoModel() = default;
 
 void TodoModel::setIncidenceChanger(IncidenceChanger *changer)
 {
-    m_changer = changer;
+    mChanger = changer;
 }
 
 IncidenceChanger *TodoModel::incidenceChanger() const
 {
-    return m_changer;
+    return mChanger;
 }
 
 void TodoModel::setSourceModel(QAbstractItemModel *model)
 {
     if (model == sourceModel())
         return;
-    disconnect(m_dataChangedConnection);
+    disconnect(mDataChangedConnection);
     QIdentityProxyModel::setSourceModel(model);
     if (model)
-        m_dataChangedConnection = connect(model, &QAbstractItemModel::dataChanged, this, &TodoModel::forwardDataChanged);
+        mDataChangedConnection = connect(model, &QAbstractItemModel::dataChanged, this, &TodoModel::forwardDataChanged);
 }
 
 // The source has one column: every column of a row maps to the source's
@@ -256,7 +256,7 @@ bool TodoModel::mayChange(const Item &item) const
 
 bool TodoModel::writeTodo(const Item &item, const Chronex::Todo::Ptr &changed, const Chronex::Todo::Ptr &original)
 {
-    if (!m_changer) {
+    if (!mChanger) {
         qCWarning(aurexLog) << "To-do not changed: the to-do model has no incidence changer";
         return false;
     }
@@ -264,7 +264,7 @@ bool TodoModel::writeTodo(const Item &item, const Chronex::Todo::Ptr &changed, c
         return true;
     Item modified = item;
     modified.setPayload(changed);
-    return m_changer->modifyIncidence(modified, original) >= 0;
+    return mChanger->modifyIncidence(modified, original) >= 0;
 }
 
 bool TodoModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -440,7 +440,7 @@ bool TodoModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int r
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    if (!m_changer) {
+    if (!mChanger) {
         qCWarning(aurexLog) << "Drop ignored: the to-do model has no incidence changer";
         return false;
     }
@@ -500,7 +500,7 @@ bool TodoModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int r
     bool ok = true;
     const bool atomic = todos.size() > 1;
     if (atomic)
-        m_changer->startAtomicOperation(tr("Move to-dos"));
+        mChanger->startAtomicOperation(tr("Move to-dos"));
     for (int i = 0; i < todos.size(); ++i) {
         if (known.at(i).isValid()) {
             const Item item = itemAt(known.at(i));
@@ -519,11 +519,11 @@ bool TodoModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int r
             Collection collection;
             if (targetItem.isValid())
                 collection = EntityTreeModel::updatedCollection(this, targetItem.storageCollectionId());
-            ok = m_changer->createIncidence(todo, collection) >= 0 && ok;
+            ok = mChanger->createIncidence(todo, collection) >= 0 && ok;
         }
     }
     if (atomic)
-        m_changer->endAtomicOperation();
+        mChanger->endAtomicOperation();
     return ok;
 }
 

@@ -95,8 +95,8 @@ private:
     bool writeTodo(const Item &item, const Chronex::Todo::Ptr &changed, const Chronex::Todo::Ptr &original);
     void forwardDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
 
-    QPointer<IncidenceChanger> m_changer;
-    QMetaObject::Connection m_dataChangedConnection;
+    QPointer<IncidenceChanger> mChanger;
+    QMetaObject::Connection mDataChangedConnection;
 };
 
 } // namespace Aurex

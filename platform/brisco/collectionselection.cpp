@@ -27,7 +27,7 @@ Aurex::Collection::List collectionsOf(const QModelIndexList &indexes)
 
 CollectionSelection::CollectionSelection(QItemSelectionModel *selectionModel, QObject *parent)
     : QObject(parent)
-    , m_model(selectionModel)
+    , mModel(selectionModel)
 {
     if (selectionModel)
         connect(selectionModel, &QItemSelectionModel::selectionChanged, this, &CollectionSelection::onSelectionChanged);
@@ -37,14 +37,14 @@ CollectionSelection::~CollectionSelection() = default;
 
 QItemSelectionModel *CollectionSelection::model() const
 {
-    return m_model;
+    return mModel;
 }
 
 Aurex::Collection::List CollectionSelection::selectedCollections() const
 {
-    if (!m_model)
+    if (!mModel)
         return {};
-    return collectionsOf(m_model->selection().indexes());
+    return collectionsOf(mModel->selection().indexes());
 }
 
 QList<Aurex::Collection::Id> CollectionSelection::selectedCollectionIds() const
@@ -63,7 +63,7 @@ bool CollectionSelection::contains(Aurex::Collection::Id id) const
 
 bool CollectionSelection::hasSelection() const
 {
-    return m_model && m_model->hasSelection();
+    return mModel && mModel->hasSelection();
 }
 
 void CollectionSelection::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

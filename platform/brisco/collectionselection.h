@@ -34,7 +34,7 @@ Q_SIGNALS:
 private:
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
 
-    QPointer<QItemSelectionModel> m_model;
+    QPointer<QItemSelectionModel> mModel;
 };
 
 } // namespace Brisco

@@ -1,3 +1,4 @@
+// Not part of the Orvane interface: private to platform/chronex, not installed.
 #pragma once
 
 // Not part of the library's interface: time zones known only from a

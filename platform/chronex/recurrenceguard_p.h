@@ -1,4 +1,4 @@
-// Private to the calendar data layer; not part of the library's interface.
+// Not part of the Orvane interface: private to platform/chronex, not installed.
 #pragma once
 
 #include "recurrencerule.h"

@@ -12,7 +12,7 @@ namespace Skein {
 
 DateTimeGrid::DateTimeGrid(QObject *parent)
     : QObject(parent)
-    , m_start(QDateTime(QDate::currentDate(), QTime(0, 0)))
+    , mStart(QDateTime(QDate::currentDate(), QTime(0, 0)))
 {
 }
 
@@ -20,82 +20,82 @@ DateTimeGrid::~DateTimeGrid() = default;
 
 QDateTime DateTimeGrid::startDateTime() const
 {
-    return m_start;
+    return mStart;
 }
 
 void DateTimeGrid::setStartDateTime(const QDateTime &start)
 {
-    if (start == m_start) {
+    if (start == mStart) {
         return;
     }
-    m_start = start;
+    mStart = start;
     Q_EMIT gridChanged();
 }
 
 QDateTime DateTimeGrid::endDateTime() const
 {
-    return m_end;
+    return mEnd;
 }
 
 void DateTimeGrid::setEndDateTime(const QDateTime &end)
 {
-    if (end == m_end) {
+    if (end == mEnd) {
         return;
     }
-    m_end = end;
+    mEnd = end;
     Q_EMIT gridChanged();
 }
 
 qreal DateTimeGrid::dayWidth() const
 {
-    return m_dayWidth;
+    return mDayWidth;
 }
 
 void DateTimeGrid::setDayWidth(qreal width)
 {
-    if (!(width > 0) || width == m_dayWidth) {
+    if (!(width > 0) || width == mDayWidth) {
         return;
     }
-    m_dayWidth = width;
+    mDayWidth = width;
     Q_EMIT gridChanged();
 }
 
 Scale DateTimeGrid::scale() const
 {
-    return m_scale;
+    return mScale;
 }
 
 void DateTimeGrid::setScale(Scale scale)
 {
-    if (scale == m_scale) {
+    if (scale == mScale) {
         return;
     }
-    m_scale = scale;
+    mScale = scale;
     Q_EMIT gridChanged();
 }
 
 bool DateTimeGrid::rowSeparators() const
 {
-    return m_rowSeparators;
+    return mRowSeparators;
 }
 
 void DateTimeGrid::setRowSeparators(bool enable)
 {
-    if (enable == m_rowSeparators) {
+    if (enable == mRowSeparators) {
         return;
     }
-    m_rowSeparators = enable;
+    mRowSeparators = enable;
     Q_EMIT gridChanged();
 }
 
 qreal DateTimeGrid::mapToChart(const QDateTime &dateTime) const
 {
-    return Geometry::xForDateTime(m_start, m_dayWidth, dateTime);
+    return Geometry::xForDateTime(mStart, mDayWidth, dateTime);
 }
 
 QDateTime DateTimeGrid::mapFromChart(qreal x) const
 {
-    return Geometry::dateTimeForX(m_start, m_dayWidth, x);
+    return Geometry::dateTimeForX(mStart, mDayWidth, x);
 }
 
 Span DateTimeGrid::mapToChart(const QDateTime &start, const QDateTime &end) const
@@ -109,7 +109,7 @@ Span DateTimeGrid::mapToChart(const QDateTime &start, const QDateTime &end) cons
 
 qint64 DateTimeGrid::snapSeconds() const
 {
-    return m_scale == ScaleHour ? 15 * 60 : 3600;
+    return mScale == ScaleHour ? 15 * 60 : 3600;
 }
 
 void DateTimeGrid::paintGrid(QPainter *painter, const QRectF &rect, qreal chartWidth, const AbstractRowController *rows,
@@ -121,16 +121,16 @@ void DateTimeGrid::paintGrid(QPainter *painter, const QRectF &rect, qreal chartW
     // The exposed stretch in logical positions.
     const qreal a = Geometry::mirroredX(rect.left(), chartWidth, direction);
     const qreal b = Geometry::mirroredX(rect.right(), chartWidth, direction);
-    const Scale unit = m_scale == ScaleHour ? ScaleHour : ScaleDay;
+    const Scale unit = mScale == ScaleHour ? ScaleHour : ScaleDay;
     const QList<Geometry::HeaderCell> cells =
-        Geometry::headerCells(m_start, m_dayWidth, unit, std::min(a, b), std::max(a, b), 1);
+        Geometry::headerCells(mStart, mDayWidth, unit, std::min(a, b), std::max(a, b), 1);
     for (const Geometry::HeaderCell &cell : cells) {
         const bool dayStart = cell.start.time() == QTime(0, 0);
         painter->setPen(dayStart ? dayLine : line);
         const qreal x = Geometry::mirroredX(cell.x, chartWidth, direction);
         painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
     }
-    if (m_rowSeparators && rows) {
+    if (mRowSeparators && rows) {
         painter->setPen(line);
         const int total = rows->totalHeight();
         for (QModelIndex index = rows->indexAt(0); index.isValid(); index = rows->indexBelow(index)) {
@@ -171,17 +171,17 @@ void DateTimeGrid::paintHeader(QPainter *painter, const QRectF &headerRect, qrea
 
     // Upper row: days (hour scale) or months (day scale, one cell per day
     // but labelled on the first of a month and at the left edge).
-    const QList<Geometry::HeaderCell> days = Geometry::headerCells(m_start, m_dayWidth, ScaleDay, from, to);
+    const QList<Geometry::HeaderCell> days = Geometry::headerCells(mStart, mDayWidth, ScaleDay, from, to);
     const QFontMetrics metrics = painter->fontMetrics();
-    if (m_scale == ScaleHour) {
+    if (mScale == ScaleHour) {
         for (const Geometry::HeaderCell &cell : days) {
             const QRectF r = cellRect(cell, headerRect.top(), half);
             painter->drawRect(r);
             const QString text = locale.toString(cell.start.date(), QLocale::LongFormat);
             painter->drawText(r, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, int(r.width()) - 4));
         }
-        const int step = Geometry::hourStep(m_dayWidth, metrics.horizontalAdvance(QStringLiteral("00")) + 6);
-        const QList<Geometry::HeaderCell> hours = Geometry::headerCells(m_start, m_dayWidth, ScaleHour, from, to, step);
+        const int step = Geometry::hourStep(mDayWidth, metrics.horizontalAdvance(QStringLiteral("00")) + 6);
+        const QList<Geometry::HeaderCell> hours = Geometry::headerCells(mStart, mDayWidth, ScaleHour, from, to, step);
         for (const Geometry::HeaderCell &cell : hours) {
             const QRectF r = cellRect(cell, headerRect.top() + half, headerRect.height() - half);
             painter->drawRect(r);

@@ -62,11 +62,11 @@ Q_SIGNALS:
     void gridChanged();
 
 private:
-    QDateTime m_start;
-    QDateTime m_end;
-    qreal m_dayWidth = 100.0;
-    Scale m_scale = ScaleDay;
-    bool m_rowSeparators = false;
+    QDateTime mStart;
+    QDateTime mEnd;
+    qreal mDayWidth = 100.0;
+    Scale mScale = ScaleDay;
+    bool mRowSeparators = false;
 };
 
 } // namespace Skein

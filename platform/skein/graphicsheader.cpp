@@ -10,20 +10,20 @@ namespace Skein {
 
 GraphicsHeader::GraphicsHeader(GraphicsView *view)
     : QWidget(view)
-    , m_view(view)
+    , mView(view)
 {
 }
 
 void GraphicsHeader::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    DateTimeGrid *grid = m_view->grid();
+    DateTimeGrid *grid = mView->grid();
     if (!grid) {
         return;
     }
     QPainter painter(this);
-    const qreal offset = m_view->mapToScene(QPoint(0, 0)).x();
-    grid->paintHeader(&painter, QRectF(rect()), offset, m_view->m_chartWidth, this);
+    const qreal offset = mView->mapToScene(QPoint(0, 0)).x();
+    grid->paintHeader(&painter, QRectF(rect()), offset, mView->mChartWidth, this);
 }
 
 } // namespace Skein

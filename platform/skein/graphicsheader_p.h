@@ -19,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    GraphicsView *const m_view;
+    GraphicsView *const mView;
 };
 
 } // namespace Skein

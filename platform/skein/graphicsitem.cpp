@@ -10,8 +10,8 @@
 namespace Skein {
 
 GraphicsItem::GraphicsItem(GraphicsView *view, const QModelIndex &index)
-    : m_view(view)
-    , m_index(index)
+    : mView(view)
+    , mIndex(index)
 {
     setFlag(QGraphicsItem::ItemIsSelectable, true);
 }
@@ -26,45 +26,45 @@ int GraphicsItem::type() const
 QRectF GraphicsItem::boundingRect() const
 {
     // Room for the pen around the bar.
-    return QRectF(QPointF(0, 0), m_rect.size()).adjusted(-1, -1, 1, 1);
+    return QRectF(QPointF(0, 0), mRect.size()).adjusted(-1, -1, 1, 1);
 }
 
 void GraphicsItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    ItemDelegate *delegate = m_view->itemDelegate();
-    if (!delegate || !m_index.isValid()) {
+    ItemDelegate *delegate = mView->itemDelegate();
+    if (!delegate || !mIndex.isValid()) {
         return;
     }
     StyleOptionGanttItem opt;
-    opt.initFrom(widget ? widget : m_view);
+    opt.initFrom(widget ? widget : mView);
     opt.state = option->state & ~QStyle::State_Selected;
     if (isSelected()) {
         opt.state |= QStyle::State_Selected;
     }
-    opt.itemRect = QRectF(QPointF(0, 0), m_rect.size());
+    opt.itemRect = QRectF(QPointF(0, 0), mRect.size());
     opt.boundingRect = opt.itemRect;
     opt.displayPosition = DisplayCenter;
-    opt.grid = m_view->grid();
-    opt.font = m_view->font();
-    delegate->paintGanttItem(painter, opt, m_index);
+    opt.grid = mView->grid();
+    opt.font = mView->font();
+    delegate->paintGanttItem(painter, opt, mIndex);
 }
 
 QModelIndex GraphicsItem::index() const
 {
-    return m_index;
+    return mIndex;
 }
 
 QRectF GraphicsItem::rect() const
 {
-    return m_rect;
+    return mRect;
 }
 
 void GraphicsItem::setRect(const QRectF &rect)
 {
-    if (rect.size() != m_rect.size()) {
+    if (rect.size() != mRect.size()) {
         prepareGeometryChange();
     }
-    m_rect = rect;
+    mRect = rect;
     setPos(rect.topLeft());
     update();
 }

@@ -30,9 +30,9 @@ public:
     void setRect(const QRectF &rect);
 
 private:
-    GraphicsView *const m_view;
-    const QModelIndex m_index;
-    QRectF m_rect;
+    GraphicsView *const mView;
+    const QModelIndex mIndex;
+    QRectF mRect;
 };
 
 } // namespace Skein

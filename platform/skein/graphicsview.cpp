@@ -21,9 +21,9 @@ namespace Skein {
 
 GraphicsView::GraphicsView(QWidget *parent)
     : QGraphicsView(parent)
-    , m_ownGrid(new DateTimeGrid(this))
-    , m_ownDelegate(new ItemDelegate(this))
-    , m_header(new GraphicsHeader(this))
+    , mOwnGrid(new DateTimeGrid(this))
+    , mOwnDelegate(new ItemDelegate(this))
+    , mHeader(new GraphicsHeader(this))
 {
     setScene(new QGraphicsScene(this));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -37,35 +37,35 @@ GraphicsView::GraphicsView(QWidget *parent)
 GraphicsView::~GraphicsView()
 {
     // Nothing the view listens to may call back into it while it goes.
-    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections)) {
+    for (const QMetaObject::Connection &connection : std::as_const(mModelConnections)) {
         disconnect(connection);
     }
-    if (m_grid) {
-        disconnect(m_grid, nullptr, this, nullptr);
+    if (mGrid) {
+        disconnect(mGrid, nullptr, this, nullptr);
     }
     // Items point back at the view: drop them while it is whole.
-    m_items.clear();
+    mItems.clear();
     scene()->clear();
 }
 
 QAbstractItemModel *GraphicsView::model() const
 {
-    return m_model;
+    return mModel;
 }
 
 void GraphicsView::setModel(QAbstractItemModel *model)
 {
-    if (model == m_model && !m_modelConnections.isEmpty() == bool(model)) {
+    if (model == mModel && !mModelConnections.isEmpty() == bool(model)) {
         return;
     }
-    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections)) {
+    for (const QMetaObject::Connection &connection : std::as_const(mModelConnections)) {
         disconnect(connection);
     }
-    m_modelConnections.clear();
-    m_model = model;
+    mModelConnections.clear();
+    mModel = model;
     if (model) {
         auto invalidate = [this] { invalidateLayout(); };
-        m_modelConnections = {
+        mModelConnections = {
             // The items go while their indexes are still valid: a persistent
             // index that the model has invalidated is slow to let go of.
             connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, invalidate),
@@ -83,7 +83,7 @@ void GraphicsView::setModel(QAbstractItemModel *model)
             connect(model, &QObject::destroyed, this, invalidate),
             connect(model, &QAbstractItemModel::dataChanged, this,
                     [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                        if (m_dirty) {
+                        if (mDirty) {
                             return;
                         }
                         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
@@ -99,42 +99,42 @@ void GraphicsView::setModel(QAbstractItemModel *model)
 
 AbstractRowController *GraphicsView::rowController() const
 {
-    return m_rowController;
+    return mRowController;
 }
 
 void GraphicsView::setRowController(AbstractRowController *controller)
 {
-    m_rowController = controller;
+    mRowController = controller;
     invalidateLayout();
 }
 
 DateTimeGrid *GraphicsView::grid() const
 {
-    return m_grid;
+    return mGrid;
 }
 
 void GraphicsView::setGrid(DateTimeGrid *grid)
 {
-    if (m_grid) {
-        disconnect(m_grid, nullptr, this, nullptr);
+    if (mGrid) {
+        disconnect(mGrid, nullptr, this, nullptr);
     }
-    m_grid = grid ? grid : m_ownGrid;
-    connect(m_grid, &DateTimeGrid::gridChanged, this, &GraphicsView::invalidateLayout);
-    if (m_grid != m_ownGrid) {
+    mGrid = grid ? grid : mOwnGrid;
+    connect(mGrid, &DateTimeGrid::gridChanged, this, &GraphicsView::invalidateLayout);
+    if (mGrid != mOwnGrid) {
         // A host's grid that goes away leaves the chart on its own one.
-        connect(m_grid, &QObject::destroyed, this, [this] { setGrid(nullptr); });
+        connect(mGrid, &QObject::destroyed, this, [this] { setGrid(nullptr); });
     }
     invalidateLayout();
 }
 
 ItemDelegate *GraphicsView::itemDelegate() const
 {
-    return m_delegate ? m_delegate.data() : m_ownDelegate;
+    return mDelegate ? mDelegate.data() : mOwnDelegate;
 }
 
 void GraphicsView::setItemDelegate(ItemDelegate *delegate)
 {
-    m_delegate = delegate ? delegate : m_ownDelegate;
+    mDelegate = delegate ? delegate : mOwnDelegate;
     viewport()->update();
 }
 
@@ -142,18 +142,18 @@ void GraphicsView::invalidateLayout()
 {
     // The items hold indexes of a model that is changing: drop them now,
     // place them anew once the changes are through.
-    m_items.clear();
+    mItems.clear();
     scene()->clear();
-    m_drag = Drag();
-    m_dirty = true;
-    m_header->update();
+    mDrag = Drag();
+    mDirty = true;
+    mHeader->update();
     viewport()->update();
-    if (!m_layoutQueued) {
-        m_layoutQueued = true;
+    if (!mLayoutQueued) {
+        mLayoutQueued = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                m_layoutQueued = false;
+                mLayoutQueued = false;
                 updateLayout();
             },
             Qt::QueuedConnection);
@@ -162,18 +162,18 @@ void GraphicsView::invalidateLayout()
 
 void GraphicsView::updateLayout() const
 {
-    if (m_dirty) {
+    if (mDirty) {
         const_cast<GraphicsView *>(this)->doLayout();
     }
 }
 
 void GraphicsView::doLayout()
 {
-    m_dirty = false;
-    m_items.clear();
+    mDirty = false;
+    mItems.clear();
     scene()->clear();
     DateTimeGrid *grid = this->grid();
-    const int headerHeight = m_rowController ? std::max(0, m_rowController->headerHeight()) : 0;
+    const int headerHeight = mRowController ? std::max(0, mRowController->headerHeight()) : 0;
     setViewportMargins(0, headerHeight, 0, 0);
 
     struct Entry {
@@ -184,19 +184,19 @@ void GraphicsView::doLayout()
     QList<Entry> entries;
     qreal right = 0;
     int height = 0;
-    if (m_model && m_rowController && grid) {
-        height = std::max(0, m_rowController->totalHeight());
-        const int itemHeight = m_rowController->maximumItemHeight();
-        const int rows = m_model->rowCount();
-        const int columns = m_model->columnCount();
+    if (mModel && mRowController && grid) {
+        height = std::max(0, mRowController->totalHeight());
+        const int itemHeight = mRowController->maximumItemHeight();
+        const int rows = mModel->rowCount();
+        const int columns = mModel->columnCount();
         for (int row = 0; row < rows; ++row) {
-            const QModelIndex first = m_model->index(row, 0);
-            if (!m_rowController->isRowVisible(first)) {
+            const QModelIndex first = mModel->index(row, 0);
+            if (!mRowController->isRowVisible(first)) {
                 continue;
             }
-            const Span vertical = Geometry::itemVerticalSpan(m_rowController->rowGeometry(first), itemHeight);
+            const Span vertical = Geometry::itemVerticalSpan(mRowController->rowGeometry(first), itemHeight);
             for (int column = 0; column < columns; ++column) {
-                const QModelIndex index = m_model->index(row, column);
+                const QModelIndex index = mModel->index(row, column);
                 const QDateTime start = index.data(StartTimeRole).toDateTime();
                 const QDateTime end = index.data(EndTimeRole).toDateTime();
                 if (!start.isValid() || !end.isValid() || index.data(ItemTypeRole).toInt() == TypeNone) {
@@ -214,30 +214,30 @@ void GraphicsView::doLayout()
     if (grid && grid->endDateTime().isValid()) {
         width = grid->mapToChart(grid->endDateTime());
     }
-    m_chartWidth = std::max<qreal>(width, viewport()->width());
-    m_placingScroll = true;
-    scene()->setSceneRect(0, 0, m_chartWidth, height);
+    mChartWidth = std::max<qreal>(width, viewport()->width());
+    mPlacingScroll = true;
+    scene()->setSceneRect(0, 0, mChartWidth, height);
     // A right-to-left scroll bar counts from the right end.
     QScrollBar *bar = horizontalScrollBar();
     if (layoutDirection() == Qt::RightToLeft) {
-        const qreal left = m_chartWidth - m_logicalScroll - viewport()->width();
+        const qreal left = mChartWidth - mLogicalScroll - viewport()->width();
         bar->setValue(bar->maximum() - qRound(left));
     } else {
-        bar->setValue(qRound(m_logicalScroll));
+        bar->setValue(qRound(mLogicalScroll));
     }
     // The view caches its scroll offset and misses a change of direction
     // that left the bar's value as it was.
     QGraphicsView::scrollContentsBy(0, 0);
-    m_placingScroll = false;
+    mPlacingScroll = false;
 
     for (const Entry &entry : std::as_const(entries)) {
         auto *item = new GraphicsItem(this, entry.index);
         item->setRect(visualRect(entry.x, entry.y));
         scene()->addItem(item);
-        m_items.insert(itemKey(entry.index), item);
+        mItems.insert(itemKey(entry.index), item);
     }
     placeHeader();
-    m_header->update();
+    mHeader->update();
 }
 
 void GraphicsView::updateItem(const QModelIndex &index)
@@ -258,7 +258,7 @@ void GraphicsView::updateItem(const QModelIndex &index)
         return;
     }
     const Span x = grid->mapToChart(start, end);
-    if (!(grid->endDateTime().isValid()) && x.end() > m_chartWidth) {
+    if (!(grid->endDateTime().isValid()) && x.end() > mChartWidth) {
         // The chart must grow to scroll to it.
         invalidateLayout();
         return;
@@ -269,22 +269,22 @@ void GraphicsView::updateItem(const QModelIndex &index)
 
 QRectF GraphicsView::visualRect(const Span &logical, const Span &vertical) const
 {
-    const qreal a = Geometry::mirroredX(logical.start(), m_chartWidth, layoutDirection());
-    const qreal b = Geometry::mirroredX(logical.end(), m_chartWidth, layoutDirection());
+    const qreal a = Geometry::mirroredX(logical.start(), mChartWidth, layoutDirection());
+    const qreal b = Geometry::mirroredX(logical.end(), mChartWidth, layoutDirection());
     return QRectF(std::min(a, b), vertical.start(), std::abs(b - a), vertical.length());
 }
 
 qreal GraphicsView::logicalX(qreal sceneX) const
 {
-    return Geometry::mirroredX(sceneX, m_chartWidth, layoutDirection());
+    return Geometry::mirroredX(sceneX, mChartWidth, layoutDirection());
 }
 
 void GraphicsView::placeHeader()
 {
     const QRect area = viewport()->geometry();
-    const int height = m_rowController ? std::max(0, m_rowController->headerHeight()) : 0;
-    m_header->setGeometry(area.left(), area.top() - height, area.width(), height);
-    m_header->setVisible(height > 0);
+    const int height = mRowController ? std::max(0, mRowController->headerHeight()) : 0;
+    mHeader->setGeometry(area.left(), area.top() - height, area.width(), height);
+    mHeader->setVisible(height > 0);
 }
 
 GraphicsItem *GraphicsView::itemAtViewport(const QPoint &pos) const
@@ -313,7 +313,7 @@ quint64 GraphicsView::itemKey(const QModelIndex &index)
 GraphicsItem *GraphicsView::graphicsItem(const QModelIndex &index) const
 {
     updateLayout();
-    GraphicsItem *item = m_items.value(itemKey(index));
+    GraphicsItem *item = mItems.value(itemKey(index));
     return item && item->index() == index ? item : nullptr;
 }
 
@@ -360,13 +360,13 @@ void GraphicsView::mousePressEvent(QMouseEvent *event)
     setFocus(Qt::MouseFocusReason);
     GraphicsItem *item = itemAtViewport(event->position().toPoint());
     scene()->clearSelection();
-    m_pressed = QPersistentModelIndex();
+    mPressed = QPersistentModelIndex();
     if (!item) {
         event->accept();
         return;
     }
     item->setSelected(true);
-    m_pressed = QPersistentModelIndex(item->index());
+    mPressed = QPersistentModelIndex(item->index());
     if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
@@ -375,12 +375,12 @@ void GraphicsView::mousePressEvent(QMouseEvent *event)
     const InteractionState state =
         itemDelegate()->interactionStateFor(item->mapFromScene(scenePos), optionFor(item), item->index());
     if (state != StateNone) {
-        m_drag.index = QPersistentModelIndex(item->index());
-        m_drag.state = state;
-        m_drag.pressLogicalX = logicalX(scenePos.x());
-        m_drag.original = {item->index().data(StartTimeRole).toDateTime(), item->index().data(EndTimeRole).toDateTime()};
-        m_drag.current = m_drag.original;
-        m_drag.originalRect = item->rect();
+        mDrag.index = QPersistentModelIndex(item->index());
+        mDrag.state = state;
+        mDrag.pressLogicalX = logicalX(scenePos.x());
+        mDrag.original = {item->index().data(StartTimeRole).toDateTime(), item->index().data(EndTimeRole).toDateTime()};
+        mDrag.current = mDrag.original;
+        mDrag.originalRect = item->rect();
     }
     event->accept();
 }
@@ -389,7 +389,7 @@ void GraphicsView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF scenePos = mapToScene(event->position().toPoint());
     DateTimeGrid *grid = this->grid();
-    if (m_drag.state == StateNone || !m_drag.index.isValid()) {
+    if (mDrag.state == StateNone || !mDrag.index.isValid()) {
         // Show what a press would do.
         Qt::CursorShape shape = Qt::ArrowCursor;
         if (GraphicsItem *item = itemAtViewport(event->position().toPoint())) {
@@ -408,28 +408,28 @@ void GraphicsView::mouseMoveEvent(QMouseEvent *event)
         viewport()->setCursor(shape);
         return;
     }
-    GraphicsItem *item = graphicsItem(m_drag.index);
+    GraphicsItem *item = graphicsItem(mDrag.index);
     if (!item || !grid) {
-        m_drag = Drag();
+        mDrag = Drag();
         return;
     }
-    const qreal dx = logicalX(scenePos.x()) - m_drag.pressLogicalX;
+    const qreal dx = logicalX(scenePos.x()) - mDrag.pressLogicalX;
     const qint64 seconds = Geometry::snappedSeconds(qRound64(dx / grid->dayWidth() * 86400.0), grid->snapSeconds());
-    m_drag.current =
-        Geometry::draggedRange(m_drag.original, m_drag.state, seconds, grid->snapSeconds(), layoutDirection());
-    const Span x = grid->mapToChart(m_drag.current.start, m_drag.current.end);
-    item->setRect(visualRect(x, Span(m_drag.originalRect.top(), m_drag.originalRect.height())));
+    mDrag.current =
+        Geometry::draggedRange(mDrag.original, mDrag.state, seconds, grid->snapSeconds(), layoutDirection());
+    const Span x = grid->mapToChart(mDrag.current.start, mDrag.current.end);
+    item->setRect(visualRect(x, Span(mDrag.originalRect.top(), mDrag.originalRect.height())));
     ensureVisible(QRectF(scenePos, QSizeF(1, 1)), 20, 0);
 }
 
 void GraphicsView::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    const QPersistentModelIndex pressed = m_pressed;
-    m_pressed = QPersistentModelIndex();
-    if (m_drag.state != StateNone && m_drag.index.isValid()) {
+    const QPersistentModelIndex pressed = mPressed;
+    mPressed = QPersistentModelIndex();
+    if (mDrag.state != StateNone && mDrag.index.isValid()) {
         const bool changed =
-            m_drag.current.start != m_drag.original.start || m_drag.current.end != m_drag.original.end;
+            mDrag.current.start != mDrag.original.start || mDrag.current.end != mDrag.original.end;
         if (changed) {
             endDrag(true);
             return;
@@ -445,17 +445,17 @@ void GraphicsView::endDrag(bool commit)
 {
     // Take what the write needs first: the model's answer may rebuild the
     // scene (and a host may rebuild the model) before setItemData returns.
-    const Drag drag = m_drag;
-    m_drag = Drag();
+    const Drag drag = mDrag;
+    mDrag = Drag();
     if (GraphicsItem *item = graphicsItem(drag.index)) {
         item->setRect(drag.originalRect);
     }
-    if (!commit || !m_model || !drag.index.isValid()) {
+    if (!commit || !mModel || !drag.index.isValid()) {
         return;
     }
     const QPointer<GraphicsView> self(this);
     const bool written =
-        m_model->setItemData(drag.index, {{StartTimeRole, drag.current.start}, {EndTimeRole, drag.current.end}});
+        mModel->setItemData(drag.index, {{StartTimeRole, drag.current.start}, {EndTimeRole, drag.current.end}});
     if (self && !written) {
         updateItem(drag.index);
     }
@@ -464,7 +464,7 @@ void GraphicsView::endDrag(bool commit)
 void GraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
-    m_drag = Drag();
+    mDrag = Drag();
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid()) {
         Q_EMIT activated(index);
@@ -473,7 +473,7 @@ void GraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void GraphicsView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_drag.state != StateNone) {
+    if (event->key() == Qt::Key_Escape && mDrag.state != StateNone) {
         endDrag(false);
         event->accept();
         return;
@@ -493,11 +493,11 @@ void GraphicsView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
     if (dx) {
-        if (!m_placingScroll) {
+        if (!mPlacingScroll) {
             const qreal left = mapToScene(QPoint(0, 0)).x();
-            m_logicalScroll = layoutDirection() == Qt::RightToLeft ? m_chartWidth - left - viewport()->width() : left;
+            mLogicalScroll = layoutDirection() == Qt::RightToLeft ? mChartWidth - left - viewport()->width() : left;
         }
-        m_header->update();
+        mHeader->update();
     }
 }
 
@@ -513,7 +513,7 @@ void GraphicsView::drawBackground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsView::drawBackground(painter, rect);
     if (DateTimeGrid *grid = this->grid()) {
-        grid->paintGrid(painter, rect.intersected(sceneRect()), m_chartWidth, m_rowController, layoutDirection());
+        grid->paintGrid(painter, rect.intersected(sceneRect()), mChartWidth, mRowController, layoutDirection());
     }
 }
 

@@ -85,26 +85,26 @@ private:
     QRectF visualRect(const Span &logical, const Span &vertical) const;
     void endDrag(bool commit);
 
-    QPointer<QAbstractItemModel> m_model;
-    QList<QMetaObject::Connection> m_modelConnections;
-    AbstractRowController *m_rowController = nullptr;
-    QPointer<DateTimeGrid> m_grid;
-    QPointer<ItemDelegate> m_delegate;
-    DateTimeGrid *const m_ownGrid;
-    ItemDelegate *const m_ownDelegate;
-    GraphicsHeader *const m_header;
+    QPointer<QAbstractItemModel> mModel;
+    QList<QMetaObject::Connection> mModelConnections;
+    AbstractRowController *mRowController = nullptr;
+    QPointer<DateTimeGrid> mGrid;
+    QPointer<ItemDelegate> mDelegate;
+    DateTimeGrid *const mOwnGrid;
+    ItemDelegate *const mOwnDelegate;
+    GraphicsHeader *const mHeader;
 
     // Scene state, rebuilt lazily after the model or the geometry changed.
-    mutable bool m_dirty = true;
-    bool m_layoutQueued = false;
+    mutable bool mDirty = true;
+    bool mLayoutQueued = false;
     // By row and column (the items are cells of the top level).
-    mutable QHash<quint64, GraphicsItem *> m_items;
+    mutable QHash<quint64, GraphicsItem *> mItems;
     static quint64 itemKey(const QModelIndex &index);
-    mutable qreal m_chartWidth = 0;
+    mutable qreal mChartWidth = 0;
     // Where the viewport's start-side edge is, in logical chart positions:
     // kept over a layout, so that a right-to-left chart opens at its start.
-    qreal m_logicalScroll = 0;
-    bool m_placingScroll = false;
+    qreal mLogicalScroll = 0;
+    bool mPlacingScroll = false;
 
     struct Drag {
         QPersistentModelIndex index;
@@ -114,8 +114,8 @@ private:
         Geometry::TimeRange current;
         QRectF originalRect;
     };
-    Drag m_drag;
-    QPersistentModelIndex m_pressed;
+    Drag mDrag;
+    QPersistentModelIndex mPressed;
 };
 
 } // namespace Skein

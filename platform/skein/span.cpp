@@ -3,14 +3,14 @@
 namespace Skein {
 
 Span::Span(qreal start, qreal length)
-    : m_start(start)
-    , m_length(length)
+    : mStart(start)
+    , mLength(length)
 {
 }
 
 bool Span::operator==(const Span &other) const
 {
-    return qFuzzyCompare(1 + m_start, 1 + other.m_start) && qFuzzyCompare(1 + m_length, 1 + other.m_length);
+    return qFuzzyCompare(1 + mStart, 1 + other.mStart) && qFuzzyCompare(1 + mLength, 1 + other.mLength);
 }
 
 } // namespace Skein

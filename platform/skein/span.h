@@ -11,20 +11,20 @@ public:
     Span() = default;
     Span(qreal start, qreal length);
 
-    qreal start() const { return m_start; }
-    qreal length() const { return m_length; }
-    qreal end() const { return m_start + m_length; }
-    void setStart(qreal start) { m_start = start; }
-    void setLength(qreal length) { m_length = length; }
+    qreal start() const { return mStart; }
+    qreal length() const { return mLength; }
+    qreal end() const { return mStart + mLength; }
+    void setStart(qreal start) { mStart = start; }
+    void setLength(qreal length) { mLength = length; }
     // A span with a negative length is not valid.
-    bool isValid() const { return m_length >= 0; }
+    bool isValid() const { return mLength >= 0; }
 
     bool operator==(const Span &other) const;
     bool operator!=(const Span &other) const { return !(*this == other); }
 
 private:
-    qreal m_start = -1;
-    qreal m_length = -1;
+    qreal mStart = -1;
+    qreal mLength = -1;
 };
 
 } // namespace Skein

@@ -11,12 +11,12 @@ TalCheckableProxyModel::~TalCheckableProxyModel() = default;
 
 void TalCheckableProxyModel::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    if (selectionModel == m_selectionModel)
+    if (selectionModel == mSelectionModel)
         return;
-    disconnect(m_selectionConnection);
-    m_selectionModel = selectionModel;
+    disconnect(mSelectionConnection);
+    mSelectionModel = selectionModel;
     if (selectionModel)
-        m_selectionConnection = connect(selectionModel, &QItemSelectionModel::selectionChanged, this,
+        mSelectionConnection = connect(selectionModel, &QItemSelectionModel::selectionChanged, this,
                                         &TalCheckableProxyModel::onSelectionChanged);
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
@@ -24,7 +24,7 @@ void TalCheckableProxyModel::setSelectionModel(QItemSelectionModel *selectionMod
 
 QItemSelectionModel *TalCheckableProxyModel::selectionModel() const
 {
-    return m_selectionModel;
+    return mSelectionModel;
 }
 
 Qt::ItemFlags TalCheckableProxyModel::flags(const QModelIndex &index) const
@@ -37,9 +37,9 @@ Qt::ItemFlags TalCheckableProxyModel::flags(const QModelIndex &index) const
 
 QModelIndex TalCheckableProxyModel::selectionIndex(const QModelIndex &proxyIndex) const
 {
-    if (!m_selectionModel || !proxyIndex.isValid())
+    if (!mSelectionModel || !proxyIndex.isValid())
         return {};
-    const QAbstractItemModel *target = m_selectionModel->model();
+    const QAbstractItemModel *target = mSelectionModel->model();
     if (target == this)
         return proxyIndex;
     if (target == sourceModel())
@@ -49,11 +49,11 @@ QModelIndex TalCheckableProxyModel::selectionIndex(const QModelIndex &proxyIndex
 
 QVariant TalCheckableProxyModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::CheckStateRole && index.isValid() && index.column() == 0 && m_selectionModel) {
+    if (role == Qt::CheckStateRole && index.isValid() && index.column() == 0 && mSelectionModel) {
         const QModelIndex s = selectionIndex(index);
         if (!s.isValid())
             return int(Qt::Unchecked);
-        return int(m_selectionModel->isSelected(s) ? Qt::Checked : Qt::Unchecked);
+        return int(mSelectionModel->isSelected(s) ? Qt::Checked : Qt::Unchecked);
     }
     return QIdentityProxyModel::data(index, role);
 }
@@ -69,13 +69,13 @@ bool TalCheckableProxyModel::setData(const QModelIndex &index, const QVariant &v
     const int state = value.toInt(&ok);
     if (!ok)
         return false;
-    m_selectionModel->select(s, state == Qt::Checked ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    mSelectionModel->select(s, state == Qt::Checked ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
     return true;
 }
 
 void TalCheckableProxyModel::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    const bool overSource = m_selectionModel && m_selectionModel->model() != this;
+    const bool overSource = mSelectionModel && mSelectionModel->model() != this;
     for (const QItemSelection &part : {selected, deselected}) {
         for (const QItemSelectionRange &range : part) {
             QModelIndex top = QModelIndex(range.topLeft()).siblingAtColumn(0);

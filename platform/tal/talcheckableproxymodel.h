@@ -30,6 +30,6 @@ private:
     QModelIndex selectionIndex(const QModelIndex &proxyIndex) const;
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
 
-    QPointer<QItemSelectionModel> m_selectionModel;
-    QMetaObject::Connection m_selectionConnection;
+    QPointer<QItemSelectionModel> mSelectionModel;
+    QMetaObject::Connection mSelectionConnection;
 };

@@ -12,12 +12,12 @@ void TalDescendantsProxyModel::setSourceModel(QAbstractItemModel *model)
     if (model == sourceModel())
         return;
     beginResetModel();
-    for (const auto &c : std::as_const(m_connections))
+    for (const auto &c : std::as_const(mConnections))
         disconnect(c);
-    m_connections.clear();
+    mConnections.clear();
     QAbstractProxyModel::setSourceModel(model);
     if (model) {
-        m_connections << connect(model, &QAbstractItemModel::rowsInserted, this, &TalDescendantsProxyModel::onRowsInserted)
+        mConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &TalDescendantsProxyModel::onRowsInserted)
                       << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                                  &TalDescendantsProxyModel::onRowsAboutToBeRemoved)
                       << connect(model, &QAbstractItemModel::rowsRemoved, this, &TalDescendantsProxyModel::onRowsRemoved)
@@ -57,26 +57,26 @@ void TalDescendantsProxyModel::setSourceModel(QAbstractItemModel *model)
 
 void TalDescendantsProxyModel::setDisplayAncestorData(bool display)
 {
-    if (display == m_displayAncestorData)
+    if (display == mDisplayAncestorData)
         return;
-    m_displayAncestorData = display;
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::DisplayRole});
+    mDisplayAncestorData = display;
+    if (!mRows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(mRows.size()) - 1, 0), {Qt::DisplayRole});
 }
 
 bool TalDescendantsProxyModel::displayAncestorData() const
 {
-    return m_displayAncestorData;
+    return mDisplayAncestorData;
 }
 
 void TalDescendantsProxyModel::setAncestorSeparator(const QString &separator)
 {
-    m_separator = separator;
+    mSeparator = separator;
 }
 
 QString TalDescendantsProxyModel::ancestorSeparator() const
 {
-    return m_separator;
+    return mSeparator;
 }
 
 QList<QPersistentModelIndex> TalDescendantsProxyModel::subtrees(const QModelIndex &parent, int first, int last) const
@@ -104,35 +104,35 @@ QList<QPersistentModelIndex> TalDescendantsProxyModel::subtrees(const QModelInde
 
 void TalDescendantsProxyModel::rebuild()
 {
-    m_rows.clear();
+    mRows.clear();
     invalidatePositions();
     if (sourceModel())
-        m_rows = subtrees(QModelIndex(), 0, sourceModel()->rowCount() - 1);
+        mRows = subtrees(QModelIndex(), 0, sourceModel()->rowCount() - 1);
 }
 
 void TalDescendantsProxyModel::invalidatePositions()
 {
-    m_positions.clear();
-    m_positionsValid = false;
+    mPositions.clear();
+    mPositionsValid = false;
 }
 
 int TalDescendantsProxyModel::flatRow(const QModelIndex &sourceIndex) const
 {
     if (!sourceIndex.isValid())
         return -1;
-    if (!m_positionsValid) {
-        m_positions.clear();
-        m_positions.reserve(m_rows.size());
-        for (int i = 0; i < m_rows.size(); ++i)
-            m_positions.insert(m_rows.at(i), i);
-        m_positionsValid = true;
+    if (!mPositionsValid) {
+        mPositions.clear();
+        mPositions.reserve(mRows.size());
+        for (int i = 0; i < mRows.size(); ++i)
+            mPositions.insert(mRows.at(i), i);
+        mPositionsValid = true;
     }
-    return m_positions.value(QPersistentModelIndex(sourceIndex.siblingAtColumn(0)), -1);
+    return mPositions.value(QPersistentModelIndex(sourceIndex.siblingAtColumn(0)), -1);
 }
 
 QModelIndex TalDescendantsProxyModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columnCount())
+    if (parent.isValid() || row < 0 || row >= mRows.size() || column < 0 || column >= columnCount())
         return {};
     return createIndex(row, column);
 }
@@ -150,7 +150,7 @@ QModelIndex TalDescendantsProxyModel::sibling(int row, int column, const QModelI
 
 int TalDescendantsProxyModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(mRows.size());
 }
 
 int TalDescendantsProxyModel::columnCount(const QModelIndex &parent) const
@@ -162,7 +162,7 @@ int TalDescendantsProxyModel::columnCount(const QModelIndex &parent) const
 
 bool TalDescendantsProxyModel::hasChildren(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_rows.isEmpty();
+    return !parent.isValid() && !mRows.isEmpty();
 }
 
 QVariant TalDescendantsProxyModel::data(const QModelIndex &index, int role) const
@@ -172,11 +172,11 @@ QVariant TalDescendantsProxyModel::data(const QModelIndex &index, int role) cons
     const QModelIndex source = mapToSource(index);
     if (!source.isValid())
         return {};
-    if (m_displayAncestorData && role == Qt::DisplayRole && index.column() == 0) {
+    if (mDisplayAncestorData && role == Qt::DisplayRole && index.column() == 0) {
         QStringList path{source.data(role).toString()};
         for (QModelIndex p = source.parent(); p.isValid(); p = p.parent())
             path.prepend(p.data(role).toString());
-        return path.join(m_separator);
+        return path.join(mSeparator);
     }
     return source.data(role);
 }
@@ -190,9 +190,9 @@ QVariant TalDescendantsProxyModel::headerData(int section, Qt::Orientation orien
 
 QModelIndex TalDescendantsProxyModel::mapToSource(const QModelIndex &proxyIndex) const
 {
-    if (!proxyIndex.isValid() || proxyIndex.model() != this || proxyIndex.row() >= m_rows.size())
+    if (!proxyIndex.isValid() || proxyIndex.model() != this || proxyIndex.row() >= mRows.size())
         return {};
-    const QModelIndex first = m_rows.at(proxyIndex.row());
+    const QModelIndex first = mRows.at(proxyIndex.row());
     return proxyIndex.column() == 0 ? first : first.siblingAtColumn(proxyIndex.column());
 }
 
@@ -225,7 +225,7 @@ void TalDescendantsProxyModel::onRowsInserted(const QModelIndex &parent, int fir
         return; // under a row this model does not know: nothing to show
     beginInsertRows(QModelIndex(), position, position + int(added.size()) - 1);
     for (int i = 0; i < added.size(); ++i)
-        m_rows.insert(position + i, added.at(i));
+        mRows.insert(position + i, added.at(i));
     invalidatePositions();
     endInsertRows();
 }
@@ -238,17 +238,17 @@ void TalDescendantsProxyModel::onRowsAboutToBeRemoved(const QModelIndex &parent,
     const int start = flatRow(gone.first());
     if (start < 0)
         return;
-    m_removing = true;
+    mRemoving = true;
     beginRemoveRows(QModelIndex(), start, start + int(gone.size()) - 1);
-    m_rows.remove(start, gone.size());
+    mRows.remove(start, gone.size());
     invalidatePositions();
 }
 
 void TalDescendantsProxyModel::onRowsRemoved()
 {
-    if (!m_removing)
+    if (!mRemoving)
         return;
-    m_removing = false;
+    mRemoving = false;
     endRemoveRows();
 }
 
@@ -270,20 +270,20 @@ void TalDescendantsProxyModel::onDataChanged(const QModelIndex &topLeft, const Q
 void TalDescendantsProxyModel::onLayoutAboutToBeChanged()
 {
     Q_EMIT layoutAboutToBeChanged();
-    m_layoutProxyIndexes = persistentIndexList();
-    m_layoutSourceIndexes.clear();
-    for (const QModelIndex &proxy : std::as_const(m_layoutProxyIndexes))
-        m_layoutSourceIndexes << QPersistentModelIndex(mapToSource(proxy));
+    mLayoutProxyIndexes = persistentIndexList();
+    mLayoutSourceIndexes.clear();
+    for (const QModelIndex &proxy : std::as_const(mLayoutProxyIndexes))
+        mLayoutSourceIndexes << QPersistentModelIndex(mapToSource(proxy));
 }
 
 void TalDescendantsProxyModel::onLayoutChanged()
 {
     rebuild();
     QModelIndexList updated;
-    for (const QPersistentModelIndex &source : std::as_const(m_layoutSourceIndexes))
+    for (const QPersistentModelIndex &source : std::as_const(mLayoutSourceIndexes))
         updated << mapFromSource(source);
-    changePersistentIndexList(m_layoutProxyIndexes, updated);
-    m_layoutProxyIndexes.clear();
-    m_layoutSourceIndexes.clear();
+    changePersistentIndexList(mLayoutProxyIndexes, updated);
+    mLayoutProxyIndexes.clear();
+    mLayoutSourceIndexes.clear();
     Q_EMIT layoutChanged();
 }

@@ -51,13 +51,13 @@ private:
     void onLayoutAboutToBeChanged();
     void onLayoutChanged();
 
-    QList<QPersistentModelIndex> m_rows;
-    mutable QHash<QPersistentModelIndex, int> m_positions;
-    mutable bool m_positionsValid = false;
-    bool m_displayAncestorData = false;
-    QString m_separator = QStringLiteral(" / ");
-    bool m_removing = false;
-    QList<QMetaObject::Connection> m_connections;
-    QModelIndexList m_layoutProxyIndexes;
-    QList<QPersistentModelIndex> m_layoutSourceIndexes;
+    QList<QPersistentModelIndex> mRows;
+    mutable QHash<QPersistentModelIndex, int> mPositions;
+    mutable bool mPositionsValid = false;
+    bool mDisplayAncestorData = false;
+    QString mSeparator = QStringLiteral(" / ");
+    bool mRemoving = false;
+    QList<QMetaObject::Connection> mConnections;
+    QModelIndexList mLayoutProxyIndexes;
+    QList<QPersistentModelIndex> mLayoutSourceIndexes;
 };

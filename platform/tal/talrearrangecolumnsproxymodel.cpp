@@ -10,23 +10,23 @@ TalRearrangeColumnsProxyModel::~TalRearrangeColumnsProxyModel() = default;
 void TalRearrangeColumnsProxyModel::setSourceColumns(const QList<int> &columns)
 {
     beginResetModel();
-    m_sourceColumns = columns;
+    mSourceColumns = columns;
     endResetModel();
 }
 
 QList<int> TalRearrangeColumnsProxyModel::sourceColumns() const
 {
-    return m_sourceColumns;
+    return mSourceColumns;
 }
 
 int TalRearrangeColumnsProxyModel::proxyColumnForSourceColumn(int sourceColumn) const
 {
-    return m_sourceColumns.indexOf(sourceColumn);
+    return mSourceColumns.indexOf(sourceColumn);
 }
 
 int TalRearrangeColumnsProxyModel::sourceColumnForProxyColumn(int proxyColumn) const
 {
-    return m_sourceColumns.value(proxyColumn, -1);
+    return mSourceColumns.value(proxyColumn, -1);
 }
 
 void TalRearrangeColumnsProxyModel::setSourceModel(QAbstractItemModel *model)
@@ -34,13 +34,13 @@ void TalRearrangeColumnsProxyModel::setSourceModel(QAbstractItemModel *model)
     if (model == sourceModel())
         return;
     beginResetModel();
-    for (const auto &c : std::as_const(m_connections))
+    for (const auto &c : std::as_const(mConnections))
         disconnect(c);
-    m_connections.clear();
+    mConnections.clear();
     QAbstractProxyModel::setSourceModel(model);
     if (model) {
         auto *m = model;
-        m_connections << connect(m, &QAbstractItemModel::dataChanged, this, &TalRearrangeColumnsProxyModel::onDataChanged)
+        mConnections << connect(m, &QAbstractItemModel::dataChanged, this, &TalRearrangeColumnsProxyModel::onDataChanged)
                       << connect(m, &QAbstractItemModel::headerDataChanged, this, &TalRearrangeColumnsProxyModel::onHeaderDataChanged)
                       << connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this,
                                  [this](const QModelIndex &p, int first, int last) {
@@ -75,14 +75,14 @@ void TalRearrangeColumnsProxyModel::setSourceModel(QAbstractItemModel *model)
 
 QModelIndex TalRearrangeColumnsProxyModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (!sourceModel() || row < 0 || column < 0 || column >= m_sourceColumns.size())
+    if (!sourceModel() || row < 0 || column < 0 || column >= mSourceColumns.size())
         return {};
     if (parent.isValid() && parent.model() != this)
         return {};
     const QModelIndex sourceParent = mapToSource(parent);
     if (parent.isValid() && !sourceParent.isValid())
         return {};
-    const QModelIndex sourceIndex = sourceModel()->index(row, m_sourceColumns.at(column), sourceParent);
+    const QModelIndex sourceIndex = sourceModel()->index(row, mSourceColumns.at(column), sourceParent);
     if (!sourceIndex.isValid())
         return {};
     return createIndex(row, column, sourceIndex.internalId());
@@ -107,7 +107,7 @@ QModelIndex TalRearrangeColumnsProxyModel::sibling(int row, int column, const QM
 
 int TalRearrangeColumnsProxyModel::rowCount(const QModelIndex &parent) const
 {
-    if (!sourceModel() || m_sourceColumns.isEmpty())
+    if (!sourceModel() || mSourceColumns.isEmpty())
         return 0;
     const QModelIndex sourceParent = mapToSource(parent);
     if (parent.isValid() && !sourceParent.isValid())
@@ -121,12 +121,12 @@ int TalRearrangeColumnsProxyModel::columnCount(const QModelIndex &parent) const
         return 0;
     if (parent.isValid() && parent.model() != this)
         return 0;
-    return int(m_sourceColumns.size());
+    return int(mSourceColumns.size());
 }
 
 bool TalRearrangeColumnsProxyModel::hasChildren(const QModelIndex &parent) const
 {
-    if (!sourceModel() || m_sourceColumns.isEmpty())
+    if (!sourceModel() || mSourceColumns.isEmpty())
         return false;
     const QModelIndex sourceParent = mapToSource(parent);
     if (parent.isValid() && !sourceParent.isValid())
@@ -169,13 +169,13 @@ QModelIndex TalRearrangeColumnsProxyModel::mapFromSource(const QModelIndex &sour
 
 QModelIndex TalRearrangeColumnsProxyModel::mapParentFromSource(const QModelIndex &sourceParent) const
 {
-    if (!sourceParent.isValid() || m_sourceColumns.isEmpty())
+    if (!sourceParent.isValid() || mSourceColumns.isEmpty())
         return {};
     int proxyColumn = proxyColumnForSourceColumn(sourceParent.column());
     QModelIndex cell = sourceParent;
     if (proxyColumn < 0) {
         proxyColumn = 0;
-        cell = sourceParent.sibling(sourceParent.row(), m_sourceColumns.first());
+        cell = sourceParent.sibling(sourceParent.row(), mSourceColumns.first());
         if (!cell.isValid())
             return {};
     }
@@ -186,8 +186,8 @@ std::pair<int, int> TalRearrangeColumnsProxyModel::proxyColumnSpan(int firstSour
 {
     int first = -1;
     int last = -1;
-    for (int i = 0; i < m_sourceColumns.size(); ++i) {
-        const int c = m_sourceColumns.at(i);
+    for (int i = 0; i < mSourceColumns.size(); ++i) {
+        const int c = mSourceColumns.at(i);
         if (c >= firstSource && c <= lastSource) {
             if (first < 0)
                 first = i;
@@ -230,23 +230,23 @@ void TalRearrangeColumnsProxyModel::onLayoutAboutToBeChanged(const QList<QPersis
             proxyParents << mapped;
     }
     Q_EMIT layoutAboutToBeChanged(proxyParents, hint);
-    m_layoutProxyIndexes = persistentIndexList();
-    m_layoutSourceIndexes.clear();
-    m_layoutSourceIndexes.reserve(m_layoutProxyIndexes.size());
-    for (const QModelIndex &proxy : std::as_const(m_layoutProxyIndexes))
-        m_layoutSourceIndexes << QPersistentModelIndex(mapToSource(proxy));
+    mLayoutProxyIndexes = persistentIndexList();
+    mLayoutSourceIndexes.clear();
+    mLayoutSourceIndexes.reserve(mLayoutProxyIndexes.size());
+    for (const QModelIndex &proxy : std::as_const(mLayoutProxyIndexes))
+        mLayoutSourceIndexes << QPersistentModelIndex(mapToSource(proxy));
 }
 
 void TalRearrangeColumnsProxyModel::onLayoutChanged(const QList<QPersistentModelIndex> &parents,
                                                     QAbstractItemModel::LayoutChangeHint hint)
 {
     QModelIndexList updated;
-    updated.reserve(m_layoutSourceIndexes.size());
-    for (const QPersistentModelIndex &source : std::as_const(m_layoutSourceIndexes))
+    updated.reserve(mLayoutSourceIndexes.size());
+    for (const QPersistentModelIndex &source : std::as_const(mLayoutSourceIndexes))
         updated << mapFromSource(source);
-    changePersistentIndexList(m_layoutProxyIndexes, updated);
-    m_layoutProxyIndexes.clear();
-    m_layoutSourceIndexes.clear();
+    changePersistentIndexList(mLayoutProxyIndexes, updated);
+    mLayoutProxyIndexes.clear();
+    mLayoutSourceIndexes.clear();
 
     QList<QPersistentModelIndex> proxyParents;
     for (const QPersistentModelIndex &p : parents) {

@@ -50,8 +50,8 @@ private:
     void onLayoutAboutToBeChanged(const QList<QPersistentModelIndex> &parents, QAbstractItemModel::LayoutChangeHint hint);
     void onLayoutChanged(const QList<QPersistentModelIndex> &parents, QAbstractItemModel::LayoutChangeHint hint);
 
-    QList<int> m_sourceColumns;
-    QList<QMetaObject::Connection> m_connections;
-    QModelIndexList m_layoutProxyIndexes;
-    QList<QPersistentModelIndex> m_layoutSourceIndexes;
+    QList<int> mSourceColumns;
+    QList<QMetaObject::Connection> mConnections;
+    QModelIndexList mLayoutProxyIndexes;
+    QList<QPersistentModelIndex> mLayoutSourceIndexes;
 };

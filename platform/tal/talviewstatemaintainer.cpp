@@ -5,7 +5,7 @@
 
 TalViewStateMaintainerBase::TalViewStateMaintainerBase(const TalConfigGroup &configGroup, QObject *parent)
     : QObject(parent)
-    , m_configGroup(configGroup)
+    , mConfigGroup(configGroup)
 {
 }
 
@@ -13,28 +13,28 @@ TalViewStateMaintainerBase::~TalViewStateMaintainerBase() = default;
 
 TalConfigGroup TalViewStateMaintainerBase::configGroup() const
 {
-    return m_configGroup;
+    return mConfigGroup;
 }
 
 void TalViewStateMaintainerBase::setView(QAbstractItemView *view)
 {
-    m_view = view;
-    m_selectionModel = view ? view->selectionModel() : nullptr;
+    mView = view;
+    mSelectionModel = view ? view->selectionModel() : nullptr;
 }
 
 QAbstractItemView *TalViewStateMaintainerBase::view() const
 {
-    return m_view;
+    return mView;
 }
 
 void TalViewStateMaintainerBase::setSelectionModel(QItemSelectionModel *selectionModel)
 {
-    m_selectionModel = selectionModel;
+    mSelectionModel = selectionModel;
 }
 
 QItemSelectionModel *TalViewStateMaintainerBase::selectionModel() const
 {
-    if (m_view && m_view->selectionModel())
-        return m_view->selectionModel();
-    return m_selectionModel;
+    if (mView && mView->selectionModel())
+        return mView->selectionModel();
+    return mSelectionModel;
 }

@@ -32,12 +32,12 @@ public:
 
 protected:
     // The saver of a restore that may still be waiting for rows.
-    QPointer<QObject> m_restoring;
+    QPointer<QObject> mRestoring;
 
 private:
-    TalConfigGroup m_configGroup;
-    QPointer<QAbstractItemView> m_view;
-    QPointer<QItemSelectionModel> m_selectionModel;
+    TalConfigGroup mConfigGroup;
+    QPointer<QAbstractItemView> mView;
+    QPointer<QItemSelectionModel> mSelectionModel;
 };
 
 // StateSaver is a QObject with a (QObject *parent) constructor, setView,
@@ -64,10 +64,10 @@ public:
     void restoreState() override
     {
         // A new restore replaces one still waiting for its rows.
-        delete m_restoring.data();
+        delete mRestoring.data();
         auto *saver = new StateSaver(this);
         attach(saver);
-        m_restoring = saver;
+        mRestoring = saver;
         saver->restoreState(configGroup());
     }
 

@@ -105,7 +105,7 @@ private:
 
 bool ColumnSelectionSaver::isRestoring(const QItemSelectionModel *selectionModel) const
 {
-    const auto *saver = qobject_cast<const Aurex::ETMViewStateSaver *>(m_restoring.data());
+    const auto *saver = qobject_cast<const Aurex::ETMViewStateSaver *>(mRestoring.data());
     return saver && saver->isRestoring() && saver->selectionModel() == selectionModel;
 }
 

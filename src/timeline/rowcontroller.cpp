@@ -9,32 +9,32 @@ RowController::~RowController() = default;
 
 void RowController::setModel(QStandardItemModel *model)
 {
-    m_model = model;
+    mModel = model;
 }
 
 void RowController::setRowHeight(int height)
 {
-    m_rowHeight = std::max(height, 1);
+    mRowHeight = std::max(height, 1);
 }
 
 int RowController::rowHeight() const
 {
-    return m_rowHeight;
+    return mRowHeight;
 }
 
 int RowController::headerHeight() const
 {
-    return 2 * m_rowHeight + 10;
+    return 2 * mRowHeight + 10;
 }
 
 int RowController::maximumItemHeight() const
 {
-    return m_rowHeight / 2;
+    return mRowHeight / 2;
 }
 
 int RowController::totalHeight() const
 {
-    return m_model ? m_model->rowCount() * m_rowHeight : 0;
+    return mModel ? mModel->rowCount() * mRowHeight : 0;
 }
 
 bool RowController::isRowVisible(const QModelIndex &index) const
@@ -51,15 +51,15 @@ bool RowController::isRowExpanded(const QModelIndex &index) const
 
 Skein::Span RowController::rowGeometry(const QModelIndex &index) const
 {
-    return Skein::Span(index.row() * m_rowHeight, m_rowHeight);
+    return Skein::Span(index.row() * mRowHeight, mRowHeight);
 }
 
 QModelIndex RowController::indexAt(int height) const
 {
-    if (!m_model || height < 0) {
+    if (!mModel || height < 0) {
         return {};
     }
-    return m_model->index(height / m_rowHeight, 0);
+    return mModel->index(height / mRowHeight, 0);
 }
 
 QModelIndex RowController::indexAbove(const QModelIndex &index) const

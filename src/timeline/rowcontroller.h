@@ -30,8 +30,8 @@ public:
     QModelIndex indexBelow(const QModelIndex &index) const override;
 
 private:
-    QPointer<QStandardItemModel> m_model;
-    int m_rowHeight = 10;
+    QPointer<QStandardItemModel> mModel;
+    int mRowHeight = 10;
 };
 
 } // namespace Orvane

@@ -11,19 +11,19 @@ namespace Orvane {
 TimelineItem::TimelineItem(const Aurex::CollectionCalendar::Ptr &calendar, int index, QStandardItemModel *model,
                            QObject *parent)
     : QObject(parent)
-    , m_calendar(calendar)
-    , m_model(model)
+    , mCalendar(calendar)
+    , mModel(model)
 {
-    if (!m_model || index < 0) {
+    if (!mModel || index < 0) {
         return;
     }
-    index = std::min(index, m_model->rowCount());
-    if (index < m_model->rowCount()) {
-        m_model->removeRow(index);
+    index = std::min(index, mModel->rowCount());
+    if (index < mModel->rowCount()) {
+        mModel->removeRow(index);
     }
-    m_header = new QStandardItem;
-    m_header->setData(int(Skein::TypeTask), Skein::ItemTypeRole);
-    m_model->insertRow(index, m_header);
+    mHeader = new QStandardItem;
+    mHeader->setData(int(Skein::TypeTask), Skein::ItemTypeRole);
+    mModel->insertRow(index, mHeader);
 }
 
 TimelineItem::~TimelineItem()
@@ -33,23 +33,23 @@ TimelineItem::~TimelineItem()
 
 void TimelineItem::takeFromModel()
 {
-    if (m_model && m_header) {
+    if (mModel && mHeader) {
         // Deleting the row deletes its bars.
-        m_model->removeRow(m_header->row());
+        mModel->removeRow(mHeader->row());
     }
-    m_header = nullptr;
-    m_bars.clear();
+    mHeader = nullptr;
+    mBars.clear();
 }
 
 int TimelineItem::row() const
 {
-    return m_model && m_header ? m_header->row() : -1;
+    return mModel && mHeader ? mHeader->row() : -1;
 }
 
 void TimelineItem::insertIncidence(const Aurex::Item &item, const QDateTime &startIn, const QDateTime &endIn)
 {
     const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
-    if (!incidence || !m_model || !m_header) {
+    if (!incidence || !mModel || !mHeader) {
         return;
     }
     QDateTime start = startIn.isValid() ? startIn : incidence->dtStart().toLocalTime();
@@ -57,7 +57,7 @@ void TimelineItem::insertIncidence(const Aurex::Item &item, const QDateTime &sta
     if (incidence->allDay()) {
         end = end.addDays(1);
     }
-    QList<TimelineSubItem *> &bars = m_bars[item.id()];
+    QList<TimelineSubItem *> &bars = mBars[item.id()];
     for (const TimelineSubItem *bar : std::as_const(bars)) {
         if (bar->startTime() == start && bar->endTime() == end) {
             return;
@@ -68,31 +68,31 @@ void TimelineItem::insertIncidence(const Aurex::Item &item, const QDateTime &sta
     bar->setOriginalStart(start);
     bar->setData(end, Skein::EndTimeRole);
     bar->setOriginalEnd(end);
-    bar->setData(m_color, Qt::DecorationRole);
-    if (m_calendar && !m_calendar->hasRight(Aurex::Collection::CanChangeItem)) {
+    bar->setData(mColor, Qt::DecorationRole);
+    if (mCalendar && !mCalendar->hasRight(Aurex::Collection::CanChangeItem)) {
         // The store would refuse the move.
         bar->setFlags(Qt::ItemIsSelectable);
     }
     bars.append(bar);
     // Each bar gets a cell of its own at the end of the row; cells of
     // removed bars stay empty.
-    m_model->setItem(m_header->row(), m_nextColumn++, bar);
+    mModel->setItem(mHeader->row(), mNextColumn++, bar);
 }
 
 void TimelineItem::removeIncidence(const Aurex::Item &item)
 {
-    const QList<TimelineSubItem *> bars = m_bars.take(item.id());
-    if (!m_model) {
+    const QList<TimelineSubItem *> bars = mBars.take(item.id());
+    if (!mModel) {
         return;
     }
     for (TimelineSubItem *bar : bars) {
-        delete m_model->takeItem(bar->row(), bar->column());
+        delete mModel->takeItem(bar->row(), bar->column());
     }
 }
 
 void TimelineItem::moveItems(const Aurex::Item &item, qint64 delta, qint64 duration)
 {
-    const QList<TimelineSubItem *> bars = m_bars.value(item.id());
+    const QList<TimelineSubItem *> bars = mBars.value(item.id());
     for (TimelineSubItem *bar : bars) {
         const QDateTime start = bar->originalStart().addSecs(delta);
         bar->setData(start, Skein::StartTimeRole);
@@ -104,7 +104,7 @@ void TimelineItem::moveItems(const Aurex::Item &item, qint64 delta, qint64 durat
 
 void TimelineItem::replaceIncidence(const Aurex::Item &item)
 {
-    const QList<TimelineSubItem *> bars = m_bars.value(item.id());
+    const QList<TimelineSubItem *> bars = mBars.value(item.id());
     for (TimelineSubItem *bar : bars) {
         bar->setIncidence(item);
     }
@@ -112,17 +112,17 @@ void TimelineItem::replaceIncidence(const Aurex::Item &item)
 
 void TimelineItem::setColor(const QColor &color)
 {
-    m_color = color;
+    mColor = color;
 }
 
 Aurex::CollectionCalendar::Ptr TimelineItem::calendar() const
 {
-    return m_calendar;
+    return mCalendar;
 }
 
 QList<TimelineSubItem *> TimelineItem::subItems(const Aurex::Item &item) const
 {
-    return m_bars.value(item.id());
+    return mBars.value(item.id());
 }
 
 } // namespace Orvane

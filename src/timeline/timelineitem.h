@@ -51,12 +51,12 @@ public:
     void takeFromModel();
 
 private:
-    Aurex::CollectionCalendar::Ptr m_calendar;
-    QMap<Aurex::Item::Id, QList<TimelineSubItem *>> m_bars;
-    QPointer<QStandardItemModel> m_model;
-    QColor m_color;
-    QStandardItem *m_header = nullptr;
-    int m_nextColumn = 1;
+    Aurex::CollectionCalendar::Ptr mCalendar;
+    QMap<Aurex::Item::Id, QList<TimelineSubItem *>> mBars;
+    QPointer<QStandardItemModel> mModel;
+    QColor mColor;
+    QStandardItem *mHeader = nullptr;
+    int mNextColumn = 1;
 };
 
 } // namespace Orvane

@@ -8,8 +8,8 @@
 namespace Orvane {
 
 TimelineSubItem::TimelineSubItem(const Aurex::Item &item, TimelineItem *parent)
-    : m_item(item)
-    , m_parent(parent)
+    : mItem(item)
+    , mParent(parent)
 {
     setData(int(Skein::TypeTask), Skein::ItemTypeRole);
     const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
@@ -22,38 +22,38 @@ TimelineSubItem::~TimelineSubItem() = default;
 
 Aurex::Item TimelineSubItem::incidence() const
 {
-    return m_item;
+    return mItem;
 }
 
 void TimelineSubItem::setIncidence(const Aurex::Item &item)
 {
-    m_item = item;
-    m_toolTipNeedsUpdate = true;
+    mItem = item;
+    mToolTipNeedsUpdate = true;
 }
 
 QDateTime TimelineSubItem::originalStart() const
 {
-    return m_start;
+    return mStart;
 }
 
 void TimelineSubItem::setOriginalStart(const QDateTime &start)
 {
-    m_start = start;
+    mStart = start;
 }
 
 QDateTime TimelineSubItem::originalEnd() const
 {
-    return m_end;
+    return mEnd;
 }
 
 void TimelineSubItem::setOriginalEnd(const QDateTime &end)
 {
-    m_end = end;
+    mEnd = end;
 }
 
 TimelineItem *TimelineSubItem::parent() const
 {
-    return m_parent;
+    return mParent;
 }
 
 QDateTime TimelineSubItem::startTime() const
@@ -68,18 +68,18 @@ QDateTime TimelineSubItem::endTime() const
 
 void TimelineSubItem::updateToolTip()
 {
-    if (!m_toolTipNeedsUpdate) {
+    if (!mToolTipNeedsUpdate) {
         return;
     }
-    m_toolTipNeedsUpdate = false;
+    mToolTipNeedsUpdate = false;
     QString calendarName;
-    if (m_parent && m_parent->calendar()) {
-        calendarName = Aurex::CalendarUtils::displayName(m_parent->calendar()->model(), m_item.parentCollection());
+    if (mParent && mParent->calendar()) {
+        calendarName = Aurex::CalendarUtils::displayName(mParent->calendar()->model(), mItem.parentCollection());
     }
     // The formatter escapes the incidence's texts: a summary with markup
     // shows as the characters it holds.
-    setData(Ferrin::IncidenceFormatter::toolTipStr(calendarName, Aurex::CalendarUtils::incidence(m_item),
-                                                    m_start.date(), true),
+    setData(Ferrin::IncidenceFormatter::toolTipStr(calendarName, Aurex::CalendarUtils::incidence(mItem),
+                                                    mStart.date(), true),
             Qt::ToolTipRole);
 }
 

@@ -36,11 +36,11 @@ public:
     void updateToolTip();
 
 private:
-    Aurex::Item m_item;
-    QDateTime m_start;
-    QDateTime m_end;
-    QPointer<TimelineItem> m_parent;
-    bool m_toolTipNeedsUpdate = true;
+    Aurex::Item mItem;
+    QDateTime mStart;
+    QDateTime mEnd;
+    QPointer<TimelineItem> mParent;
+    bool mToolTipNeedsUpdate = true;
 };
 
 } // namespace Orvane

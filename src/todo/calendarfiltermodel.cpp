@@ -8,24 +8,24 @@ namespace Orvane {
 CalendarFilterModel::CalendarFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
-    m_flatModel.setDisplayAncestorData(false);
+    mFlatModel.setDisplayAncestorData(false);
     // Connected before the base class's handlers, so that they never read
     // a row's collection from before the change.
-    const auto forget = [this] { m_rowCollections.clear(); };
-    connect(&m_flatModel, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
-    connect(&m_flatModel, &QAbstractItemModel::rowsInserted, this, forget);
-    connect(&m_flatModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
-    connect(&m_flatModel, &QAbstractItemModel::rowsRemoved, this, forget);
-    connect(&m_flatModel, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
-    connect(&m_flatModel, &QAbstractItemModel::layoutChanged, this, forget);
-    connect(&m_flatModel, &QAbstractItemModel::modelAboutToBeReset, this, forget);
-    connect(&m_flatModel, &QAbstractItemModel::modelReset, this, forget);
-    connect(&m_flatModel, &QAbstractItemModel::dataChanged, this,
+    const auto forget = [this] { mRowCollections.clear(); };
+    connect(&mFlatModel, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+    connect(&mFlatModel, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(&mFlatModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(&mFlatModel, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(&mFlatModel, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+    connect(&mFlatModel, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(&mFlatModel, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(&mFlatModel, &QAbstractItemModel::modelReset, this, forget);
+    connect(&mFlatModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                for (int row = topLeft.row(); row <= bottomRight.row() && row < m_rowCollections.size(); ++row)
-                    m_rowCollections[row] = -2;
+                for (int row = topLeft.row(); row <= bottomRight.row() && row < mRowCollections.size(); ++row)
+                    mRowCollections[row] = -2;
             });
-    QSortFilterProxyModel::setSourceModel(&m_flatModel);
+    QSortFilterProxyModel::setSourceModel(&mFlatModel);
 }
 
 CalendarFilterModel::~CalendarFilterModel()
@@ -37,7 +37,7 @@ CalendarFilterModel::~CalendarFilterModel()
 
 void CalendarFilterModel::setSourceModel(QAbstractItemModel *model)
 {
-    m_flatModel.setSourceModel(model);
+    mFlatModel.setSourceModel(model);
 }
 
 void CalendarFilterModel::addCalendar(const Aurex::CollectionCalendar::Ptr &calendar)
@@ -45,9 +45,9 @@ void CalendarFilterModel::addCalendar(const Aurex::CollectionCalendar::Ptr &cale
     if (!calendar)
         return;
     const Aurex::Collection collection = calendar->collection();
-    if (!collection.isValid() || m_enabledCollections.contains(collection.id()))
+    if (!collection.isValid() || mEnabledCollections.contains(collection.id()))
         return;
-    m_enabledCollections.insert(collection.id());
+    mEnabledCollections.insert(collection.id());
     invalidateRowsFilter();
 }
 
@@ -56,34 +56,34 @@ void CalendarFilterModel::removeCalendar(const Aurex::CollectionCalendar::Ptr &c
     if (!calendar)
         return;
     const Aurex::Collection collection = calendar->collection();
-    if (!collection.isValid() || !m_enabledCollections.contains(collection.id()))
+    if (!collection.isValid() || !mEnabledCollections.contains(collection.id()))
         return;
-    m_enabledCollections.remove(collection.id());
+    mEnabledCollections.remove(collection.id());
     invalidateRowsFilter();
 }
 
 QSet<Aurex::Collection::Id> CalendarFilterModel::enabledCollections() const
 {
-    return m_enabledCollections;
+    return mEnabledCollections;
 }
 
 bool CalendarFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    if (m_enabledCollections.isEmpty() || sourceParent.isValid())
+    if (mEnabledCollections.isEmpty() || sourceParent.isValid())
         return false;
     const Aurex::Collection::Id collection = collectionOfRow(sourceRow);
-    return collection != -1 && m_enabledCollections.contains(collection);
+    return collection != -1 && mEnabledCollections.contains(collection);
 }
 
 Aurex::Collection::Id CalendarFilterModel::collectionOfRow(int row) const
 {
-    if (m_rowCollections.size() != m_flatModel.rowCount())
-        m_rowCollections.fill(-2, m_flatModel.rowCount());
-    if (row < 0 || row >= m_rowCollections.size())
+    if (mRowCollections.size() != mFlatModel.rowCount())
+        mRowCollections.fill(-2, mFlatModel.rowCount());
+    if (row < 0 || row >= mRowCollections.size())
         return -1;
-    Aurex::Collection::Id &id = m_rowCollections[row];
+    Aurex::Collection::Id &id = mRowCollections[row];
     if (id == -2) {
-        const Aurex::Item item = m_flatModel.index(row, 0).data(Aurex::EntityTreeModel::ItemRole).value<Aurex::Item>();
+        const Aurex::Item item = mFlatModel.index(row, 0).data(Aurex::EntityTreeModel::ItemRole).value<Aurex::Item>();
         // Collections themselves are no items: they never pass.
         id = item.isValid() ? item.parentCollection().id() : -1;
     }

@@ -39,11 +39,11 @@ private:
     // more than the set look-up.
     Aurex::Collection::Id collectionOfRow(int row) const;
 
-    TalDescendantsProxyModel m_flatModel;
-    QSet<Aurex::Collection::Id> m_enabledCollections;
+    TalDescendantsProxyModel mFlatModel;
+    QSet<Aurex::Collection::Id> mEnabledCollections;
     // Per flat row: the collection id, -2 while unknown; empty after any
     // change of the rows.
-    mutable QList<Aurex::Collection::Id> m_rowCollections;
+    mutable QList<Aurex::Collection::Id> mRowCollections;
 };
 
 } // namespace Orvane

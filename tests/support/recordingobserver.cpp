@@ -3,10 +3,10 @@
 namespace OrvaneTest {
 
 RecordingObserver::RecordingObserver(Chronex::Calendar *calendar)
-    : m_calendar(calendar)
+    : mCalendar(calendar)
 {
-    if (m_calendar)
-        m_calendar->registerObserver(this);
+    if (mCalendar)
+        mCalendar->registerObserver(this);
 }
 
 RecordingObserver::~RecordingObserver() = default;

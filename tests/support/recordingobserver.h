@@ -26,7 +26,7 @@ public:
 
 private:
     void record(const char *what, const Chronex::Incidence::Ptr &incidence);
-    Chronex::Calendar *m_calendar;
+    Chronex::Calendar *mCalendar;
 };
 
 } // namespace OrvaneTest

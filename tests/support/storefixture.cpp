@@ -26,60 +26,60 @@ bool waitForStore(const Aurex::FolderStore *store, const Aurex::IncidenceChanger
 }
 
 StoreFixture::StoreFixture()
-    : m_dir(QDir::tempPath() + QStringLiteral("/orvane-store-XXXXXX"))
+    : mDir(QDir::tempPath() + QStringLiteral("/orvane-store-XXXXXX"))
 {
     openStore();
 }
 
 StoreFixture::~StoreFixture()
 {
-    m_changer.reset();
-    m_model.reset();
-    m_store.reset();
+    mChanger.reset();
+    mModel.reset();
+    mStore.reset();
 }
 
 void StoreFixture::openStore()
 {
     QString error;
-    m_store.reset(Aurex::FolderStore::open(m_dir.path(), nullptr, &error));
-    if (!m_store) {
+    mStore.reset(Aurex::FolderStore::open(mDir.path(), nullptr, &error));
+    if (!mStore) {
         qWarning() << "The test store could not be opened:" << error;
         return;
     }
-    m_model = std::make_unique<Aurex::EntityTreeModel>(m_store.get());
-    m_changer = std::make_unique<Aurex::IncidenceChanger>(m_model.get());
+    mModel = std::make_unique<Aurex::EntityTreeModel>(mStore.get());
+    mChanger = std::make_unique<Aurex::IncidenceChanger>(mModel.get());
     settle();
 }
 
 bool StoreFixture::isValid() const
 {
-    return m_dir.isValid() && m_store && m_model && m_changer;
+    return mDir.isValid() && mStore && mModel && mChanger;
 }
 
 QString StoreFixture::path() const
 {
-    return m_dir.path();
+    return mDir.path();
 }
 
 Aurex::FolderStore *StoreFixture::store() const
 {
-    return m_store.get();
+    return mStore.get();
 }
 
 Aurex::EntityTreeModel *StoreFixture::model() const
 {
-    return m_model.get();
+    return mModel.get();
 }
 
 Aurex::IncidenceChanger *StoreFixture::changer() const
 {
-    return m_changer.get();
+    return mChanger.get();
 }
 
 Aurex::Collection StoreFixture::addCollection(const QString &name, Aurex::Collection::Rights rights, const QColor &color)
 {
     QString error;
-    const Aurex::Collection c = m_store->createCollection(name, color, rights, &error);
+    const Aurex::Collection c = mStore->createCollection(name, color, rights, &error);
     if (!c.isValid())
         qWarning() << "The test collection" << name << "could not be made:" << error;
     settle();
@@ -95,28 +95,28 @@ Aurex::Item StoreFixture::addIncidence(const Aurex::Collection &collection, cons
         setRights(known, rights | Aurex::Collection::CanChangeItem | Aurex::Collection::CanCreateItem
                              | Aurex::Collection::CanDeleteItem);
     QString error;
-    const Aurex::Item::Id id = m_store->createItem(incidence, collection.id(), &error);
+    const Aurex::Item::Id id = mStore->createItem(incidence, collection.id(), &error);
     if (id < 0)
         qWarning() << "The test incidence" << (incidence ? incidence->summary() : QString()) << "could not be stored:" << error;
     settle();
     if (restricted)
         setRights(known, rights);
-    return m_model->item(id);
+    return mModel->item(id);
 }
 
 Aurex::Collection StoreFixture::collection(const Aurex::Collection &collection) const
 {
-    return m_model ? m_model->collection(collection.id()) : Aurex::Collection();
+    return mModel ? mModel->collection(collection.id()) : Aurex::Collection();
 }
 
 Aurex::CollectionCalendar::Ptr StoreFixture::calendar(const Aurex::Collection &collection) const
 {
-    return Aurex::CollectionCalendar::Ptr(new Aurex::CollectionCalendar(m_model.get(), this->collection(collection)));
+    return Aurex::CollectionCalendar::Ptr(new Aurex::CollectionCalendar(mModel.get(), this->collection(collection)));
 }
 
 QString StoreFixture::filePath(const Aurex::Collection &collection) const
 {
-    return m_store ? m_store->collectionFilePath(collection.id()) : QString();
+    return mStore ? mStore->collectionFilePath(collection.id()) : QString();
 }
 
 QByteArray StoreFixture::fileContents(const Aurex::Collection &collection) const
@@ -130,22 +130,22 @@ void StoreFixture::setRights(const Aurex::Collection &collection, Aurex::Collect
     Aurex::Collection changed = this->collection(collection);
     changed.setRights(rights);
     QString error;
-    if (!m_store->modifyCollection(changed, &error))
+    if (!mStore->modifyCollection(changed, &error))
         qWarning() << "The rights of" << changed.name() << "could not be set:" << error;
     settle();
 }
 
 void StoreFixture::reopen()
 {
-    m_changer.reset();
-    m_model.reset();
-    m_store.reset();
+    mChanger.reset();
+    mModel.reset();
+    mStore.reset();
     openStore();
 }
 
 bool StoreFixture::settle(int maxMs) const
 {
-    return waitForStore(m_store.get(), m_changer.get(), maxMs);
+    return waitForStore(mStore.get(), mChanger.get(), maxMs);
 }
 
 Chronex::Event::Ptr StoreFixture::event(const QString &summary, const QDateTime &start, const QDateTime &end)

@@ -67,10 +67,10 @@ public:
 private:
     void openStore();
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Aurex::FolderStore> m_store;
-    std::unique_ptr<Aurex::EntityTreeModel> m_model;
-    std::unique_ptr<Aurex::IncidenceChanger> m_changer;
+    QTemporaryDir mDir;
+    std::unique_ptr<Aurex::FolderStore> mStore;
+    std::unique_ptr<Aurex::EntityTreeModel> mModel;
+    std::unique_ptr<Aurex::IncidenceChanger> mChanger;
 };
 
 // Spins until the store (and the changer, when given) have nothing left to
