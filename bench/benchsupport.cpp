@@ -1,10 +1,10 @@
 #include "benchsupport.h"
 
+#include <cstdio>
+#include <limits>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <cstdio>
-#include <limits>
 
 namespace OrvaneBench {
 

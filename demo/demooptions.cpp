@@ -20,9 +20,9 @@ bool parseDemoOptions(const QStringList &arguments, const QStringList &available
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                               QStringLiteral("Render the window offscreen into FILE.png and exit."),
                                               QStringLiteral("FILE.png"));
-    const QCommandLineOption viewOption(QStringLiteral("view"),
-                                        QStringLiteral("The view to show: %1.").arg(availableViews.join(QStringLiteral(", "))),
-                                        QStringLiteral("NAME"));
+    const QCommandLineOption viewOption(
+        QStringLiteral("view"), QStringLiteral("The view to show: %1.").arg(availableViews.join(QStringLiteral(", "))),
+        QStringLiteral("NAME"));
     const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("The date to show (default: today)."),
                                         QStringLiteral("YYYY-MM-DD"));
     parser.addOptions({storeOption, screenshotOption, viewOption, dateOption});
@@ -53,7 +53,8 @@ bool parseDemoOptions(const QStringList &arguments, const QStringList &available
     }
     result.screenshotPath = parser.value(screenshotOption);
     if (parser.isSet(screenshotOption) && !result.screenshotPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        *errorText = QStringLiteral("--screenshot needs a file name ending in .png, not \"%1\"").arg(result.screenshotPath);
+        *errorText =
+            QStringLiteral("--screenshot needs a file name ending in .png, not \"%1\"").arg(result.screenshotPath);
         return false;
     }
     result.viewName = parser.value(viewOption);

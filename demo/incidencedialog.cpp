@@ -116,8 +116,8 @@ IncidenceDialog::IncidenceDialog(Mode mode, const Chronex::Incidence::Ptr &incid
     mProblem->setStyleSheet(QStringLiteral("color: #b00020"));
     mProblem->hide();
 
-    mButtons = new QDialogButtonBox(mode == Show ? QDialogButtonBox::Close : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                    this);
+    mButtons = new QDialogButtonBox(
+        mode == Show ? QDialogButtonBox::Close : QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(mButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(mButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

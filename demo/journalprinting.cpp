@@ -1,8 +1,8 @@
 #include "journalprinting.h"
 
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -28,7 +28,8 @@ void fillJournalDocument(QTextDocument *document, const Chronex::Journal::Ptr &j
         cursor.insertBlock();
     }
     heading.setFontPointSize(12);
-    cursor.insertText(Ferrin::IncidenceFormatter::dateTimeToString(journal->dtStart(), journal->allDay(), false), heading);
+    cursor.insertText(Ferrin::IncidenceFormatter::dateTimeToString(journal->dtStart(), journal->allDay(), false),
+                      heading);
     cursor.insertBlock();
     cursor.insertBlock();
     cursor.setCharFormat(plain);

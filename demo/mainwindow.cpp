@@ -10,11 +10,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QPointer>
 #include <QTimeZone>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -29,8 +29,8 @@
 #include "incidencechanger.h"
 #include "incidencedialog.h"
 #include "prefs.h"
-#include "sampledata.h"
 #include "recurrenceactions.h"
+#include "sampledata.h"
 #include "talcalprefs.h"
 #include "talclock.h"
 #include "talmessagebox.h"
@@ -79,9 +79,8 @@ QTime defaultStartTime()
 // times on the local clock.
 QDateTime inUserZone(const QDateTime &dt)
 {
-    return dt.isValid() && dt.timeSpec() == Qt::LocalTime
-        ? QDateTime(dt.date(), dt.time(), QTimeZone::systemTimeZone())
-        : dt;
+    return dt.isValid() && dt.timeSpec() == Qt::LocalTime ? QDateTime(dt.date(), dt.time(), QTimeZone::systemTimeZone())
+                                                          : dt;
 }
 
 QDateTime atDefaultStart(const QDate &date)
@@ -285,8 +284,9 @@ void MainWindow::buildViews()
 {
     const QList<ViewTab> tabs = viewTabs();
     for (const ViewTab &description : tabs) {
-        Orvane::EventView *view = description.createWithPreferences ? description.createWithPreferences(mTabWidget, mPrefs)
-                                                                    : description.create(mTabWidget);
+        Orvane::EventView *view = description.createWithPreferences
+            ? description.createWithPreferences(mTabWidget, mPrefs)
+            : description.create(mTabWidget);
         view->setObjectName(description.name);
         view->setPreferences(mPrefs);
         view->setModel(mModel);
@@ -310,7 +310,8 @@ void MainWindow::buildActions()
     toolBar->setMovable(false);
 
     QAction *today = toolBar->addAction(QStringLiteral("Today"), this, [this] { setDate(TalClock::today()); });
-    QAction *previous = toolBar->addAction(QStringLiteral("Previous Week"), this, [this] { setDate(date().addDays(-7)); });
+    QAction *previous =
+        toolBar->addAction(QStringLiteral("Previous Week"), this, [this] { setDate(date().addDays(-7)); });
     QAction *next = toolBar->addAction(QStringLiteral("Next Week"), this, [this] { setDate(date().addDays(7)); });
     toolBar->addSeparator();
     QAction *newEventAction =
@@ -407,8 +408,9 @@ void MainWindow::showDatesInViews()
         tab.view->setDateRange(QDateTime(monday, QTime(0, 0)), QDateTime(sunday, QTime(23, 59, 59)));
     }
     const QLocale locale;
-    statusBar()->showMessage(QStringLiteral("%1 to %2").arg(locale.toString(monday, QLocale::LongFormat),
-                                                          locale.toString(sunday, QLocale::LongFormat)));
+    statusBar()->showMessage(
+        QStringLiteral("%1 to %2")
+            .arg(locale.toString(monday, QLocale::LongFormat), locale.toString(sunday, QLocale::LongFormat)));
 }
 
 void MainWindow::calendarToggled(QListWidgetItem *entry)
@@ -523,12 +525,13 @@ void MainWindow::editIncidence(const Aurex::Item &item)
 
     int scope = Ferrin::RecurrenceActions::AllOccurrences;
     if (incidence->recurs()) {
-        scope = askScope(this, incidence, occurrence,
-                         QStringLiteral("\"%1\" recurs. Which occurrences does the change apply to?")
-                             .arg(incidence->summary()),
-                         QStringLiteral("Change Recurring Entry"));
+        scope = askScope(
+            this, incidence, occurrence,
+            QStringLiteral("\"%1\" recurs. Which occurrences does the change apply to?").arg(incidence->summary()),
+            QStringLiteral("Change Recurring Entry"));
     }
-    if (scope == Ferrin::RecurrenceActions::SelectedOccurrence || scope == Ferrin::RecurrenceActions::FutureOccurrences) {
+    if (scope == Ferrin::RecurrenceActions::SelectedOccurrence
+        || scope == Ferrin::RecurrenceActions::FutureOccurrences) {
         // The occurrence leaves the series as an exception of its own.
         const Chronex::Incidence::Ptr exception = Chronex::Calendar::createException(
             incidence, occurrence, scope == Ferrin::RecurrenceActions::FutureOccurrences);
@@ -566,9 +569,10 @@ void MainWindow::deleteIncidence(const Aurex::Item &item)
     int scope = AllOccurrences;
     const QDateTime occurrence = occurrenceStart(incidence, selectedDateOf(item));
     if (incidence->recurs()) {
-        scope = askScope(this, incidence, occurrence,
-                         QStringLiteral("\"%1\" recurs. Which occurrences do you want to delete?").arg(incidence->summary()),
-                         QStringLiteral("Delete Recurring Entry"));
+        scope = askScope(
+            this, incidence, occurrence,
+            QStringLiteral("\"%1\" recurs. Which occurrences do you want to delete?").arg(incidence->summary()),
+            QStringLiteral("Delete Recurring Entry"));
         if (scope == NoOccurrence) {
             return;
         }
@@ -635,7 +639,8 @@ void MainWindow::newEvent(const QDateTime &start, const QDateTime &end, bool all
         event->setDtEnd(QDateTime(std::max(last, from.date()), QTime(0, 0)));
     } else {
         event->setDtStart(from);
-        event->setDtEnd(end.isValid() && inUserZone(end) >= from ? inUserZone(end) : from.addSecs(defaultEventSeconds()));
+        event->setDtEnd(end.isValid() && inUserZone(end) >= from ? inUserZone(end)
+                                                                 : from.addSecs(defaultEventSeconds()));
     }
     createIncidence(event, askingView);
 }

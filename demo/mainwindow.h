@@ -21,12 +21,12 @@ namespace Aurex {
 class EntityTreeModel;
 class FolderStore;
 class IncidenceChanger;
-}
+} // namespace Aurex
 
 namespace Orvane {
 class EventView;
 class Prefs;
-}
+} // namespace Orvane
 
 namespace OrvaneDemo {
 

@@ -81,7 +81,8 @@ Chronex::Journal::Ptr journal(const QString &summary, const QString &description
 bool writeCalendar(Aurex::FolderStore *store, const QString &name, const QColor &color,
                    const Chronex::Incidence::List &incidences, QString *errorString)
 {
-    const Aurex::Collection collection = store->createCollection(name, color, Aurex::Collection::AllRights, errorString);
+    const Aurex::Collection collection =
+        store->createCollection(name, color, Aurex::Collection::AllRights, errorString);
     if (!collection.isValid()) {
         return false;
     }
@@ -151,13 +152,15 @@ bool writeSampleDataIfEmpty(Aurex::FolderStore *store, const QDate &around, QStr
 
     // Work: a weekly meeting, a single review, a conference across two days,
     // a to-do with a sub-to-do and a journal entry without a summary.
-    auto meeting = timedEvent(QStringLiteral("Team meeting"), at(monday.addDays(-14), 9, 30), at(monday.addDays(-14), 10, 30));
+    auto meeting =
+        timedEvent(QStringLiteral("Team meeting"), at(monday.addDays(-14), 9, 30), at(monday.addDays(-14), 10, 30));
     meeting->recurrence()->setWeekly(1);
     meeting->setCategories(QStringLiteral("Meeting"));
     auto report = todo(QStringLiteral("Write the quarterly report"), at(monday.addDays(4), 17), 40);
     report->setDtStart(at(monday, 9));
     // An invitation from a colleague that still awaits the user's answer.
-    auto workshop = timedEvent(QStringLiteral("Planning workshop"), at(around.addDays(1), 11), at(around.addDays(1), 12, 30));
+    auto workshop =
+        timedEvent(QStringLiteral("Planning workshop"), at(around.addDays(1), 11), at(around.addDays(1), 12, 30));
     workshop->setOrganizer(Chronex::Person(QStringLiteral("Anna Berg"), QStringLiteral("anna@example.org")));
     workshop->addAttendee(Chronex::Attendee(QStringLiteral("Anna Berg"), QStringLiteral("anna@example.org"), false,
                                             Chronex::Attendee::Accepted, Chronex::Attendee::Chair));
@@ -174,11 +177,13 @@ bool writeSampleDataIfEmpty(Aurex::FolderStore *store, const QDate &around, QStr
 
     // Family: yearly birthday and anniversary, marked as the address book
     // marks them, so the views show the age.
-    auto birthday = allDayEvent(QStringLiteral("Anna's birthday"), monday.addDays(5).addYears(-30), monday.addDays(5).addYears(-30));
+    auto birthday = allDayEvent(QStringLiteral("Anna's birthday"), monday.addDays(5).addYears(-30),
+                                monday.addDays(5).addYears(-30));
     birthday->recurrence()->setYearly(1);
     birthday->setCustomProperty("ZADR", "BIRTHDAY", QStringLiteral("YES"));
     birthday->setReadOnly(true);
-    auto anniversary = allDayEvent(QStringLiteral("Wedding anniversary"), monday.addDays(1).addYears(-12), monday.addDays(1).addYears(-12));
+    auto anniversary = allDayEvent(QStringLiteral("Wedding anniversary"), monday.addDays(1).addYears(-12),
+                                   monday.addDays(1).addYears(-12));
     anniversary->recurrence()->setYearly(1);
     anniversary->setCustomProperty("ZADR", "ANNIVERSARY", QStringLiteral("YES"));
     const Chronex::Incidence::List family = {

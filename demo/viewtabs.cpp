@@ -195,7 +195,8 @@ ViewTab whatsNextTab()
 QList<ViewTab> viewTabs()
 {
     // Add a view here (and its library to demo/CMakeLists.txt).
-    return {listTab(), agendaTab(), multiAgendaTab(), journalTab(), monthTab(), todoTab(), timelineTab(), whatsNextTab()};
+    return {listTab(),  agendaTab(), multiAgendaTab(), journalTab(),
+            monthTab(), todoTab(),   timelineTab(),    whatsNextTab()};
 }
 
 QStringList viewTabNames()

@@ -16,7 +16,7 @@ class TalConfig;
 namespace Orvane {
 class EventView;
 class Prefs;
-}
+} // namespace Orvane
 
 namespace OrvaneDemo {
 
@@ -40,7 +40,8 @@ struct ViewTab {
     std::function<Orvane::EventView *(QWidget *parent)> create;
     // For views that need the host's preferences at construction; used
     // instead of create when set.
-    std::function<Orvane::EventView *(QWidget *parent, const QSharedPointer<Orvane::Prefs> &prefs)> createWithPreferences;
+    std::function<Orvane::EventView *(QWidget *parent, const QSharedPointer<Orvane::Prefs> &prefs)>
+        createWithPreferences;
     // Connects the view's own signals (popups) to the host.
     std::function<void(Orvane::EventView *view, ViewHost *host)> connectToHost;
     // The host's report of a stored change (0 created, 1 modified,

@@ -99,9 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (after != before) {
         QStringList lost = QSet<QString>(before).subtract(after).values();
         QStringList gained = QSet<QString>(after).subtract(before).values();
-        FuzzSupport::fail("every incidence survives a save",
-                          QStringLiteral("lost: %1\ngained: %2\n").arg(lost.join(QLatin1Char('|')), gained.join(QLatin1Char('|')))
-                              + QString::fromUtf8(readAll(path)));
+        FuzzSupport::fail(
+            "every incidence survives a save",
+            QStringLiteral("lost: %1\ngained: %2\n").arg(lost.join(QLatin1Char('|')), gained.join(QLatin1Char('|')))
+                + QString::fromUtf8(readAll(path)));
     }
     return 0;
 }

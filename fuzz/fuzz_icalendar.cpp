@@ -18,8 +18,9 @@ QString describe(const Chronex::Incidence::Ptr &incidence)
 {
     QStringList out;
     const QDateTime start = incidence->dtStart();
-    out << QStringLiteral("start %1 %2").arg(start.isValid() ? QString::number(start.toMSecsSinceEpoch()) : QStringLiteral("none"),
-                                              incidence->allDay() ? QStringLiteral("all-day") : QString());
+    out << QStringLiteral("start %1 %2")
+               .arg(start.isValid() ? QString::number(start.toMSecsSinceEpoch()) : QStringLiteral("none"),
+                    incidence->allDay() ? QStringLiteral("all-day") : QString());
     if (incidence->recurs()) {
         const Chronex::Recurrence *r = incidence->recurrence();
         for (const Chronex::RecurrenceRule &rule : r->rRules())

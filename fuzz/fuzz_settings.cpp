@@ -11,8 +11,7 @@
 
 namespace {
 
-template<typename T>
-void typedRoundTrip(const QByteArray &text, const char *what)
+template<typename T> void typedRoundTrip(const QByteArray &text, const char *what)
 {
     T value;
     if (!TalConfigText::fromText(text, &value))
@@ -63,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const TalConfigFile::Line *back = reread.entry(group.path, line.key);
             const TalConfigFile::Line *last = file.entry(group.path, line.key);
             if (!back || !last || back->value != last->value)
-                FuzzSupport::fail("a written value reads back", group.path.join(QLatin1Char('/')) + QLatin1Char(' ')
-                                      + line.key + QLatin1Char('\n') + QString::fromUtf8(copyText));
+                FuzzSupport::fail("a written value reads back",
+                                  group.path.join(QLatin1Char('/')) + QLatin1Char(' ') + line.key + QLatin1Char('\n')
+                                      + QString::fromUtf8(copyText));
             typedRoundTrip<int>(line.value, "an int survives its text form");
             typedRoundTrip<qint64>(line.value, "a 64-bit int survives its text form");
             typedRoundTrip<bool>(line.value, "a bool survives its text form");

@@ -32,9 +32,9 @@ public:
     Aurex::Item::List selectedIncidences() const override { return {}; }
     Chronex::DateList selectedIncidenceDates() const override { return {}; }
     int currentDateCount() const override { return 0; }
-    void showDates(const QDate &, const QDate &, const QDate &) override {}
-    void showIncidences(const Aurex::Item::List &, const QDate &) override {}
-    void updateView() override {}
+    void showDates(const QDate &, const QDate &, const QDate &) override { }
+    void showIncidences(const Aurex::Item::List &, const QDate &) override { }
+    void updateView() override { }
 };
 
 struct Slot {
@@ -88,8 +88,7 @@ public:
     {
         const qint64 elapsed = OrvaneBench::bestOf(1, [this]() {
             for (const Slot &slot : std::as_const(mSlots)) {
-                mAgenda.insertItem(slot.incidence, slot.occurrence, slot.column, slot.top, slot.bottom, 1, 1,
-                                   false);
+                mAgenda.insertItem(slot.incidence, slot.occurrence, slot.column, slot.top, slot.bottom, 1, 1, false);
             }
         });
         mAgenda.clear();

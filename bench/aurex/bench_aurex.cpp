@@ -170,7 +170,8 @@ int main(int argc, char **argv)
     std::printf("libical parse %.1f ms; store open %.1f ms (with model and calendar %.1f ms); "
                 "serialise %.1f ms; one modify stored %.1f ms; file bytes written %.1f ms\n",
                 ms(rawParse), ms(load), ms(loadWithModel), ms(serialise), ms(writeOne), ms(fileCopy));
-    std::printf("note: open with model and calendar over libical parse = %.3f\n", double(loadWithModel) / double(rawParse));
+    std::printf("note: open with model and calendar over libical parse = %.3f\n",
+                double(loadWithModel) / double(rawParse));
     OrvaneBench::reportRatio(QStringLiteral("load-10k-vs-raw-parse"), double(load) / double(rawParse), 0.6);
     OrvaneBench::reportRatio(QStringLiteral("write-one-of-10k"), double(writeOne) / double(serialise), 1.5);
     OrvaneBench::reportRatio(QStringLiteral("write-one-of-10k-vs-file-copy"), double(writeOne) / double(fileCopy), 3.0);

@@ -98,8 +98,7 @@ int rawLibical(const QList<Rule> &list, const QDateTime &end)
         const icaltimetype start =
             icaltime_from_string(r.start.toString(QStringLiteral("yyyyMMdd'T'HHmmss")).toLatin1());
         icalrecur_iterator *it = icalrecur_iterator_new(recur, start);
-        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
-             t = icalrecur_iterator_next(it)) {
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
             if (icaltime_compare(t, until) > 0)
                 break;
             ++count;
@@ -158,6 +157,7 @@ int main(int argc, char **argv)
                 tIter / 1e6, iterCount);
 
     bool ok = OrvaneBench::reportRatio(QStringLiteral("range-query-100k-vs-1k"), double(tLarge) / double(tSmall), 1.5);
-    ok = OrvaneBench::reportRatio(QStringLiteral("occurrences-vs-raw-libical"), double(tIter) / double(tRaw), 1.5) && ok;
+    ok =
+        OrvaneBench::reportRatio(QStringLiteral("occurrences-vs-raw-libical"), double(tIter) / double(tRaw), 1.5) && ok;
     return ok ? 0 : 1;
 }

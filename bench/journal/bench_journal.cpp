@@ -45,8 +45,8 @@ int runChild(int days)
         std::fprintf(stderr, "no store: %s\n", qPrintable(error));
         return 1;
     }
-    const Aurex::Collection collection = store->createCollection(QStringLiteral("Diary"), QColor(Qt::blue),
-                                                                 Aurex::Collection::AllRights, &error);
+    const Aurex::Collection collection =
+        store->createCollection(QStringLiteral("Diary"), QColor(Qt::blue), Aurex::Collection::AllRights, &error);
     for (int i = 0; i < days; ++i) {
         auto journal = Chronex::Journal::Ptr::create();
         journal->setUid(Chronex::CalFormat::createUniqueId());
@@ -68,8 +68,7 @@ int runChild(int days)
         auto view = std::make_unique<Orvane::JournalView>();
         view->resize(1000, 800);
         view->addCalendar(calendar);
-        const qint64 elapsed =
-            OrvaneBench::bestOf(1, [&] { view->showDates(firstDay, firstDay.addDays(days - 1)); });
+        const qint64 elapsed = OrvaneBench::bestOf(1, [&] { view->showDates(firstDay, firstDay.addDays(days - 1)); });
         if (view->currentDateCount() != days) {
             std::fprintf(stderr, "%d blocks instead of %d\n", view->currentDateCount(), days);
             return 1;
@@ -91,5 +90,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return OrvaneBench::compareSizes(QStringLiteral("journal-fill-400-vs-200"), QStringLiteral("entries"), 200, 400, 2.2, 3, runChild);
+    return OrvaneBench::compareSizes(QStringLiteral("journal-fill-400-vs-200"), QStringLiteral("entries"), 200, 400,
+                                     2.2, 3, runChild);
 }

@@ -111,10 +111,7 @@ public:
         return true;
     }
 
-    Orvane::MonthView *view() const
-    {
-        return mView.get();
-    }
+    Orvane::MonthView *view() const { return mView.get(); }
 
     ~Shown()
     {
@@ -130,8 +127,7 @@ private:
     std::unique_ptr<Orvane::MonthView> mView;
 };
 
-template<typename Fn>
-qint64 bestOfRuns(int runs, Fn fn)
+template<typename Fn> qint64 bestOfRuns(int runs, Fn fn)
 {
     qint64 best = std::numeric_limits<qint64>::max();
     for (int run = 0; run < runs; ++run) {
@@ -181,7 +177,8 @@ qint64 timeDragStep(Shown &shown)
         sendMouse(scene, QEvent::GraphicsSceneMouseMove, right);
         for (int step = 0; step < 10; ++step) {
             const QPointF to = step % 2 ? right : start;
-            best = std::min(best, OrvaneBench::bestOf(1, [&] { sendMouse(scene, QEvent::GraphicsSceneMouseMove, to); }));
+            best =
+                std::min(best, OrvaneBench::bestOf(1, [&] { sendMouse(scene, QEvent::GraphicsSceneMouseMove, to); }));
         }
         sendMouse(scene, QEvent::GraphicsSceneMouseMove, start);
         sendMouse(scene, QEvent::GraphicsSceneMouseRelease, start);

@@ -32,8 +32,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace {
 

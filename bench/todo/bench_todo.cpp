@@ -41,7 +41,8 @@ struct Chain {
     explicit Chain(Store &store)
     {
         calendar.setSourceModel(store.model.get());
-        calendar.addCalendar(Aurex::CollectionCalendar::Ptr::create(store.model.get(), store.model->collections().value(0)));
+        calendar.addCalendar(
+            Aurex::CollectionCalendar::Ptr::create(store.model.get(), store.model->collections().value(0)));
         tree.setSourceModel(&calendar);
         todo.setSourceModel(&tree);
         colored.setSourceModel(&todo);
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     std::printf("chain: %.1f ms at 10k, %.1f ms at 20k; keystroke: %.1f ms at 10k, %.1f ms at 20k\n", build10 / 1e6,
                 build20 / 1e6, key10 / 1e6, key20 / 1e6);
     bool ok = OrvaneBench::reportRatio(QStringLiteral("todo-chain-20k-vs-10k"), double(build20) / double(build10), 2.2);
-    ok = OrvaneBench::reportRatio(QStringLiteral("todo-search-keystroke-20k-vs-10k"), double(key20) / double(key10), 2.2) && ok;
+    ok =
+        OrvaneBench::reportRatio(QStringLiteral("todo-search-keystroke-20k-vs-10k"), double(key20) / double(key10), 2.2)
+        && ok;
     return ok ? 0 : 1;
 }

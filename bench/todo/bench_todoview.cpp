@@ -95,7 +95,8 @@ int main(int argc, char **argv)
     }
     std::printf("first show: %.1f ms at 10k, %.1f ms at 20k; one edit: %.2f ms at 100, %.2f ms at 20k\n", show10 / 1e6,
                 show20 / 1e6, edit100 / 1e6, edit20k / 1e6);
-    bool ok = OrvaneBench::reportRatio(QStringLiteral("todo-view-first-show-20k-vs-10k"), double(show20) / double(show10), 2.2);
+    bool ok = OrvaneBench::reportRatio(QStringLiteral("todo-view-first-show-20k-vs-10k"),
+                                       double(show20) / double(show10), 2.2);
     ok = OrvaneBench::reportRatio(QStringLiteral("todo-edit-one-of-20k"), double(edit20k) / double(edit100), 3.0) && ok;
     return ok ? 0 : 1;
 }

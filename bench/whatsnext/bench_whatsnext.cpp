@@ -63,7 +63,8 @@ void fill(Chronex::Calendar &calendar, int count)
                                     QDateTime(monday.addDays(i % 7), QTime(8 + i % 9, 0)), 45));
     }
     for (int i = 0; i < 2; ++i) {
-        auto series = event(serial++, QStringLiteral("Weekly %1").arg(i), QDateTime(monday.addDays(-30 + i), QTime(9, 0)), 60);
+        auto series =
+            event(serial++, QStringLiteral("Weekly %1").arg(i), QDateTime(monday.addDays(-30 + i), QTime(9, 0)), 60);
         series->recurrence()->setWeekly(1);
         calendar.addIncidence(series);
     }
@@ -73,7 +74,8 @@ void fill(Chronex::Calendar &calendar, int count)
         calendar.addIncidence(t);
     }
     for (int i = 0; i < 5; ++i) {
-        auto invitation = event(serial++, QStringLiteral("Invitation %1").arg(i), QDateTime(monday.addDays(14 + i), QTime(11, 0)), 60);
+        auto invitation = event(serial++, QStringLiteral("Invitation %1").arg(i),
+                                QDateTime(monday.addDays(14 + i), QTime(11, 0)), 60);
         invitation->addAttendee(Chronex::Attendee(QStringLiteral("Me"), me, true, Chronex::Attendee::NeedsAction));
         calendar.addIncidence(invitation);
     }
@@ -118,9 +120,11 @@ int runChild(int count)
     while (store->hasPendingNotifications()) {
         QCoreApplication::processEvents();
     }
-    const auto calendar = Aurex::CollectionCalendar::Ptr::create(&model, model.collection(store->collections().first().id()));
+    const auto calendar =
+        Aurex::CollectionCalendar::Ptr::create(&model, model.collection(store->collections().first().id()));
     if (calendar->incidences().size() != count) {
-        std::fprintf(stderr, "%lld incidences instead of %d\n", static_cast<long long>(calendar->incidences().size()), count);
+        std::fprintf(stderr, "%lld incidences instead of %d\n", static_cast<long long>(calendar->incidences().size()),
+                     count);
         return 1;
     }
 
@@ -141,5 +145,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return OrvaneBench::compareSizes(QStringLiteral("whatsnext-100k-cal-vs-1k-cal"), QStringLiteral("incidences"), 1000, 100000, 1.5, 2, runChild);
+    return OrvaneBench::compareSizes(QStringLiteral("whatsnext-100k-cal-vs-1k-cal"), QStringLiteral("incidences"), 1000,
+                                     100000, 1.5, 2, runChild);
 }

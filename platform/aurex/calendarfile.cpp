@@ -3,9 +3,9 @@
 #include "calendar.h"
 #include "icalformat.h"
 
-#include <QHashFunctions>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -43,7 +43,6 @@ int countIncidenceComponents(const QString &text)
     }
     return count;
 }
-
 
 // File times may be coarse (one second, two on some filesystems) and lag
 // the clock by a tick; a state taken within this time of the file's last

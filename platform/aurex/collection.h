@@ -2,12 +2,12 @@
 
 #include "attribute.h"
 
+#include <memory>
 #include <QList>
 #include <QMetaType>
 #include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 namespace Aurex {
 
@@ -69,13 +69,8 @@ public:
     // The collection's own attribute of type T, or null. With AddIfMissing a
     // default one is added first; null then means an attribute of T's type
     // name exists but is of another class.
-    template<typename T>
-    const T *attribute() const
-    {
-        return dynamic_cast<const T *>(findAttribute(T::typeName()));
-    }
-    template<typename T>
-    T *attribute(CreateOption option)
+    template<typename T> const T *attribute() const { return dynamic_cast<const T *>(findAttribute(T::typeName())); }
+    template<typename T> T *attribute(CreateOption option)
     {
         Attribute *a = findAttribute(T::typeName());
         if (!a && option == AddIfMissing) {
@@ -84,16 +79,8 @@ public:
         }
         return dynamic_cast<T *>(a);
     }
-    template<typename T>
-    bool hasAttribute() const
-    {
-        return findAttribute(T::typeName()) != nullptr;
-    }
-    template<typename T>
-    void removeAttribute()
-    {
-        removeAttribute(T::typeName());
-    }
+    template<typename T> bool hasAttribute() const { return findAttribute(T::typeName()) != nullptr; }
+    template<typename T> void removeAttribute() { removeAttribute(T::typeName()); }
     // Takes ownership; replaces an attribute of the same type.
     void addAttribute(Attribute *attribute);
     void removeAttribute(const QByteArray &type);

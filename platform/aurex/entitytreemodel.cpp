@@ -71,7 +71,8 @@ public:
     }
 
     // A copy for the model, marked with its id and collection.
-    static Chronex::Incidence::Ptr ownCopy(const Chronex::Incidence::Ptr &incidence, Item::Id id, Collection::Id collection)
+    static Chronex::Incidence::Ptr ownCopy(const Chronex::Incidence::Ptr &incidence, Item::Id id,
+                                           Collection::Id collection)
     {
         Chronex::Incidence::Ptr copy = incidence->clone();
         setMarks(copy, id, collection);
@@ -150,7 +151,8 @@ public:
         Q_EMIT q->itemAdded(makeItem(id));
     }
 
-    void onItemChanged(Item::Id id, Collection::Id collection, const Chronex::Incidence::Ptr &incidence, bool onlyWhenDifferent = false)
+    void onItemChanged(Item::Id id, Collection::Id collection, const Chronex::Incidence::Ptr &incidence,
+                       bool onlyWhenDifferent = false)
     {
         if (!incidence)
             return;
@@ -206,10 +208,13 @@ EntityTreeModel::EntityTreeModel(FolderStore *store, QObject *parent)
     connect(store, &FolderStore::collectionChanged, this, [this](const Collection &c) { d->onCollectionChanged(c); });
     connect(store, &FolderStore::itemAdded, this,
             [this](Item::Id id, Collection::Id c, const Chronex::Incidence::Ptr &inc) { d->onItemAdded(id, c, inc); });
-    connect(store, &FolderStore::itemChanged, this,
-            [this](Item::Id id, Collection::Id c, const Chronex::Incidence::Ptr &inc) { d->onItemChanged(id, c, inc); });
+    connect(
+        store, &FolderStore::itemChanged, this,
+        [this](Item::Id id, Collection::Id c, const Chronex::Incidence::Ptr &inc) { d->onItemChanged(id, c, inc); });
     connect(store, &FolderStore::itemRefreshed, this,
-            [this](Item::Id id, Collection::Id c, const Chronex::Incidence::Ptr &inc) { d->onItemChanged(id, c, inc, true); });
+            [this](Item::Id id, Collection::Id c, const Chronex::Incidence::Ptr &inc) {
+                d->onItemChanged(id, c, inc, true);
+            });
     connect(store, &FolderStore::itemRemoved, this, [this](Item::Id id) { d->onItemRemoved(id); });
 
     // The tree is complete at once; listeners that connect right after
@@ -416,7 +421,8 @@ QVariant EntityTreeModel::data(const QModelIndex &index, int role) const
             return c.displayName();
         case Qt::DecorationRole: {
             const auto *display = c.attribute<EntityDisplayAttribute>();
-            const QString icon = display && !display->iconName().isEmpty() ? display->iconName() : QStringLiteral("view-calendar");
+            const QString icon =
+                display && !display->iconName().isEmpty() ? display->iconName() : QStringLiteral("view-calendar");
             return QIcon::fromTheme(icon);
         }
         case Qt::ToolTipRole: {

@@ -174,9 +174,9 @@ void ETMViewStateSaver::restoreState(const TalConfigGroup &group)
     }
     mRestoring = true;
     mModelConnections << connect(m, &QAbstractItemModel::rowsInserted, this, &ETMViewStateSaver::schedule)
-                       << connect(m, &QAbstractItemModel::modelReset, this, &ETMViewStateSaver::schedule)
-                       << connect(m, &QAbstractItemModel::layoutChanged, this, &ETMViewStateSaver::schedule)
-                       << connect(m, &QObject::destroyed, this, &QObject::deleteLater);
+                      << connect(m, &QAbstractItemModel::modelReset, this, &ETMViewStateSaver::schedule)
+                      << connect(m, &QAbstractItemModel::layoutChanged, this, &ETMViewStateSaver::schedule)
+                      << connect(m, &QObject::destroyed, this, &QObject::deleteLater);
     if (mView)
         mModelConnections << connect(mView, &QObject::destroyed, this, &QObject::deleteLater);
     processPending();
@@ -195,10 +195,13 @@ void ETMViewStateSaver::schedule()
         return;
     mScheduled = true;
     // Rows arrive in bursts; look once per burst.
-    QMetaObject::invokeMethod(this, [this] {
-        mScheduled = false;
-        processPending();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mScheduled = false;
+            processPending();
+        },
+        Qt::QueuedConnection);
 }
 
 void ETMViewStateSaver::processPending()

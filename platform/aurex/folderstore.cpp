@@ -182,10 +182,12 @@ Collection FolderStore::createCollection(const QString &name, const QColor &colo
                 collectionRegistry().remove(raw->id);
                 d->collections.pop_back();
                 QFile::remove(QDir(d->path).filePath(fileName));
-                setError(errorString, QStringLiteral("Cannot store the rights of the new calendar: %1").arg(settingsError));
+                setError(errorString,
+                         QStringLiteral("Cannot store the rights of the new calendar: %1").arg(settingsError));
                 return {};
             }
-            qCWarning(aurexLog) << "The new calendar" << fileName << "keeps its colour only until the store closes:" << settingsError;
+            qCWarning(aurexLog) << "The new calendar" << fileName
+                                << "keeps its colour only until the store closes:" << settingsError;
         }
     }
     d->notify({Notification::CollectionAdded, raw->id});
@@ -271,8 +273,9 @@ Item::Id FolderStore::createItem(const Chronex::Incidence::Ptr &incidence, Colle
         return -1;
     }
     if (c->byIdentifier.contains(incidence->instanceIdentifier())) {
-        setError(errorString, QStringLiteral("The calendar \"%1\" already holds an entry with uid %2")
-                                  .arg(c->calendarName, incidence->uid()));
+        setError(errorString,
+                 QStringLiteral("The calendar \"%1\" already holds an entry with uid %2")
+                     .arg(c->calendarName, incidence->uid()));
         return -1;
     }
     const Chronex::Incidence::Ptr stored = FolderStorePrivate::storedCopy(incidence);
@@ -302,7 +305,8 @@ bool FolderStore::modifyItem(Item::Id id, const Chronex::Incidence::Ptr &inciden
         return false;
     }
     if (!(d->effectiveRights(*c) & Collection::CanChangeItem)) {
-        setError(errorString, QStringLiteral("The calendar \"%1\" does not allow changing entries").arg(c->calendarName));
+        setError(errorString,
+                 QStringLiteral("The calendar \"%1\" does not allow changing entries").arg(c->calendarName));
         return false;
     }
     const Chronex::Incidence::Ptr stored = c->items.value(id);
@@ -341,7 +345,8 @@ bool FolderStore::deleteItem(Item::Id id, QString *errorString, QList<Item::Id> 
         return false;
     }
     if (!(d->effectiveRights(*c) & Collection::CanDeleteItem)) {
-        setError(errorString, QStringLiteral("The calendar \"%1\" does not allow deleting entries").arg(c->calendarName));
+        setError(errorString,
+                 QStringLiteral("The calendar \"%1\" does not allow deleting entries").arg(c->calendarName));
         return false;
     }
     const Chronex::Incidence::Ptr stored = c->items.value(id);
@@ -400,7 +405,9 @@ bool FolderStore::modifyCollection(const Collection &collection, QString *errorS
     const bool renamed = !name.isEmpty() && name != c->calendarName;
     if (renamed) {
         if (!(c->fileRights & Collection::CanChangeItem)) {
-            setError(errorString, QStringLiteral("The calendar \"%1\" cannot be renamed: its file is read-only").arg(c->calendarName));
+            setError(
+                errorString,
+                QStringLiteral("The calendar \"%1\" cannot be renamed: its file is read-only").arg(c->calendarName));
             return false;
         }
         const QString oldName = c->calendarName;
@@ -416,7 +423,8 @@ bool FolderStore::modifyCollection(const Collection &collection, QString *errorS
         }
     }
 
-    const bool settingsChanged = color != c->color || icon != c->iconName || displayName != c->displayName || mask != c->mask;
+    const bool settingsChanged =
+        color != c->color || icon != c->iconName || displayName != c->displayName || mask != c->mask;
     if (settingsChanged) {
         const QColor oldColor = c->color;
         const QString oldIcon = c->iconName;

@@ -9,8 +9,8 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QList>
+#include <QLockFile>
 #include <QPointer>
 #include <QSet>
 

@@ -258,7 +258,8 @@ Item::Id FolderStorePrivate::insertRecord(StoredCollection &c, const Chronex::In
     return id;
 }
 
-void FolderStorePrivate::insertRecordWithId(StoredCollection &c, Item::Id id, const Chronex::Incidence::Ptr &incidence, int position)
+void FolderStorePrivate::insertRecordWithId(StoredCollection &c, Item::Id id, const Chronex::Incidence::Ptr &incidence,
+                                            int position)
 {
     if (position < 0 || position > c.order.size())
         c.order.append(id);
@@ -415,7 +416,8 @@ void FolderStorePrivate::showSettings(const StoreSettings &settings)
 {
     for (const auto &c : collections) {
         const CollectionSettings now = settings.collections.value(c->fileName);
-        if (now.color == c->color && now.iconName == c->iconName && now.displayName == c->displayName && now.mask == c->mask)
+        if (now.color == c->color && now.iconName == c->iconName && now.displayName == c->displayName
+            && now.mask == c->mask)
             continue;
         c->color = now.color;
         c->iconName = now.iconName;
@@ -517,8 +519,8 @@ void FolderStorePrivate::removeStaleTemporaries()
     lock.setStaleLockTime(kLockStaleMs);
     if (!lock.tryLock(0))
         return;
-    const QStringList names = QDir(path).entryList({QStringLiteral("*.ics.??????"), kSettingsFileName + QStringLiteral(".??????")},
-                                                  QDir::Files | QDir::Hidden);
+    const QStringList names = QDir(path).entryList(
+        {QStringLiteral("*.ics.??????"), kSettingsFileName + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
         if (!isSaveTemporary(name))
             continue;
@@ -634,8 +636,8 @@ void FolderStorePrivate::undo(const QList<UndoStep> &steps)
     }
 }
 
-bool FolderStorePrivate::finishWrite(StoredCollection &c, const QList<UndoStep> &steps, const QList<Notification> &reports,
-                 QString *errorString)
+bool FolderStorePrivate::finishWrite(StoredCollection &c, const QList<UndoStep> &steps,
+                                     const QList<Notification> &reports, QString *errorString)
 {
     if (transactionDepth > 0) {
         transactionUndo += steps;
@@ -658,7 +660,8 @@ void FolderStorePrivate::notify(const Notification &n)
     pending.append(n);
     if (!flushQueued) {
         flushQueued = true;
-        QMetaObject::invokeMethod(q, [this] { flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            q, [this] { flush(); }, Qt::QueuedConnection);
     }
 }
 

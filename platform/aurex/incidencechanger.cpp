@@ -54,10 +54,7 @@ public:
     std::deque<Item::Id> recentOrder;
     QSet<Item::Id> recent;
 
-    FolderStore *store() const
-    {
-        return model ? model->store() : nullptr;
-    }
+    FolderStore *store() const { return model ? model->store() : nullptr; }
 
     int refuse(const QString &why)
     {
@@ -106,7 +103,8 @@ public:
         resultsQueued = true;
         // Posted after the store's own report, so observers hear of the
         // change before the finished signal does.
-        QMetaObject::invokeMethod(q, [this] { emitResults(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            q, [this] { emitResults(); }, Qt::QueuedConnection);
     }
 
     // The stored item as the model has it by now; for a change that did not
@@ -193,8 +191,8 @@ public:
 
         if (!stored && !failure.isEmpty() && !changes.isEmpty()) {
             lastError = description.isEmpty()
-                            ? QStringLiteral("The operation was undone: %1").arg(failure)
-                            : QStringLiteral("The operation \"%1\" was undone: %2").arg(description, failure);
+                ? QStringLiteral("The operation was undone: %1").arg(failure)
+                : QStringLiteral("The operation \"%1\" was undone: %2").arg(description, failure);
             qCWarning(aurexLog) << lastError;
         }
         for (ChangeRecord r : changes) {
@@ -232,7 +230,8 @@ EntityTreeModel *IncidenceChanger::model() const
     return d->model;
 }
 
-int IncidenceChanger::createIncidence(const Chronex::Incidence::Ptr &incidence, const Collection &collection, QWidget *parent)
+int IncidenceChanger::createIncidence(const Chronex::Incidence::Ptr &incidence, const Collection &collection,
+                                      QWidget *parent)
 {
     Q_UNUSED(parent)
     FolderStore *s = d->store();

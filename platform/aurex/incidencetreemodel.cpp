@@ -145,8 +145,7 @@ public:
     // The parent the node's relation names, or null when it names no row
     // or when taking it would close a loop. parentOf gives the parent each
     // node has (or is about to get).
-    template<typename ParentOf>
-    Node *wantedParent(Node *node, ParentOf parentOf) const
+    template<typename ParentOf> Node *wantedParent(Node *node, ParentOf parentOf) const
     {
         if (node->parentUid.isEmpty() || node->parentUid == node->uid)
             return nullptr;
@@ -444,21 +443,23 @@ void IncidenceTreeModel::setSourceModel(QAbstractItemModel *model)
     d->connections.clear();
     QAbstractProxyModel::setSourceModel(model);
     if (model) {
-        d->connections << connect(model, &QAbstractItemModel::rowsInserted, this,
-                                  [this](const QModelIndex &parent, int first, int last) { d->insertRows(parent, first, last); })
-                       << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                                  [this](const QModelIndex &parent, int first, int last) { d->removeRows(parent, first, last); })
-                       << connect(model, &QAbstractItemModel::dataChanged, this,
-                                  [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                                      if (topLeft.isValid() && bottomRight.isValid())
-                                          d->changeRows(topLeft, bottomRight);
-                                  })
-                       << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); })
-                       << connect(model, &QAbstractItemModel::modelReset, this, [this] {
-                              d->rebuild();
-                              endResetModel();
-                          })
-                       << connect(model, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+        d->connections
+            << connect(model, &QAbstractItemModel::rowsInserted, this,
+                       [this](const QModelIndex &parent, int first, int last) { d->insertRows(parent, first, last); })
+            << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                       [this](const QModelIndex &parent, int first, int last) { d->removeRows(parent, first, last); })
+            << connect(model, &QAbstractItemModel::dataChanged, this,
+                       [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                           if (topLeft.isValid() && bottomRight.isValid())
+                               d->changeRows(topLeft, bottomRight);
+                       })
+            << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); })
+            << connect(model, &QAbstractItemModel::modelReset, this,
+                       [this] {
+                           d->rebuild();
+                           endResetModel();
+                       })
+            << connect(model, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
         // Moves and new layouts of the source change no parent relation:
         // the rows keep their places here, and the persistent source
         // indexes follow by themselves.

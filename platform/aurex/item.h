@@ -49,16 +49,8 @@ public:
 
     // The payload as a pointer of a kind (Chronex::Todo::Ptr, ...); null when
     // there is none or it is of another kind.
-    template<typename T>
-    T payload() const
-    {
-        return payload().template dynamicCast<typename T::Type>();
-    }
-    template<typename T>
-    bool hasPayload() const
-    {
-        return !payload<T>().isNull();
-    }
+    template<typename T> T payload() const { return payload().template dynamicCast<typename T::Type>(); }
+    template<typename T> bool hasPayload() const { return !payload<T>().isNull(); }
 
     static QString mimeTypeFor(const Chronex::Incidence::Ptr &incidence);
 

@@ -66,10 +66,7 @@ public:
         }
     }
 
-    StoreSettings result() const
-    {
-        return mSettings;
-    }
+    StoreSettings result() const { return mSettings; }
 
 private:
     void readCollection(const QString &file, const QJsonValue &value)

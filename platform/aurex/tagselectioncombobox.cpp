@@ -8,9 +8,7 @@ TagSelectionComboBox::TagSelectionComboBox(QWidget *parent)
     : Tamsel::TalCheckComboBox(parent)
 {
     auto *job = new TagFetchJob(this);
-    connect(job, &TalJob::result, this, [this](TalJob *done) {
-        fill(static_cast<TagFetchJob *>(done)->tags());
-    });
+    connect(job, &TalJob::result, this, [this](TalJob *done) { fill(static_cast<TagFetchJob *>(done)->tags()); });
     connect(this, &Tamsel::TalCheckComboBox::checkedItemsChanged, this, [this]() {
         if (!mApplying && isCheckable())
             Q_EMIT selectionChanged();

@@ -199,7 +199,8 @@ QVariant TodoModel::data(const QModelIndex &index, int role) const
         return role == Qt::DisplayRole && index.column() == SummaryColumn ? mapToSource(index).data(role) : QVariant();
 
     if (role == Qt::CheckStateRole)
-        return index.column() == SummaryColumn ? QVariant(todo->isCompleted() ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return index.column() == SummaryColumn ? QVariant(todo->isCompleted() ? Qt::Checked : Qt::Unchecked)
+                                               : QVariant();
     if (role == Qt::DecorationRole && index.column() == SummaryColumn)
         return QIcon::fromTheme(todo->iconName());
     if (role != Qt::DisplayRole && role != Qt::EditRole)
@@ -320,7 +321,8 @@ bool TodoModel::setData(const QModelIndex &index, const QVariant &value, int rol
         break;
     }
     case StartDateColumn:
-        changed->setDtStart(editedDateTime(value, todo->hasStartDate() ? todo->dtStart() : todo->dtDue(), todo->allDay()));
+        changed->setDtStart(
+            editedDateTime(value, todo->hasStartDate() ? todo->dtStart() : todo->dtDue(), todo->allDay()));
         break;
     case DueDateColumn:
         changed->setDtDue(editedDateTime(value, todo->hasDueDate() ? todo->dtDue() : todo->dtStart(), todo->allDay()));
@@ -447,7 +449,8 @@ bool TodoModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int r
     // Dropped text comes from anywhere: parse it defensively, keep only
     // to-dos and never the storage marks of another store.
     Chronex::ICalFormat format;
-    const Chronex::Incidence::List dropped = format.fromStringToIncidences(QString::fromUtf8(data->data(kCalendarMimeType)));
+    const Chronex::Incidence::List dropped =
+        format.fromStringToIncidences(QString::fromUtf8(data->data(kCalendarMimeType)));
     if (dropped.isEmpty()) {
         qCWarning(aurexLog) << "Drop ignored: no calendar data could be read" << format.errorString();
         return false;

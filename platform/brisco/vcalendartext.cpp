@@ -245,8 +245,7 @@ std::optional<QString> dateTimeValue(const QString &value, std::optional<int> of
     if (m.captured(2).isEmpty() || !m.captured(4).isEmpty() || !offset) {
         return v;
     }
-    const QDateTime local =
-        QDateTime::fromString(m.captured(1) + m.captured(3), QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime local = QDateTime::fromString(m.captured(1) + m.captured(3), QStringLiteral("yyyyMMddHHmmss"));
     if (!local.isValid()) {
         return std::nullopt;
     }
@@ -472,7 +471,8 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
         if (const std::optional<Line> line = parseLine(raw); line && line->name == "TZ") {
             offset = tzOffsetSeconds(QString::fromLatin1(line->value));
             if (!offset) {
-                warn(warnings, QStringLiteral("time-zone offset \"%1\" not understood").arg(QString::fromLatin1(line->value)));
+                warn(warnings,
+                     QStringLiteral("time-zone offset \"%1\" not understood").arg(QString::fromLatin1(line->value)));
             }
             break;
         }
@@ -492,7 +492,8 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
     for (const QByteArray &raw : lines) {
         const std::optional<Line> parsed = parseLine(raw);
         if (!parsed) {
-            warn(warnings, QStringLiteral("line \"%1\" is not a property; left out").arg(QString::fromUtf8(raw.left(40))));
+            warn(warnings,
+                 QStringLiteral("line \"%1\" is not a property; left out").arg(QString::fromUtf8(raw.left(40))));
             continue;
         }
         const Line &line = *parsed;
@@ -520,7 +521,8 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
                 }
             } else {
                 if (stack.isEmpty() || stack.last() != what) {
-                    warn(warnings, QStringLiteral("END:%1 does not close an open component").arg(QString::fromLatin1(what)));
+                    warn(warnings,
+                         QStringLiteral("END:%1 does not close an open component").arg(QString::fromLatin1(what)));
                     continue;
                 }
                 if (what != "VCALENDAR") {
@@ -537,7 +539,8 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
         }
         if (component == "VCALENDAR") {
             if (line.name.startsWith("X-") && !isICalendarName(line.name)) {
-                warn(warnings, QStringLiteral("%1 left out: not an iCalendar name").arg(QString::fromUtf8(line.name.left(40))));
+                warn(warnings,
+                     QStringLiteral("%1 left out: not an iCalendar name").arg(QString::fromUtf8(line.name.left(40))));
             } else if (line.name == "PRODID" || line.name.startsWith("X-")) {
                 if (const std::optional<QString> v = valueOf(line, warnings)) {
                     out << QString::fromLatin1(line.name) + QLatin1Char(':')
@@ -591,7 +594,8 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
             if (dates.isEmpty()) {
                 leftOut(QStringLiteral("no date in it"));
             } else {
-                out << name + (allDates ? QStringLiteral(";VALUE=DATE:") : QStringLiteral(":")) + dates.join(QLatin1Char(','));
+                out << name + (allDates ? QStringLiteral(";VALUE=DATE:") : QStringLiteral(":"))
+                        + dates.join(QLatin1Char(','));
             }
         } else if (line.name == "CATEGORIES" || line.name == "RESOURCES") {
             QStringList items;
@@ -676,8 +680,8 @@ QString toICalendar(const QByteArray &vCalendar, QStringList *warnings)
             }
             out << text + QStringLiteral(":mailto:") + address;
         } else if (line.name == "AALARM" || line.name == "DALARM") {
-            const QStringList alarm =
-                alarmComponent(value, line.name == "AALARM" ? QStringLiteral("AUDIO") : QStringLiteral("DISPLAY"), offset);
+            const QStringList alarm = alarmComponent(
+                value, line.name == "AALARM" ? QStringLiteral("AUDIO") : QStringLiteral("DISPLAY"), offset);
             if (alarm.isEmpty()) {
                 leftOut(QStringLiteral("no alarm time"));
             } else {

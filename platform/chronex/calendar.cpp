@@ -13,8 +13,8 @@ Q_LOGGING_CATEGORY(lcChronexCalendar, "orvane.chronex.calendar")
 
 namespace Chronex {
 
-using IcalSupport::makeLike;
 using IcalSupport::convertedLike;
+using IcalSupport::makeLike;
 
 namespace {
 
@@ -88,12 +88,24 @@ Calendar::CalendarObserver::~CalendarObserver()
     }
 }
 
-void Calendar::CalendarObserver::calendarModified(bool, Calendar *) {}
-void Calendar::CalendarObserver::calendarIncidenceAdded(const Incidence::Ptr &, Calendar *) {}
-void Calendar::CalendarObserver::calendarIncidenceChanged(const Incidence::Ptr &, Calendar *) {}
-void Calendar::CalendarObserver::calendarIncidenceAboutToBeDeleted(const Incidence::Ptr &, Calendar *) {}
-void Calendar::CalendarObserver::calendarIncidenceDeleted(const Incidence::Ptr &, Calendar *) {}
-void Calendar::CalendarObserver::calendarIncidenceAdditionCanceled(const Incidence::Ptr &, Calendar *) {}
+void Calendar::CalendarObserver::calendarModified(bool, Calendar *)
+{
+}
+void Calendar::CalendarObserver::calendarIncidenceAdded(const Incidence::Ptr &, Calendar *)
+{
+}
+void Calendar::CalendarObserver::calendarIncidenceChanged(const Incidence::Ptr &, Calendar *)
+{
+}
+void Calendar::CalendarObserver::calendarIncidenceAboutToBeDeleted(const Incidence::Ptr &, Calendar *)
+{
+}
+void Calendar::CalendarObserver::calendarIncidenceDeleted(const Incidence::Ptr &, Calendar *)
+{
+}
+void Calendar::CalendarObserver::calendarIncidenceAdditionCanceled(const Incidence::Ptr &, Calendar *)
+{
+}
 
 // --- CalendarPrivate ------------------------------------------------------
 
@@ -370,7 +382,8 @@ Incidence::List CalendarPrivate::inRange(Incidence::IncidenceType type, const QD
         QDateTime from;
         QDateTime to;
         if (i->allDay()) {
-            const qint64 days = isEvent && span.end.isValid() ? qMax<qint64>(0, span.start.date().daysTo(span.end.date())) : 0;
+            const qint64 days =
+                isEvent && span.end.isValid() ? qMax<qint64>(0, span.start.date().daysTo(span.end.date())) : 0;
             from = makeLike(base, inclusive ? first : first.addDays(-days), QTime(0, 0));
             to = makeLike(base, inclusive ? last.addDays(-days) : last, QTime(0, 0));
         } else {
@@ -402,7 +415,8 @@ void CalendarPrivate::notify(Note note, const Incidence::Ptr &incidence, bool is
     pending.append({note, incidence, isModified});
     if (!flushQueued) {
         flushQueued = true;
-        QMetaObject::invokeMethod(&context, [this] { flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context, [this] { flush(); }, Qt::QueuedConnection);
     }
 }
 
@@ -703,7 +717,8 @@ QList<QSharedPointer<T>> ofType(const QHash<Incidence *, CalendarPrivate::Entry>
 }
 
 template<typename T>
-QList<QSharedPointer<T>> ofKind(const QHash<Incidence *, CalendarPrivate::Entry> &entries, const QSet<Incidence *> &members)
+QList<QSharedPointer<T>> ofKind(const QHash<Incidence *, CalendarPrivate::Entry> &entries,
+                                const QSet<Incidence *> &members)
 {
     QList<QSharedPointer<T>> result;
     result.reserve(members.size());
@@ -715,8 +730,7 @@ QList<QSharedPointer<T>> ofKind(const QHash<Incidence *, CalendarPrivate::Entry>
     return result;
 }
 
-template<typename T>
-QList<QSharedPointer<T>> cast(const Incidence::List &list)
+template<typename T> QList<QSharedPointer<T>> cast(const Incidence::List &list)
 {
     QList<QSharedPointer<T>> result;
     result.reserve(list.size());
@@ -725,8 +739,7 @@ QList<QSharedPointer<T>> cast(const Incidence::List &list)
     return result;
 }
 
-template<typename List>
-List filtered(const CalendarPrivate &d, List list)
+template<typename List> List filtered(const CalendarPrivate &d, List list)
 {
     if (d.filter)
         d.filter->apply(&list);
@@ -740,8 +753,7 @@ int compareStarts(const QDateTime &a, const QDateTime &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-template<typename List, typename Less>
-List sorted(List list, SortDirection direction, Less less)
+template<typename List, typename Less> List sorted(List list, SortDirection direction, Less less)
 {
     if (direction == SortDirection::Ascending)
         std::stable_sort(list.begin(), list.end(), less);
@@ -830,7 +842,8 @@ Event::List Calendar::events(const QDateTime &dt) const
         } else {
             const qint64 len = qMax<qint64>(0, s.secsTo(en));
             const qint64 at = dt.toMSecsSinceEpoch();
-            for (const Recurrence::Occurrence &o : d->occurrences(e.data(), dt.addSecs(-len), dt, Recurrence::MaxOccurrences)) {
+            for (const Recurrence::Occurrence &o :
+                 d->occurrences(e.data(), dt.addSecs(-len), dt, Recurrence::MaxOccurrences)) {
                 if (o.key == at || o.key + len * 1000 > at) {
                     inProgress = true;
                     break;
@@ -899,11 +912,13 @@ Event::List Calendar::sortEvents(Event::List events, EventSortField sortField, S
     case EventSortField::Unsorted:
         return events;
     case EventSortField::StartDate:
-        return sorted(events, direction,
-                      [](const Event::Ptr &a, const Event::Ptr &b) { return compareStarts(a->dtStart(), b->dtStart()) < 0; });
+        return sorted(events, direction, [](const Event::Ptr &a, const Event::Ptr &b) {
+            return compareStarts(a->dtStart(), b->dtStart()) < 0;
+        });
     case EventSortField::EndDate:
-        return sorted(events, direction,
-                      [](const Event::Ptr &a, const Event::Ptr &b) { return compareStarts(a->dtEnd(), b->dtEnd()) < 0; });
+        return sorted(events, direction, [](const Event::Ptr &a, const Event::Ptr &b) {
+            return compareStarts(a->dtEnd(), b->dtEnd()) < 0;
+        });
     case EventSortField::Summary:
         return sorted(events, direction, [](const Event::Ptr &a, const Event::Ptr &b) {
             return QString::localeAwareCompare(a->summary(), b->summary()) < 0;
@@ -979,9 +994,8 @@ void Calendar::unregisterObserver(CalendarObserver *observer)
     if (!observer)
         return;
     d->observers->observers.removeAll(observer);
-    observer->mRegistrations->lists.removeIf([this](const QWeakPointer<CalendarPrivate::ObserverList> &w) {
-        return w.isNull() || w == d->observers;
-    });
+    observer->mRegistrations->lists.removeIf(
+        [this](const QWeakPointer<CalendarPrivate::ObserverList> &w) { return w.isNull() || w == d->observers; });
 }
 
 bool Calendar::deferredNotifications() const
@@ -1005,11 +1019,10 @@ Incidence::Ptr Calendar::createException(const Incidence::Ptr &incidence, const 
     }
     const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
     // The occurrence in the incidence's own zone (all-day: its date).
-    const QDateTime occurrence = incidence->allDay() ? makeLike(base, recurrenceId.date(), QTime(0, 0))
-                                                     : convertedLike(recurrenceId, base);
+    const QDateTime occurrence =
+        incidence->allDay() ? makeLike(base, recurrenceId.date(), QTime(0, 0)) : convertedLike(recurrenceId, base);
     if (!incidence->recursAt(occurrence)) {
-        qCWarning(lcChronexCalendar) << "createException:" << recurrenceId << "is no occurrence of"
-                                     << incidence->uid();
+        qCWarning(lcChronexCalendar) << "createException:" << recurrenceId << "is no occurrence of" << incidence->uid();
         return Incidence::Ptr();
     }
     const Incidence::Ptr exception = incidence->clone();

@@ -182,8 +182,7 @@ public:
 
     static Event::List sortEvents(Event::List events, EventSortField sortField, SortDirection direction);
     static Todo::List sortTodos(Todo::List todos, TodoSortField sortField, SortDirection direction);
-    static Journal::List sortJournals(Journal::List journals, JournalSortField sortField,
-                                      SortDirection direction);
+    static Journal::List sortJournals(Journal::List journals, JournalSortField sortField, SortDirection direction);
 
     // --- filter and observers --------------------------------------------
     // Not owned; null for none.

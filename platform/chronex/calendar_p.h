@@ -21,8 +21,8 @@ namespace Chronex {
 // members (see CalendarPrivate::suppression).
 struct Suppression {
     QSet<qint64> instants; // replaced occurrences of timed members
-    QSet<qint64> days;     // replaced occurrences of all-day members
-    QDateTime cut;         // occurrences from here on are replaced (this and future)
+    QSet<qint64> days; // replaced occurrences of all-day members
+    QDateTime cut; // occurrences from here on are replaced (this and future)
 
     qint64 cutKey = 0;
 
@@ -80,8 +80,8 @@ public:
 
     // Incidences of a kind that touch the dates [first, last] in zone;
     // inclusive: lie wholly inside. Unfiltered.
-    Incidence::List inRange(Incidence::IncidenceType type, const QDate &first, const QDate &last,
-                            const QTimeZone &zone, bool inclusive) const;
+    Incidence::List inRange(Incidence::IncidenceType type, const QDate &first, const QDate &last, const QTimeZone &zone,
+                            bool inclusive) const;
 
     void notify(Note note, const Incidence::Ptr &incidence, bool modified = false);
     void deliver(Note note, const Incidence::Ptr &incidence, bool modified);

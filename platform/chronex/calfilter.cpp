@@ -61,8 +61,7 @@ bool CalFilter::filterIncidence(const Incidence::Ptr &incidence) const
 }
 
 namespace {
-template<typename List>
-void applyTo(const CalFilter &filter, List *list)
+template<typename List> void applyTo(const CalFilter &filter, List *list)
 {
     if (!list || !filter.isEnabled())
         return;
@@ -88,8 +87,7 @@ void CalFilter::apply(Journal::List *journals) const
 bool CalFilter::operator==(const CalFilter &other) const
 {
     return mName == other.mName && mCategories == other.mCategories && mEmails == other.mEmails
-        && mCriteria == other.mCriteria && mCompletedTimeSpan == other.mCompletedTimeSpan
-        && mEnabled == other.mEnabled;
+        && mCriteria == other.mCriteria && mCompletedTimeSpan == other.mCompletedTimeSpan && mEnabled == other.mEnabled;
 }
 
 } // namespace Chronex

@@ -16,8 +16,8 @@ public:
     enum Criteria {
         HideRecurring = 1,
         HideCompletedTodos = 2,
-        ShowCategories = 4,     // categoryList() lists what to show, else what to hide
-        HideInactiveTodos = 8,  // to-dos whose start lies in the future
+        ShowCategories = 4, // categoryList() lists what to show, else what to hide
+        HideInactiveTodos = 8, // to-dos whose start lies in the future
         HideNoMatchingAttendeeTodos = 16,
     };
 

@@ -32,8 +32,7 @@ QString CustomProperties::customProperty(const QByteArray &application, const QB
     return mValues.value(propertyName(application, key));
 }
 
-void CustomProperties::setCustomProperty(const QByteArray &application, const QByteArray &key,
-                                         const QString &value)
+void CustomProperties::setCustomProperty(const QByteArray &application, const QByteArray &key, const QString &value)
 {
     if (application.isEmpty() || key.isEmpty())
         return;

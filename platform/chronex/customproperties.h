@@ -28,8 +28,7 @@ public:
 
     // By full name ("X-FOO-BAR"); names that do not begin with "X-" are refused.
     QString nonKWordCustomProperty(const QByteArray &name) const;
-    void setNonKWordCustomProperty(const QByteArray &name, const QString &value,
-                                   const QString &parameters = QString());
+    void setNonKWordCustomProperty(const QByteArray &name, const QString &value, const QString &parameters = QString());
     void removeNonKWordCustomProperty(const QByteArray &name);
     // The raw parameter text (";A=b;C=d") read with a property, kept for writing.
     QString nonKWordCustomPropertyParameters(const QByteArray &name) const;
@@ -47,7 +46,7 @@ public:
 
 protected:
     // Called after any property changed, so that an incidence can record it.
-    virtual void customPropertyUpdated() {}
+    virtual void customPropertyUpdated() { }
     // Called instead after a storage mark (X-VOLATILE-...) changed.
     virtual void volatilePropertyUpdated() { customPropertyUpdated(); }
 

@@ -144,8 +144,7 @@ QByteArray posixDay(const Observance &o, int form)
 // different ids, so that two TZIDs of equal rules stay two zones.
 constexpr int Spellings = 16;
 
-QByteArray posixRule(const std::optional<Observance> &standard, const std::optional<Observance> &daylight,
-                     int spelling)
+QByteArray posixRule(const std::optional<Observance> &standard, const std::optional<Observance> &daylight, int spelling)
 {
     if (!standard)
         return QByteArray();

@@ -108,8 +108,7 @@ void DayIndex::addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64
         map[day].append(incidence);
 }
 
-void DayIndex::removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
-                          Incidence *incidence)
+void DayIndex::removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence)
 {
     for (qint64 day = first; day <= last; ++day) {
         auto it = map.find(day);
@@ -121,8 +120,7 @@ void DayIndex::removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, q
     }
 }
 
-void DayIndex::collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
-                       QSet<Incidence *> *out)
+void DayIndex::collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, QSet<Incidence *> *out)
 {
     for (auto it = map.lowerBound(first); it != map.end() && it.key() <= last; ++it) {
         for (Incidence *i : it.value())
@@ -130,8 +128,8 @@ void DayIndex::collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first
     }
 }
 
-void DayIndex::candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate,
-                          const QDate &lastDate, QSet<Incidence *> *out) const
+void DayIndex::candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate, const QDate &lastDate,
+                          QSet<Incidence *> *out) const
 {
     collect(mTimed, from.toUTC().date().toJulianDay(), to.toUTC().date().toJulianDay(), out);
     collect(mAllDay, firstDate.toJulianDay(), lastDate.toJulianDay(), out);

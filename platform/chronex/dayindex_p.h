@@ -56,10 +56,8 @@ public:
 
 private:
     static void addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence);
-    static void removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
-                           Incidence *incidence);
-    static void collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last,
-                        QSet<Incidence *> *out);
+    static void removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence);
+    static void collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, QSet<Incidence *> *out);
 
     QMap<qint64, QList<Incidence *>> mTimed;
     QMap<qint64, QList<Incidence *>> mAllDay;

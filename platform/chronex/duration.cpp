@@ -18,8 +18,8 @@ Duration::Duration(const QDateTime &start, const QDateTime &end, Type type)
     if (!start.isValid() || !end.isValid())
         return;
     if (type == Days) {
-        const QDateTime e = start.timeSpec() == Qt::TimeZone ? end.toTimeZone(start.timeZone())
-                                                             : end.toTimeSpec(start.timeSpec());
+        const QDateTime e =
+            start.timeSpec() == Qt::TimeZone ? end.toTimeZone(start.timeZone()) : end.toTimeSpec(start.timeSpec());
         mValue = int(start.date().daysTo(e.date()));
     } else {
         mValue = int(qBound(qint64(INT_MIN), start.secsTo(end), qint64(INT_MAX)));

@@ -148,13 +148,14 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
         // second is left out, and the file is not rewritten without it.
         if (other->revision() == kept->revision() && keptStamp == otherStamp)
             continue;
-        const bool later = other->revision() != kept->revision() ? other->revision() > kept->revision()
-                                                                 : otherStamp > keptStamp;
+        const bool later =
+            other->revision() != kept->revision() ? other->revision() > kept->revision() : otherStamp > keptStamp;
         if (later)
             std::swap(kept, other);
-        mWarnings.append(QStringLiteral("%1 is in the file twice; the copy of sequence %2 is shown, the other kept as it is")
-                             .arg(id)
-                             .arg(kept->revision()));
+        mWarnings.append(
+            QStringLiteral("%1 is in the file twice; the copy of sequence %2 is shown, the other kept as it is")
+                .arg(id)
+                .arg(kept->revision()));
         const Scan copy = scan(other->sourceText());
         if (!copy.blocks.isEmpty())
             setAside.append(copy.blockText(copy.blocks.first()));

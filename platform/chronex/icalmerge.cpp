@@ -61,11 +61,9 @@ bool hasParameter(const LineParts &parts, const QByteArray &name)
 
 // Names (upper case) with the lines or blocks of each, in the order of
 // their first appearance.
-template<typename T>
-using Groups = QList<std::pair<QByteArrayView, QList<T>>>;
+template<typename T> using Groups = QList<std::pair<QByteArrayView, QList<T>>>;
 
-template<typename T>
-QList<T> &groupOf(Groups<T> &groups, QByteArrayView name)
+template<typename T> QList<T> &groupOf(Groups<T> &groups, QByteArrayView name)
 {
     for (auto &g : groups) {
         if (g.first == name)
@@ -75,8 +73,7 @@ QList<T> &groupOf(Groups<T> &groups, QByteArrayView name)
     return groups.last().second;
 }
 
-template<typename T>
-QList<T> groupNamed(const Groups<T> &groups, QByteArrayView name)
+template<typename T> QList<T> groupNamed(const Groups<T> &groups, QByteArrayView name)
 {
     for (const auto &g : groups) {
         if (g.first == name)
@@ -100,8 +97,7 @@ Groups<const Block *> childGroups(const Block &b)
     return groups;
 }
 
-template<typename T>
-QList<QByteArrayView> names(const Groups<T> &first, const Groups<T> &second)
+template<typename T> QList<QByteArrayView> names(const Groups<T> &first, const Groups<T> &second)
 {
     QList<QByteArrayView> out;
     for (const auto &g : first)
@@ -255,8 +251,7 @@ QByteArray mergeComponent(const QByteArray &source, const QByteArray &asRead, co
     const Scan o = scan(source);
     const Scan r = scan(asRead);
     const Scan c = scan(current);
-    if (o.blocks.size() != 1 || r.blocks.size() != 1 || c.blocks.size() != 1
-        || o.blocks[0].name != c.blocks[0].name)
+    if (o.blocks.size() != 1 || r.blocks.size() != 1 || c.blocks.size() != 1 || o.blocks[0].name != c.blocks[0].name)
         return QByteArray();
     Merger m(o, r, c);
     m.component(o.blocks[0], r.blocks[0], c.blocks[0]);

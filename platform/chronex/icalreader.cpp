@@ -25,16 +25,16 @@ namespace {
 // The properties read into an incidence's or an alarm's own fields, in
 // sorted order; every other line keeps its text.
 constexpr QByteArrayView interpretedNames[] = {
-    "ATTACH",      "ATTENDEE", "CATEGORIES", "CLASS",     "COMPLETED",        "CREATED",  "DESCRIPTION",
-    "DTEND",       "DTSTAMP",  "DTSTART",    "DUE",       "DURATION",         "EXDATE",   "EXRULE",
-    "LAST-MODIFIED", "LOCATION", "ORGANIZER", "PERCENT-COMPLETE", "PRIORITY",  "RDATE",    "RECURRENCE-ID",
-    "RELATED-TO",  "RRULE",    "SEQUENCE",   "STATUS",    "SUMMARY",          "TRANSP",   "UID",
+    "ATTACH",      "ATTENDEE", "CATEGORIES",    "CLASS",      "COMPLETED", "CREATED",
+    "DESCRIPTION", "DTEND",    "DTSTAMP",       "DTSTART",    "DUE",       "DURATION",
+    "EXDATE",      "EXRULE",   "LAST-MODIFIED", "LOCATION",   "ORGANIZER", "PERCENT-COMPLETE",
+    "PRIORITY",    "RDATE",    "RECURRENCE-ID", "RELATED-TO", "RRULE",     "SEQUENCE",
+    "STATUS",      "SUMMARY",  "TRANSP",        "UID",
 };
 
 constexpr QByteArrayView interpretedAlarmNames[] = {"ACTION", "DESCRIPTION", "DURATION", "REPEAT", "TRIGGER"};
 
-template<std::size_t N>
-bool listed(const QByteArrayView (&names)[N], QByteArrayView name)
+template<std::size_t N> bool listed(const QByteArrayView (&names)[N], QByteArrayView name)
 {
     return std::binary_search(std::begin(names), std::end(names), name);
 }
@@ -90,7 +90,6 @@ QString mailAddress(const char *value)
     return v;
 }
 
-
 Incidence::Secrecy secrecy(icalproperty_class c)
 {
     switch (c) {
@@ -104,7 +103,6 @@ Incidence::Secrecy secrecy(icalproperty_class c)
     return Incidence::SecrecyPublic;
 }
 
-
 QDateTime parseCompactTime(const QString &text, const QDateTime &like)
 {
     if (text.size() == 8) {
@@ -117,7 +115,6 @@ QDateTime parseCompactTime(const QString &text, const QDateTime &like)
     dt.setTimeSpec(Qt::UTC);
     return like.isValid() ? convertedLike(dt, like) : dt;
 }
-
 
 } // namespace
 
@@ -289,8 +286,9 @@ QTimeZone ICalReader::zoneFor(const QByteArray &utf8)
         const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid.toUtf8());
         tryId(QString::fromUtf8(iana));
     }
-    if (!zone.isValid() && (tzid.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0
-                            || tzid.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0))
+    if (!zone.isValid()
+        && (tzid.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0
+            || tzid.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0))
         zone = QTimeZone::utc();
     mZones.insert(utf8, zone);
     return zone;
@@ -609,9 +607,8 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             }
             if (dt.isValid() && !isDate && icaltime_is_null_time(v.time)) {
                 // A period: its own end, or its start and length.
-                const QDateTime end = !icaltime_is_null_time(v.period.end)
-                    ? readTime(p, v.period.end)
-                    : toDuration(v.period.duration).end(dt);
+                const QDateTime end = !icaltime_is_null_time(v.period.end) ? readTime(p, v.period.end)
+                                                                           : toDuration(v.period.duration).end(dt);
                 if (end.isValid() && end >= dt)
                     rdatePeriods.append({dt, end});
             }
@@ -803,8 +800,8 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
     // carries (they stay in its text).
     const bool single = incidence->hasRecurrenceId() && !incidence->thisAndFuture();
     if (!single
-        && (!rrules.isEmpty() || !exrules.isEmpty() || !rdates.isEmpty() || !rdateDates.isEmpty()
-            || !exdates.isEmpty() || !exdateDates.isEmpty())) {
+        && (!rrules.isEmpty() || !exrules.isEmpty() || !rdates.isEmpty() || !rdateDates.isEmpty() || !exdates.isEmpty()
+            || !exdateDates.isEmpty())) {
         const QDateTime base = incidence->dateTime(Incidence::RoleRecurrenceStart);
         Recurrence *r = incidence->recurrence();
         auto convert = [&](const QList<icalrecurrencetype> &list) {
@@ -985,8 +982,8 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
     std::vector<IcalSupport::ComponentPtr> parsed;
     for (qsizetype n = 0; n < incidenceBlocks.size(); ++n) {
         if (n % kParseBatch == 0)
-            parsed = parseBlocks({incidenceBlocks.constData() + n,
-                                  size_t(std::min(kParseBatch, incidenceBlocks.size() - n))});
+            parsed = parseBlocks(
+                {incidenceBlocks.constData() + n, size_t(std::min(kParseBatch, incidenceBlocks.size() - n))});
         const Block *b = incidenceBlocks[n];
         const IcalSupport::ComponentPtr c = std::move(parsed[n % kParseBatch]);
         if (!c || icalcomponent_isa(c.get()) != kindNamed(b->name)) {
@@ -1008,8 +1005,8 @@ std::vector<IcalSupport::ComponentPtr> ICalReader::parseBlocks(std::span<const B
 {
     std::vector<IcalSupport::ComponentPtr> out(blocks.size());
     const qsizetype n = qsizetype(blocks.size());
-    const qsizetype threads = std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kParseThreads,
-                                                   n / kBlocksPerThread});
+    const qsizetype threads =
+        std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kParseThreads, n / kBlocksPerThread});
     if (threads < 2) {
         for (qsizetype i = 0; i < n; ++i)
             out[i] = parse(*blocks[i]);
@@ -1074,8 +1071,9 @@ bool ICalReader::readComponentsTogether(const Block &block, Incidence::List *out
     for (icalcomponent *c : std::as_const(incidences))
         ++readCounts[icalcomponent_isa(c)];
     const auto refuse = [this](const Block &child) {
-        problem(QStringLiteral("the component %1 cannot be read apart from the others").arg(QString::fromUtf8(child.name)),
-                mScan.lines[child.begin].number);
+        problem(
+            QStringLiteral("the component %1 cannot be read apart from the others").arg(QString::fromUtf8(child.name)),
+            mScan.lines[child.begin].number);
         return false;
     };
     for (const Block &child : block.children) {

@@ -228,9 +228,9 @@ Scan scan(const QByteArray &original)
             if (stack.isEmpty())
                 return fail(QStringLiteral("END:%1 without a matching BEGIN").arg(nameText(comp)), number);
             if (stack.last().name != comp)
-                return fail(QStringLiteral("END:%1 where END:%2 was expected")
-                                .arg(nameText(comp), nameText(stack.last().name)),
-                            number);
+                return fail(
+                    QStringLiteral("END:%1 where END:%2 was expected").arg(nameText(comp), nameText(stack.last().name)),
+                    number);
             Block b = stack.takeLast();
             b.end = i;
             if (stack.isEmpty())

@@ -38,8 +38,8 @@ struct ContentLine {
 
 struct Block {
     QByteArrayView name; // upper-case component name
-    int begin = 0;       // index of the BEGIN line
-    int end = 0;         // index of the END line
+    int begin = 0; // index of the BEGIN line
+    int end = 0; // index of the END line
     QList<Block> children;
 };
 
@@ -52,7 +52,7 @@ struct Scan {
     Scan(const Scan &) = delete;
     Scan &operator=(const Scan &) = delete;
 
-    QByteArray raw;  // the text scanned (control characters replaced)
+    QByteArray raw; // the text scanned (control characters replaced)
     QByteArray text; // the unfolded lines, joined by CRLF
     QList<ContentLine> lines;
     QList<Block> blocks; // top level
@@ -61,10 +61,7 @@ struct Scan {
     // Upper-case copies of names that were not written in upper case.
     QList<QByteArray> names;
 
-    QByteArrayView bytes(int line) const
-    {
-        return QByteArrayView(text).sliced(lines[line].offset, lines[line].length);
-    }
+    QByteArrayView bytes(int line) const { return QByteArrayView(text).sliced(lines[line].offset, lines[line].length); }
     QString lineText(int line) const { return QString::fromUtf8(bytes(line)); }
     // The lines first ... last joined by CRLF.
     QByteArrayView range(int first, int last) const
@@ -111,8 +108,7 @@ Scan scan(const QByteArray &input);
 
 // Calls f with the index of every property line directly inside a block
 // (not in its children).
-template<typename F>
-void forOwnLines(const Block &b, F f)
+template<typename F> void forOwnLines(const Block &b, F f)
 {
     int i = b.begin + 1;
     for (const Block &child : b.children) {

@@ -123,8 +123,7 @@ QTime toTime(const icaltimetype &t)
 }
 
 namespace {
-template<std::size_t N>
-void fillShorts(short (&target)[N], const QList<int> &values)
+template<std::size_t N> void fillShorts(short (&target)[N], const QList<int> &values)
 {
     std::size_t i = 0;
     for (int v : values) {
@@ -135,8 +134,7 @@ void fillShorts(short (&target)[N], const QList<int> &values)
     target[i] = ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-template<std::size_t N>
-QList<int> readShorts(const short (&source)[N])
+template<std::size_t N> QList<int> readShorts(const short (&source)[N])
 {
     QList<int> values;
     for (std::size_t i = 0; i < N && source[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
@@ -145,10 +143,10 @@ QList<int> readShorts(const short (&source)[N])
 }
 
 const std::pair<RecurrenceRule::Frequency, icalrecurrencetype_frequency> frequencies[] = {
-    {RecurrenceRule::None, ICAL_NO_RECURRENCE},         {RecurrenceRule::Secondly, ICAL_SECONDLY_RECURRENCE},
+    {RecurrenceRule::None, ICAL_NO_RECURRENCE},           {RecurrenceRule::Secondly, ICAL_SECONDLY_RECURRENCE},
     {RecurrenceRule::Minutely, ICAL_MINUTELY_RECURRENCE}, {RecurrenceRule::Hourly, ICAL_HOURLY_RECURRENCE},
-    {RecurrenceRule::Daily, ICAL_DAILY_RECURRENCE},     {RecurrenceRule::Weekly, ICAL_WEEKLY_RECURRENCE},
-    {RecurrenceRule::Monthly, ICAL_MONTHLY_RECURRENCE}, {RecurrenceRule::Yearly, ICAL_YEARLY_RECURRENCE},
+    {RecurrenceRule::Daily, ICAL_DAILY_RECURRENCE},       {RecurrenceRule::Weekly, ICAL_WEEKLY_RECURRENCE},
+    {RecurrenceRule::Monthly, ICAL_MONTHLY_RECURRENCE},   {RecurrenceRule::Yearly, ICAL_YEARLY_RECURRENCE},
 };
 
 icalrecurrencetype_frequency toIcal(RecurrenceRule::Frequency f)

@@ -86,8 +86,7 @@ inline constexpr char RecurrenceDueName[] = "X-CHRONEX-RECURRENCE-DUE";
 
 // Two-way maps between libical's enumerations and ours; the first entry is
 // what an unlisted value maps to.
-template<typename A, typename B, std::size_t N>
-B mapTo(const std::pair<A, B> (&table)[N], A value)
+template<typename A, typename B, std::size_t N> B mapTo(const std::pair<A, B> (&table)[N], A value)
 {
     for (const auto &entry : table) {
         if (entry.first == value)
@@ -96,8 +95,7 @@ B mapTo(const std::pair<A, B> (&table)[N], A value)
     return table[0].second;
 }
 
-template<typename A, typename B, std::size_t N>
-A mapFrom(const std::pair<A, B> (&table)[N], B value)
+template<typename A, typename B, std::size_t N> A mapFrom(const std::pair<A, B> (&table)[N], B value)
 {
     for (const auto &entry : table) {
         if (entry.second == value)
@@ -129,12 +127,15 @@ inline const std::pair<icalproperty_action, Alarm::Type> actions[] = {
 
 inline const std::pair<icalproperty_status, Incidence::Status> statuses[] = {
     {ICAL_STATUS_NONE, Incidence::StatusNone},
-    {ICAL_STATUS_TENTATIVE, Incidence::StatusTentative}, {ICAL_STATUS_CONFIRMED, Incidence::StatusConfirmed},
-    {ICAL_STATUS_COMPLETED, Incidence::StatusCompleted}, {ICAL_STATUS_NEEDSACTION, Incidence::StatusNeedsAction},
-    {ICAL_STATUS_CANCELLED, Incidence::StatusCanceled},  {ICAL_STATUS_INPROCESS, Incidence::StatusInProcess},
-    {ICAL_STATUS_DRAFT, Incidence::StatusDraft},         {ICAL_STATUS_FINAL, Incidence::StatusFinal},
+    {ICAL_STATUS_TENTATIVE, Incidence::StatusTentative},
+    {ICAL_STATUS_CONFIRMED, Incidence::StatusConfirmed},
+    {ICAL_STATUS_COMPLETED, Incidence::StatusCompleted},
+    {ICAL_STATUS_NEEDSACTION, Incidence::StatusNeedsAction},
+    {ICAL_STATUS_CANCELLED, Incidence::StatusCanceled},
+    {ICAL_STATUS_INPROCESS, Incidence::StatusInProcess},
+    {ICAL_STATUS_DRAFT, Incidence::StatusDraft},
+    {ICAL_STATUS_FINAL, Incidence::StatusFinal},
 };
-
 
 Duration toDuration(const icaldurationtype &d);
 icaldurationtype fromDuration(const Duration &d);

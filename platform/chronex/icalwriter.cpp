@@ -114,8 +114,8 @@ void ICalWriter::writeCustom(icalcomponent *c, const CustomProperties &props)
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         if (CustomProperties::isVolatileName(it.key()) || it.key().startsWith("X-CHRONEX-") || blankText(it.value()))
             continue;
-        QString line = QString::fromUtf8(it.key()) + props.nonKWordCustomPropertyParameters(it.key())
-            + QLatin1Char(':') + escapeNewlines(it.value());
+        QString line = QString::fromUtf8(it.key()) + props.nonKWordCustomPropertyParameters(it.key()) + QLatin1Char(':')
+            + escapeNewlines(it.value());
         // Written as text so that parameters and value stay exactly as given.
         mSplices.append({line});
         icalproperty *marker = icalproperty_new_x(QByteArray::number(mSplices.size() - 1).constData());
@@ -221,7 +221,7 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
         add(icalproperty_new_priority(incidence->priority()));
     if (incidence->secrecy() != Incidence::SecrecyPublic)
         add(icalproperty_new_class(incidence->secrecy() == Incidence::SecrecyPrivate ? ICAL_CLASS_PRIVATE
-                                                                                       : ICAL_CLASS_CONFIDENTIAL));
+                                                                                     : ICAL_CLASS_CONFIDENTIAL));
     if (incidence->status() != Incidence::StatusNone)
         add(icalproperty_new_status(mapFrom(statuses, incidence->status())));
     if (incidence->dtStart().isValid())
@@ -357,11 +357,10 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
         if (a.RSVP())
             icalproperty_add_parameter(p, icalparameter_new_rsvp(ICAL_RSVP_TRUE));
         if (!a.delegate().isEmpty())
-            icalproperty_add_parameter(
-                p, icalparameter_new_delegatedto(calAddress(a.delegate()).toUtf8().constData()));
+            icalproperty_add_parameter(p, icalparameter_new_delegatedto(calAddress(a.delegate()).toUtf8().constData()));
         if (!a.delegator().isEmpty())
-            icalproperty_add_parameter(
-                p, icalparameter_new_delegatedfrom(calAddress(a.delegator()).toUtf8().constData()));
+            icalproperty_add_parameter(p,
+                                       icalparameter_new_delegatedfrom(calAddress(a.delegator()).toUtf8().constData()));
         if (!a.uid().isEmpty()) {
             icalparameter *uid = icalparameter_new_x(a.uid().toUtf8().constData());
             icalparameter_set_xname(uid, "X-UID");

@@ -50,9 +50,9 @@ private:
     icaltimetype timeValue(const QDateTime &dt, bool allDay, QString *tzid);
     icalproperty *withTime(icalproperty *p, const QDateTime &dt, bool allDay);
 
-    QSet<QString> mZones;                         // TZIDs the model wrote
-    QSet<QByteArray> mUsedZones;                  // TZIDs the texts name
-    QHash<QByteArray, QByteArray> mDefinitions;   // VTIMEZONEs read, by TZID
+    QSet<QString> mZones; // TZIDs the model wrote
+    QSet<QByteArray> mUsedZones; // TZIDs the texts name
+    QHash<QByteArray, QByteArray> mDefinitions; // VTIMEZONEs read, by TZID
     QHash<const char *, QList<QByteArray>> mDefinitionSources;
     QList<QStringList> mSplices;
 };

@@ -231,22 +231,30 @@ QString Incidence::instanceIdentifier() const
     return d->uid + d->recurrenceId.toUTC().toString(Qt::ISODate);
 }
 
-#define CHRONEX_RICH_TEXT_FIELD(getter, setter, member, richFlag, richGetter, flagGetter) \
-    QString Incidence::getter() const { return d->member; }                                \
-    void Incidence::setter(const QString &value, bool isRich)                              \
-    {                                                                                      \
-        if (d->member == value && d->richFlag == isRich)                                   \
-            return;                                                                        \
-        d->member = value;                                                                 \
-        d->richFlag = isRich;                                                              \
-        updated();                                                                         \
-    }                                                                                      \
-    bool Incidence::flagGetter() const { return d->richFlag; }                             \
-    QString Incidence::richGetter() const { return richText(d->member, d->richFlag); }
+#define CHRONEX_RICH_TEXT_FIELD(getter, setter, member, richFlag, richGetter, flagGetter)                              \
+    QString Incidence::getter() const                                                                                  \
+    {                                                                                                                  \
+        return d->member;                                                                                              \
+    }                                                                                                                  \
+    void Incidence::setter(const QString &value, bool isRich)                                                          \
+    {                                                                                                                  \
+        if (d->member == value && d->richFlag == isRich)                                                               \
+            return;                                                                                                    \
+        d->member = value;                                                                                             \
+        d->richFlag = isRich;                                                                                          \
+        updated();                                                                                                     \
+    }                                                                                                                  \
+    bool Incidence::flagGetter() const                                                                                 \
+    {                                                                                                                  \
+        return d->richFlag;                                                                                            \
+    }                                                                                                                  \
+    QString Incidence::richGetter() const                                                                              \
+    {                                                                                                                  \
+        return richText(d->member, d->richFlag);                                                                       \
+    }
 
 CHRONEX_RICH_TEXT_FIELD(summary, setSummary, summary, summaryIsRich, richSummary, summaryIsRich)
-CHRONEX_RICH_TEXT_FIELD(description, setDescription, description, descriptionIsRich, richDescription,
-                        descriptionIsRich)
+CHRONEX_RICH_TEXT_FIELD(description, setDescription, description, descriptionIsRich, richDescription, descriptionIsRich)
 CHRONEX_RICH_TEXT_FIELD(location, setLocation, location, locationIsRich, richLocation, locationIsRich)
 #undef CHRONEX_RICH_TEXT_FIELD
 

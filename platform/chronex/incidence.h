@@ -46,10 +46,10 @@ public:
 
     // Roles of dateTime(); the numbers are fixed.
     enum DateTimeRole {
-        RoleEnd = 7,             // event end, to-do due, journal start
-        RoleDisplayEnd = 8,      // the end a view draws
+        RoleEnd = 7, // event end, to-do due, journal start
+        RoleDisplayEnd = 8, // the end a view draws
         RoleRecurrenceStart = 10, // the date-time the recurrence is anchored at
-        RoleDisplayStart = 11,   // the start a view draws (a to-do's due time)
+        RoleDisplayStart = 11, // the start a view draws (a to-do's due time)
     };
 
     enum RelType { RelTypeParent, RelTypeChild, RelTypeSibling };

@@ -34,8 +34,7 @@ public:
     qsizetype current = -1;
 };
 
-void OccurrenceIteratorPrivate::addSingle(const Incidence::Ptr &incidence, const QDateTime &from,
-                                          const QDateTime &to)
+void OccurrenceIteratorPrivate::addSingle(const Incidence::Ptr &incidence, const QDateTime &from, const QDateTime &to)
 {
     const QDateTime start = incidence->dateTime(Incidence::RoleRecurrenceStart);
     if (!start.isValid())
@@ -44,8 +43,8 @@ void OccurrenceIteratorPrivate::addSingle(const Incidence::Ptr &incidence, const
     const QDateTime seen = incidence->allDay() ? IcalSupport::makeLike(from, start.date(), QTime(0, 0)) : start;
     if (seen < from || seen > to)
         return;
-    occurrences.append({seen.toMSecsSinceEpoch(), incidence, start,
-                        incidence->hasRecurrenceId() ? incidence->recurrenceId() : start});
+    occurrences.append(
+        {seen.toMSecsSinceEpoch(), incidence, start, incidence->hasRecurrenceId() ? incidence->recurrenceId() : start});
 }
 
 void OccurrenceIteratorPrivate::addSeries(const CalendarPrivate &cal, const Incidence::Ptr &incidence,
@@ -53,9 +52,9 @@ void OccurrenceIteratorPrivate::addSeries(const CalendarPrivate &cal, const Inci
 {
     const bool inCalendar = cal.entries.contains(incidence.data());
     bool capped = false;
-    const Recurrence::Occurrences times =
-        inCalendar ? cal.occurrences(incidence.data(), from, to, Recurrence::MaxOccurrences)
-                   : incidence->recurrence()->occurrencesIn(from, to, Recurrence::MaxOccurrences, &capped);
+    const Recurrence::Occurrences times = inCalendar
+        ? cal.occurrences(incidence.data(), from, to, Recurrence::MaxOccurrences)
+        : incidence->recurrence()->occurrencesIn(from, to, Recurrence::MaxOccurrences, &capped);
     const bool allDay = incidence->allDay();
     const bool isException = incidence->hasRecurrenceId();
     const QDateTime base = isException ? incidence->dateTime(Incidence::RoleRecurrenceStart) : QDateTime();
@@ -66,9 +65,9 @@ void OccurrenceIteratorPrivate::addSeries(const CalendarPrivate &cal, const Inci
     for (const Recurrence::Occurrence &o : times) {
         // The first occurrence of a "this and future" exception is the one
         // it was made for.
-        const QDateTime rid =
-            isException && o.start == base ? incidence->recurrenceId() : o.start.addMSecs(-moved);
-        const qint64 key = allDay ? IcalSupport::makeLike(from, o.start.date(), QTime(0, 0)).toMSecsSinceEpoch() : o.key;
+        const QDateTime rid = isException && o.start == base ? incidence->recurrenceId() : o.start.addMSecs(-moved);
+        const qint64 key =
+            allDay ? IcalSupport::makeLike(from, o.start.date(), QTime(0, 0)).toMSecsSinceEpoch() : o.key;
         occurrences.append({key, incidence, o.start, rid});
     }
 }

@@ -83,8 +83,8 @@ public:
         }
         // The window's end bounds libical's search as well; a day of margin
         // covers wall-clock shifts around zone changes.
-        QDateTime windowEnd = to.isValid() ? floating(convertedLike(to, start)).addDays(1)
-                                           : startWall.addYears(Recurrence::MaxYears);
+        QDateTime windowEnd =
+            to.isValid() ? floating(convertedLike(to, start)).addDays(1) : startWall.addYears(Recurrence::MaxYears);
         if (windowEnd > startWall.addYears(Recurrence::MaxYears))
             windowEnd = startWall.addYears(Recurrence::MaxYears);
         if (!untilWall.isValid() || windowEnd < untilWall)
@@ -284,22 +284,22 @@ void Recurrence::setExRules(const RecurrenceRule::List &rules)
     changed();
 }
 
-#define CHRONEX_LIST_SETTERS(Name, Type, ListType, member)    \
-    void Recurrence::add##Name(const Type &value)            \
-    {                                                        \
-        if (!value.isValid() || member.contains(value))      \
-            return;                                          \
-        member.append(value);                                \
-        changed();                                           \
-    }                                                        \
-    void Recurrence::set##Name##s(const ListType &list)      \
-    {                                                        \
-        member.clear();                                      \
-        for (const Type &value : list) {                     \
-            if (value.isValid() && !member.contains(value))  \
-                member.append(value);                        \
-        }                                                    \
-        changed();                                           \
+#define CHRONEX_LIST_SETTERS(Name, Type, ListType, member)                                                             \
+    void Recurrence::add##Name(const Type &value)                                                                      \
+    {                                                                                                                  \
+        if (!value.isValid() || member.contains(value))                                                                \
+            return;                                                                                                    \
+        member.append(value);                                                                                          \
+        changed();                                                                                                     \
+    }                                                                                                                  \
+    void Recurrence::set##Name##s(const ListType &list)                                                                \
+    {                                                                                                                  \
+        member.clear();                                                                                                \
+        for (const Type &value : list) {                                                                               \
+            if (value.isValid() && !member.contains(value))                                                            \
+                member.append(value);                                                                                  \
+        }                                                                                                              \
+        changed();                                                                                                     \
     }
 
 CHRONEX_LIST_SETTERS(RDateTime, QDateTime, DateTimeList, mRDateTimes)
@@ -379,17 +379,15 @@ void Recurrence::setEndDateTime(const QDateTime &end)
     if (end.isValid()) {
         const QDate lastDate = mAllDay ? convertedLike(end, mStart).date() : QDate();
         mRDateTimes.removeIf([&](const QDateTime &dt) { return dt > end; });
-        mRDates.removeIf([&](const QDate &d) {
-            return mAllDay ? d > lastDate : makeLike(mStart, d, mStart.time()) > end;
-        });
+        mRDates.removeIf(
+            [&](const QDate &d) { return mAllDay ? d > lastDate : makeLike(mStart, d, mStart.time()) > end; });
     }
     changed();
 }
 
 void Recurrence::setEndDate(const QDate &end)
 {
-    setEndDateTime(end.isValid() ? makeLike(mStart, end, mAllDay ? QTime(0, 0) : QTime(23, 59, 59))
-                                 : QDateTime());
+    setEndDateTime(end.isValid() ? makeLike(mStart, end, mAllDay ? QTime(0, 0) : QTime(23, 59, 59)) : QDateTime());
 }
 
 void Recurrence::setRDateTimePeriods(const QList<std::pair<QDateTime, QDateTime>> &periods)
@@ -700,8 +698,8 @@ QDateTime Recurrence::endDateTime() const
             for (int n = 0; n < MaxOccurrences && (dt = w.next(&capped)).isValid(); ++n)
                 bound = qMax(bound, dt);
         } else {
-            const QDateTime until = rule.untilIsDate() ? makeLike(mStart, rule.until().date(), QTime(23, 59, 59))
-                                                       : rule.until();
+            const QDateTime until =
+                rule.untilIsDate() ? makeLike(mStart, rule.until().date(), QTime(23, 59, 59)) : rule.until();
             bound = qMax(bound, until);
         }
     }
@@ -717,9 +715,8 @@ QDateTime Recurrence::endDateTime() const
 
 bool Recurrence::operator==(const Recurrence &other) const
 {
-    return mStart == other.mStart && mAllDay == other.mAllDay && mRRules == other.mRRules
-        && mExRules == other.mExRules && mRDateTimes == other.mRDateTimes && mRDatePeriods == other.mRDatePeriods
-        && mRDates == other.mRDates
+    return mStart == other.mStart && mAllDay == other.mAllDay && mRRules == other.mRRules && mExRules == other.mExRules
+        && mRDateTimes == other.mRDateTimes && mRDatePeriods == other.mRDatePeriods && mRDates == other.mRDates
         && mExDateTimes == other.mExDateTimes && mExDates == other.mExDates;
 }
 

@@ -69,11 +69,10 @@ void RecurrenceRule::setUntilDate(const QDate &until)
 bool RecurrenceRule::operator==(const RecurrenceRule &other) const
 {
     return mUntil == other.mUntil && mByDays == other.mByDays && mByMonthDays == other.mByMonthDays
-        && mByYearDays == other.mByYearDays && mByWeekNumbers == other.mByWeekNumbers
-        && mByMonths == other.mByMonths && mBySetPos == other.mBySetPos && mByHours == other.mByHours
-        && mByMinutes == other.mByMinutes && mBySeconds == other.mBySeconds && mFrequency == other.mFrequency
-        && mInterval == other.mInterval && mCount == other.mCount && mWeekStart == other.mWeekStart
-        && mUntilIsDate == other.mUntilIsDate;
+        && mByYearDays == other.mByYearDays && mByWeekNumbers == other.mByWeekNumbers && mByMonths == other.mByMonths
+        && mBySetPos == other.mBySetPos && mByHours == other.mByHours && mByMinutes == other.mByMinutes
+        && mBySeconds == other.mBySeconds && mFrequency == other.mFrequency && mInterval == other.mInterval
+        && mCount == other.mCount && mWeekStart == other.mWeekStart && mUntilIsDate == other.mUntilIsDate;
 }
 
 } // namespace Chronex

@@ -154,9 +154,9 @@ void Todo::setCompleted(const QDateTime &completed)
         if (next.isValid()) {
             if (mDtDue.isValid()) {
                 const QDateTime first = Incidence::dtStart();
-                mDtRecurrence = hasStartDate() ? (allDay() ? mDtDue.addDays(first.date().daysTo(next.date()))
-                                                           : mDtDue.addSecs(first.secsTo(next)))
-                                               : next;
+                mDtRecurrence = hasStartDate()
+                    ? (allDay() ? mDtDue.addDays(first.date().daysTo(next.date())) : mDtDue.addSecs(first.secsTo(next)))
+                    : next;
             } else {
                 mDtRecurrence = next;
             }

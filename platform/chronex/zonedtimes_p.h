@@ -11,7 +11,6 @@
 
 namespace Chronex {
 
-
 // Zoned date-times from wall-clock readings. Qt finds the offset of a wall
 // clock by consulting the zone data several times, at microseconds each;
 // from an instant it consults it once. Between two transitions of a zone

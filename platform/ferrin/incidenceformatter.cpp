@@ -111,7 +111,8 @@ QString eventTimes(const Chronex::Incidence &incidence, const QDateTime &occurre
                         timeString(localEnd.time()));
         return line(label("Date:"), dateString(localStart.date())) + line(label("Time:"), times);
     }
-    return line(label("From:"), dateTimeString(localStart, false)) + line(label("To:"), dateTimeString(localEnd, false));
+    return line(label("From:"), dateTimeString(localStart, false))
+        + line(label("To:"), dateTimeString(localEnd, false));
 }
 
 QString todoDetails(const Chronex::Todo &todo, const QDateTime &occurrence)
@@ -134,9 +135,9 @@ QString todoDetails(const Chronex::Todo &todo, const QDateTime &occurrence)
         text += line(label("Due:"), dateTimeString(due, todo.allDay()));
     }
     if (todo.isCompleted()) {
-        text += todo.hasCompletedDate() ? line(label("Completed:"), dateTimeString(todo.completed(), false))
-                                        : QLatin1String("<br><i>") + label("Completed").toHtmlEscaped()
-                + QLatin1String("</i>");
+        text += todo.hasCompletedDate()
+            ? line(label("Completed:"), dateTimeString(todo.completed(), false))
+            : QLatin1String("<br><i>") + label("Completed").toHtmlEscaped() + QLatin1String("</i>");
     } else if (todo.percentComplete() > 0) {
         text += line(label("Percent Done:"),
                      tali18ndc(kDomain, "percentage of a to-do done", "%1%", todo.percentComplete()));
@@ -253,7 +254,8 @@ QString dateTimeToString(const QDateTime &dateTime, bool dateOnly, bool shortFor
         return locale.toString(dateTime.date(), format);
     }
     const QDateTime local = dateTime.toLocalTime();
-    return locale.toString(local.date(), format) + QLatin1Char(' ') + locale.toString(local.time(), QLocale::ShortFormat);
+    return locale.toString(local.date(), format) + QLatin1Char(' ')
+        + locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 } // namespace Ferrin::IncidenceFormatter

@@ -17,8 +17,8 @@ namespace Ferrin::IncidenceFormatter {
 // organizer, attendees, tags. A description stored as rich text is kept as
 // (sanitised) rich text when richText is set and it really holds markup;
 // otherwise it is shown as escaped plain text.
-QString toolTipStr(const QString &sourceName, const Chronex::Incidence::Ptr &incidence,
-                   const QDate &date = QDate(), bool richText = true);
+QString toolTipStr(const QString &sourceName, const Chronex::Incidence::Ptr &incidence, const QDate &date = QDate(),
+                   bool richText = true);
 
 // A date-time for display in the local zone; dateOnly gives the date
 // alone, taken in the date-time's own zone so that an all-day date never

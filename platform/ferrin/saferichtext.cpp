@@ -16,14 +16,10 @@ namespace {
 class ResourcelessDocument : public QTextDocument
 {
 protected:
-    QVariant loadResource(int, const QUrl &) override
-    {
-        return {};
-    }
+    QVariant loadResource(int, const QUrl &) override { return {}; }
 };
 
-template<typename Format>
-bool dropBackgroundImage(Format &format)
+template<typename Format> bool dropBackgroundImage(Format &format)
 {
     if (!format.hasProperty(QTextFormat::BackgroundImageUrl)) {
         return false;

@@ -61,10 +61,7 @@ public:
     QStringList categories; // canonical names
     bool filtered = false;
 
-    bool accepts(const char *category) const
-    {
-        return !filtered || categories.contains(QLatin1String(category));
-    }
+    bool accepts(const char *category) const { return !filtered || categories.contains(QLatin1String(category)); }
 
     void addYear(int year, const QDate &start, const QDate &end, Holiday::List &out) const;
     void addSeasons(int year, const QDate &start, const QDate &end, Holiday::List &out) const;
@@ -93,9 +90,8 @@ void HolidayRegionPrivate::addYear(int year, const QDate &start, const QDate &en
     }
     // Substitute days are handed out in date order, so Christmas takes the
     // first free weekday before Boxing Day looks for one.
-    std::stable_sort(nominal.begin(), nominal.end(), [](const Nominal &a, const Nominal &b) {
-        return a.date < b.date;
-    });
+    std::stable_sort(nominal.begin(), nominal.end(),
+                     [](const Nominal &a, const Nominal &b) { return a.date < b.date; });
 
     // Every rule describes a one-day holiday.
     auto add = [&](const QString &name, const QDate &day, const HolidayRule &rule) {
@@ -110,8 +106,7 @@ void HolidayRegionPrivate::addYear(int year, const QDate &start, const QDate &en
         const QDate moved = shiftedOffWeekend(n.date, n.rule->shift, taken);
         if (moved.isValid()) {
             taken.insert(moved);
-            add(tali18ndc(kDomain, "holiday kept on another day, %1 its name", "%1 (observed)", name), moved,
-                *n.rule);
+            add(tali18ndc(kDomain, "holiday kept on another day, %1 its name", "%1 (observed)", name), moved, *n.rule);
         }
     }
 }
@@ -151,9 +146,8 @@ Holiday::List HolidayRegionPrivate::holidays(const QDate &start, const QDate &en
             addSeasons(year, start, end, out);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Holiday &a, const Holiday &b) {
-        return a.observedStartDate() < b.observedStartDate();
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Holiday &a, const Holiday &b) { return a.observedStartDate() < b.observedStartDate(); });
     return out;
 }
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "pellumlog.h"
-#include "talemailaddress.h"
 #include "talcontentline.h"
+#include "talemailaddress.h"
 
 namespace Pellum {
 
@@ -66,7 +66,8 @@ struct Property {
 
     bool isQuotedPrintable() const
     {
-        return hasParam("ENCODING", "QUOTED-PRINTABLE") || hasParam("ENCODING", "Q") || hasParam("TYPE", "QUOTED-PRINTABLE");
+        return hasParam("ENCODING", "QUOTED-PRINTABLE") || hasParam("ENCODING", "Q")
+            || hasParam("TYPE", "QUOTED-PRINTABLE");
     }
 };
 
@@ -113,7 +114,8 @@ QString decodeValue(const Property &property)
         const QByteArray encoding = property.param("ENCODING");
         if (!encoding.isEmpty() && encoding.compare("8BIT", Qt::CaseInsensitive) != 0
             && encoding.compare("7BIT", Qt::CaseInsensitive) != 0) {
-            qCWarning(PELLUM_LOG) << "Unknown vCard encoding" << encoding << "of" << property.name << "- reading the value as it stands";
+            qCWarning(PELLUM_LOG) << "Unknown vCard encoding" << encoding << "of" << property.name
+                                  << "- reading the value as it stands";
         }
     }
 
@@ -311,9 +313,8 @@ private:
 
     void finishCard()
     {
-        std::stable_sort(mEmails.begin(), mEmails.end(), [](const Email &a, const Email &b) {
-            return a.rank < b.rank;
-        });
+        std::stable_sort(mEmails.begin(), mEmails.end(),
+                         [](const Email &a, const Email &b) { return a.rank < b.rank; });
         for (const Email &email : std::as_const(mEmails)) {
             mCard.insertEmail(email.address);
         }

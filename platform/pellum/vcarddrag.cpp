@@ -17,9 +17,7 @@ bool VCardDrag::canDecode(const QMimeData *data)
         return false;
     }
     const QStringList types = mimeTypes();
-    return std::any_of(types.begin(), types.end(), [data](const QString &type) {
-        return data->hasFormat(type);
-    });
+    return std::any_of(types.begin(), types.end(), [data](const QString &type) { return data->hasFormat(type); });
 }
 
 bool VCardDrag::fromMimeData(const QMimeData *data, Addressee::List &contacts)

@@ -428,15 +428,15 @@ void GraphicsView::mouseReleaseEvent(QMouseEvent *event)
     const QPersistentModelIndex pressed = mPressed;
     mPressed = QPersistentModelIndex();
     if (mDrag.state != StateNone && mDrag.index.isValid()) {
-        const bool changed =
-            mDrag.current.start != mDrag.original.start || mDrag.current.end != mDrag.original.end;
+        const bool changed = mDrag.current.start != mDrag.original.start || mDrag.current.end != mDrag.original.end;
         if (changed) {
             endDrag(true);
             return;
         }
         endDrag(false);
     }
-    if (pressed.isValid() && event->button() == Qt::LeftButton && pressed == QPersistentModelIndex(indexAt(event->position().toPoint()))) {
+    if (pressed.isValid() && event->button() == Qt::LeftButton
+        && pressed == QPersistentModelIndex(indexAt(event->position().toPoint()))) {
         Q_EMIT clicked(pressed);
     }
 }

@@ -62,9 +62,9 @@ void ItemDelegate::paintGanttItem(QPainter *painter, const StyleOptionGanttItem 
                 painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
                                          : option.palette.color(QPalette::Text));
                 Qt::Alignment align = Qt::AlignVCenter;
-                align |= option.displayPosition == DisplayLeft    ? Qt::AlignLeft
-                    : option.displayPosition == DisplayRight ? Qt::AlignRight
-                                                             : Qt::AlignHCenter;
+                align |= option.displayPosition == DisplayLeft ? Qt::AlignLeft
+                    : option.displayPosition == DisplayRight   ? Qt::AlignRight
+                                                               : Qt::AlignHCenter;
                 painter->drawText(option.boundingRect, int(align), text);
             }
         }

@@ -17,7 +17,7 @@ void TalCheckableProxyModel::setSelectionModel(QItemSelectionModel *selectionMod
     mSelectionModel = selectionModel;
     if (selectionModel)
         mSelectionConnection = connect(selectionModel, &QItemSelectionModel::selectionChanged, this,
-                                        &TalCheckableProxyModel::onSelectionChanged);
+                                       &TalCheckableProxyModel::onSelectionChanged);
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
 }

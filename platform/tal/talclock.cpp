@@ -30,9 +30,7 @@ void setSource(Source s)
 
 void setFixed(const QDateTime &dt)
 {
-    source() = [dt] {
-        return dt;
-    };
+    source() = [dt] { return dt; };
 }
 
 void reset()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QDate>
 #include <QDateTime>
-#include <functional>
 
 // The one source of "now" and "today" for the library. Tests replace it so
 // that overdue to-dos, the current-time line and reply lists do not depend

@@ -176,14 +176,13 @@ TalConfigFile TalConfigFile::parse(const QByteArray &text, const QString &fileNa
             }
             if (path.isEmpty()) {
                 const QList<Line> &before = file.mGroups.at(0).lines;
-                const bool onlyBlanks = std::all_of(before.cbegin(), before.cend(), [](const Line &l) {
-                    return l.text.trimmed().isEmpty();
-                });
+                const bool onlyBlanks = std::all_of(before.cbegin(), before.cend(),
+                                                    [](const Line &l) { return l.text.trimmed().isEmpty(); });
                 if (!seenHeader && onlyBlanks) {
                     file.mImmutable = true;
                 } else {
-                    qCWarning(talConfigLog).nospace() << fileName << ":" << n + 1
-                                                      << ": a file lock is only valid before the first group";
+                    qCWarning(talConfigLog).nospace()
+                        << fileName << ":" << n + 1 << ": a file lock is only valid before the first group";
                 }
                 file.mGroups[current].lines.append(other);
                 continue;
@@ -337,9 +336,7 @@ void TalConfigFile::deleteEntry(const QStringList &path, const QString &key)
         return;
     }
     for (const qsizetype gi : mGroupIndex.value(pathKey(path))) {
-        mGroups[gi].lines.removeIf([&key](const Line &l) {
-            return l.key == key && !l.immutable;
-        });
+        mGroups[gi].lines.removeIf([&key](const Line &l) { return l.key == key && !l.immutable; });
     }
 }
 
@@ -350,9 +347,7 @@ void TalConfigFile::deleteGroup(const QStringList &path)
         if (group.path.mid(0, path.size()) != path || groupLocked(group.path)) {
             continue;
         }
-        group.lines.removeIf([](const Line &l) {
-            return !(l.isEntry && l.immutable);
-        });
+        group.lines.removeIf([](const Line &l) { return !(l.isEntry && l.immutable); });
         if (group.lines.isEmpty()) {
             mGroups.removeAt(gi);
         }
@@ -465,9 +460,8 @@ QByteArray TalConfigFile::unescape(const QByteArray &text)
             continue;
         }
         const char next = text.at(++i);
-        const auto named = std::find_if(std::begin(kNamedEscapes), std::end(kNamedEscapes), [next](const char *escape) {
-            return escape[1] == next;
-        });
+        const auto named = std::find_if(std::begin(kNamedEscapes), std::end(kNamedEscapes),
+                                        [next](const char *escape) { return escape[1] == next; });
         if (named != std::end(kNamedEscapes)) {
             out.append((*named)[0]);
             continue;

@@ -195,10 +195,9 @@ void TalConfigGroup::writeRawEntry(const QString &key, const QByteArray &text, W
         return;
     }
     const TalConfigPrivate::Entry *entry = mConfig->d->findEntry(mPath, key);
-    const bool pendingInMemoryOnly = std::any_of(mConfig->d->volatileOps.cbegin(), mConfig->d->volatileOps.cend(),
-                                                 [&](const TalConfigPrivate::Op &op) {
-                                                     return op.path == mPath && op.key == key;
-                                                 });
+    const bool pendingInMemoryOnly =
+        std::any_of(mConfig->d->volatileOps.cbegin(), mConfig->d->volatileOps.cend(),
+                    [&](const TalConfigPrivate::Op &op) { return op.path == mPath && op.key == key; });
     if (entry && entry->value == text && (flags & TalConfig::Persistent) && !pendingInMemoryOnly) {
         return;
     }

@@ -51,8 +51,7 @@ public:
     bool isImmutable() const;
     bool isEntryImmutable(const QString &key) const;
 
-    template<typename T>
-    T readEntry(const QString &key, const T &defaultValue) const
+    template<typename T> T readEntry(const QString &key, const T &defaultValue) const
     {
         QByteArray text;
         if (!readRawEntry(key, &text)) {
@@ -68,8 +67,7 @@ public:
     QString readEntry(const QString &key, const char *defaultValue = nullptr) const;
     QString readEntry(const QString &key, const QString &defaultValue) const;
 
-    template<typename T>
-    void writeEntry(const QString &key, const T &value, WriteConfigFlags flags = TalConfig::Normal)
+    template<typename T> void writeEntry(const QString &key, const T &value, WriteConfigFlags flags = TalConfig::Normal)
     {
         writeRawEntry(key, TalConfigText::toText(value), flags);
     }

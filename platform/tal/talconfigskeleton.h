@@ -27,8 +27,8 @@ public:
     explicit TalConfigSkeleton(TalSharedConfig::Ptr config, QObject *parent = nullptr);
     ~TalConfigSkeleton() override;
 
-    ItemColor *addItemColor(const QString &name, QColor &reference,
-                            const QColor &defaultValue = QColor(128, 128, 128), const QString &key = QString());
+    ItemColor *addItemColor(const QString &name, QColor &reference, const QColor &defaultValue = QColor(128, 128, 128),
+                            const QString &key = QString());
     ItemFont *addItemFont(const QString &name, QFont &reference, const QFont &defaultValue = QFont(),
                           const QString &key = QString());
 };

@@ -65,8 +65,7 @@ private:
 };
 
 // An item of value type T bound by reference to the value it manages.
-template<typename T>
-class TalConfigSkeletonGenericItem : public TalConfigSkeletonItem
+template<typename T> class TalConfigSkeletonGenericItem : public TalConfigSkeletonItem
 {
 public:
     TalConfigSkeletonGenericItem(const QString &group, const QString &key, T &reference, const T &defaultValue)
@@ -77,27 +76,12 @@ public:
     {
     }
 
-    T &value()
-    {
-        return mReference;
-    }
-    const T &value() const
-    {
-        return mReference;
-    }
+    T &value() { return mReference; }
+    const T &value() const { return mReference; }
     // Items with limits apply them here.
-    virtual void setValue(const T &value)
-    {
-        mReference = value;
-    }
-    const T &defaultValue() const
-    {
-        return mDefault;
-    }
-    void setDefaultValue(const T &value)
-    {
-        mDefault = value;
-    }
+    virtual void setValue(const T &value) { mReference = value; }
+    const T &defaultValue() const { return mDefault; }
+    void setDefaultValue(const T &value) { mDefault = value; }
 
     void readConfig(TalConfig *config) override
     {
@@ -115,53 +99,26 @@ public:
         writeValue(group);
         mLoadedValue = mReference;
     }
-    void setDefault() override
-    {
-        mReference = mDefault;
-    }
+    void setDefault() override { mReference = mDefault; }
     void swapDefault() override
     {
         const T old = mReference;
         mReference = mDefault;
         mDefault = old;
     }
-    bool isDefault() const override
-    {
-        return mReference == mDefault;
-    }
-    bool isSaveNeeded() const override
-    {
-        return mReference != mLoadedValue;
-    }
-    void setProperty(const QVariant &value) override
-    {
-        setValue(value.value<T>());
-    }
-    QVariant property() const override
-    {
-        return QVariant::fromValue(mReference);
-    }
-    bool isEqual(const QVariant &value) const override
-    {
-        return mReference == value.value<T>();
-    }
+    bool isDefault() const override { return mReference == mDefault; }
+    bool isSaveNeeded() const override { return mReference != mLoadedValue; }
+    void setProperty(const QVariant &value) override { setValue(value.value<T>()); }
+    QVariant property() const override { return QVariant::fromValue(mReference); }
+    bool isEqual(const QVariant &value) const override { return mReference == value.value<T>(); }
 
 protected:
     // The stored value as this item reads it; items whose file form is not
     // the plain text form of T override these.
-    virtual T readValue(const TalConfigGroup &group) const
-    {
-        return group.readEntry(key(), mDefault);
-    }
-    virtual void writeValue(TalConfigGroup &group) const
-    {
-        group.writeEntry(key(), mReference);
-    }
+    virtual T readValue(const TalConfigGroup &group) const { return group.readEntry(key(), mDefault); }
+    virtual void writeValue(TalConfigGroup &group) const { group.writeEntry(key(), mReference); }
     // A read value brought into the item's limits.
-    virtual T normalized(const T &value) const
-    {
-        return value;
-    }
+    virtual T normalized(const T &value) const { return value; }
 
     T &mReference;
     T mDefault;

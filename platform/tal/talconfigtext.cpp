@@ -18,8 +18,7 @@ QString decodeUtf8(const QByteArray &text)
     return decoder.decode(text);
 }
 
-template<typename T>
-bool parseNumber(const QByteArray &text, T *value)
+template<typename T> bool parseNumber(const QByteArray &text, T *value)
 {
     bool ok = false;
     const QByteArray trimmed = text.trimmed();
@@ -37,8 +36,7 @@ bool parseNumber(const QByteArray &text, T *value)
     return ok;
 }
 
-template<typename T>
-QByteArray joinValues(const QList<T> &values)
+template<typename T> QByteArray joinValues(const QList<T> &values)
 {
     QList<QByteArray> items;
     items.reserve(values.size());
@@ -48,8 +46,7 @@ QByteArray joinValues(const QList<T> &values)
     return TalConfigText::joinList(items);
 }
 
-template<typename T>
-bool splitValues(const QByteArray &text, QList<T> *values)
+template<typename T> bool splitValues(const QByteArray &text, QList<T> *values)
 {
     QList<T> result;
     for (const QByteArray &item : TalConfigText::splitList(text)) {
@@ -138,8 +135,9 @@ QByteArray toText(const QDateTime &value)
     const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
     // Milliseconds only when there are some: whole seconds keep the
     // shorter form that other writers of such files use.
-    return local.toString(local.time().msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")
-                                              : QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+    return local
+        .toString(local.time().msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")
+                                      : QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
         .toLatin1();
 }
 

@@ -7,7 +7,8 @@ TalCoreConfigSkeleton::ItemBool::ItemBool(const QString &group, const QString &k
 {
 }
 
-TalCoreConfigSkeleton::ItemInt::ItemInt(const QString &group, const QString &key, qint32 &reference, qint32 defaultValue)
+TalCoreConfigSkeleton::ItemInt::ItemInt(const QString &group, const QString &key, qint32 &reference,
+                                        qint32 defaultValue)
     : TalConfigSkeletonGenericItem<qint32>(group, key, reference, defaultValue)
 {
 }
@@ -183,16 +184,14 @@ bool TalCoreConfigSkeleton::save()
 
 bool TalCoreConfigSkeleton::isDefaults() const
 {
-    return std::all_of(mItems.cbegin(), mItems.cend(), [](const TalConfigSkeletonItem *item) {
-        return item->isDefault();
-    });
+    return std::all_of(mItems.cbegin(), mItems.cend(),
+                       [](const TalConfigSkeletonItem *item) { return item->isDefault(); });
 }
 
 bool TalCoreConfigSkeleton::isSaveNeeded() const
 {
-    return std::any_of(mItems.cbegin(), mItems.cend(), [](const TalConfigSkeletonItem *item) {
-        return item->isSaveNeeded();
-    });
+    return std::any_of(mItems.cbegin(), mItems.cend(),
+                       [](const TalConfigSkeletonItem *item) { return item->isSaveNeeded(); });
 }
 
 void TalCoreConfigSkeleton::setCurrentGroup(const QString &group)
@@ -251,8 +250,7 @@ TalCoreConfigSkeleton::ItemInt *TalCoreConfigSkeleton::addItemInt(const QString 
 }
 
 TalCoreConfigSkeleton::ItemString *TalCoreConfigSkeleton::addItemString(const QString &name, QString &reference,
-                                                                        const QString &defaultValue,
-                                                                        const QString &key)
+                                                                        const QString &defaultValue, const QString &key)
 {
     return addTypedItem<ItemString>(name, reference, defaultValue, key);
 }
@@ -265,8 +263,7 @@ TalCoreConfigSkeleton::ItemStringList *TalCoreConfigSkeleton::addItemStringList(
     return addTypedItem<ItemStringList>(name, reference, defaultValue, key);
 }
 
-TalCoreConfigSkeleton::ItemDateTime *TalCoreConfigSkeleton::addItemDateTime(const QString &name,
-                                                                            QDateTime &reference,
+TalCoreConfigSkeleton::ItemDateTime *TalCoreConfigSkeleton::addItemDateTime(const QString &name, QDateTime &reference,
                                                                             const QDateTime &defaultValue,
                                                                             const QString &key)
 {

@@ -127,8 +127,7 @@ public:
     ItemString *addItemString(const QString &name, QString &reference, const QString &defaultValue = QString(),
                               const QString &key = QString());
     ItemStringList *addItemStringList(const QString &name, QStringList &reference,
-                                      const QStringList &defaultValue = QStringList(),
-                                      const QString &key = QString());
+                                      const QStringList &defaultValue = QStringList(), const QString &key = QString());
     ItemDateTime *addItemDateTime(const QString &name, QDateTime &reference,
                                   const QDateTime &defaultValue = QDateTime(), const QString &key = QString());
 

@@ -26,9 +26,8 @@ TalDateComboBox::TalDateComboBox(QWidget *parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->setPlaceholderText(tali18ndc("talwidgets6", "@info:placeholder", "No Date"));
-    mPopup = new TalDatePickerPopup(TalDatePickerPopup::DatePicker | TalDatePickerPopup::Words
-                                        | TalDatePickerPopup::NoDate,
-                                    QDate(), this);
+    mPopup = new TalDatePickerPopup(
+        TalDatePickerPopup::DatePicker | TalDatePickerPopup::Words | TalDatePickerPopup::NoDate, QDate(), this);
     connect(mPopup, &TalDatePickerPopup::dateChanged, this, [this](const QDate &date) { assign(date, true); });
     connect(lineEdit(), &QLineEdit::returnPressed, this, &TalDateComboBox::applyTypedText);
     showDate();

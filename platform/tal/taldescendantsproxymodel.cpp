@@ -17,39 +17,43 @@ void TalDescendantsProxyModel::setSourceModel(QAbstractItemModel *model)
     mConnections.clear();
     QAbstractProxyModel::setSourceModel(model);
     if (model) {
-        mConnections << connect(model, &QAbstractItemModel::rowsInserted, this, &TalDescendantsProxyModel::onRowsInserted)
-                      << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                                 &TalDescendantsProxyModel::onRowsAboutToBeRemoved)
-                      << connect(model, &QAbstractItemModel::rowsRemoved, this, &TalDescendantsProxyModel::onRowsRemoved)
-                      // A move reorders whole subtrees: simplest told as a new layout.
-                      << connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this,
-                                 &TalDescendantsProxyModel::onLayoutAboutToBeChanged)
-                      << connect(model, &QAbstractItemModel::rowsMoved, this, &TalDescendantsProxyModel::onLayoutChanged)
-                      << connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
-                                 &TalDescendantsProxyModel::onLayoutAboutToBeChanged)
-                      << connect(model, &QAbstractItemModel::layoutChanged, this, &TalDescendantsProxyModel::onLayoutChanged)
-                      << connect(model, &QAbstractItemModel::dataChanged, this, &TalDescendantsProxyModel::onDataChanged)
-                      << connect(model, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged)
-                      << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); })
-                      << connect(model, &QAbstractItemModel::modelReset, this, [this] {
-                             rebuild();
-                             endResetModel();
-                         })
-                      << connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { beginResetModel(); })
-                      << connect(model, &QAbstractItemModel::columnsInserted, this, [this] {
-                             rebuild();
-                             endResetModel();
-                         })
-                      << connect(model, &QAbstractItemModel::columnsAboutToBeMoved, this, [this] { beginResetModel(); })
-                      << connect(model, &QAbstractItemModel::columnsMoved, this, [this] {
-                             rebuild();
-                             endResetModel();
-                         })
-                      << connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { beginResetModel(); })
-                      << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] {
-                             rebuild();
-                             endResetModel();
-                         });
+        mConnections
+            << connect(model, &QAbstractItemModel::rowsInserted, this, &TalDescendantsProxyModel::onRowsInserted)
+            << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                       &TalDescendantsProxyModel::onRowsAboutToBeRemoved)
+            << connect(model, &QAbstractItemModel::rowsRemoved, this, &TalDescendantsProxyModel::onRowsRemoved)
+            // A move reorders whole subtrees: simplest told as a new layout.
+            << connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                       &TalDescendantsProxyModel::onLayoutAboutToBeChanged)
+            << connect(model, &QAbstractItemModel::rowsMoved, this, &TalDescendantsProxyModel::onLayoutChanged)
+            << connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                       &TalDescendantsProxyModel::onLayoutAboutToBeChanged)
+            << connect(model, &QAbstractItemModel::layoutChanged, this, &TalDescendantsProxyModel::onLayoutChanged)
+            << connect(model, &QAbstractItemModel::dataChanged, this, &TalDescendantsProxyModel::onDataChanged)
+            << connect(model, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged)
+            << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); })
+            << connect(model, &QAbstractItemModel::modelReset, this,
+                       [this] {
+                           rebuild();
+                           endResetModel();
+                       })
+            << connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { beginResetModel(); })
+            << connect(model, &QAbstractItemModel::columnsInserted, this,
+                       [this] {
+                           rebuild();
+                           endResetModel();
+                       })
+            << connect(model, &QAbstractItemModel::columnsAboutToBeMoved, this, [this] { beginResetModel(); })
+            << connect(model, &QAbstractItemModel::columnsMoved, this,
+                       [this] {
+                           rebuild();
+                           endResetModel();
+                       })
+            << connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { beginResetModel(); })
+            << connect(model, &QAbstractItemModel::columnsRemoved, this, [this] {
+                   rebuild();
+                   endResetModel();
+               });
     }
     rebuild();
     endResetModel();

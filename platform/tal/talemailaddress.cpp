@@ -133,7 +133,8 @@ bool TalEmailAddress::extractEmailAddressAndName(const QString &text, QString &e
         // address and the other words the name.
         QStringList words = p.display.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (qsizetype i = words.size() - 1; i >= 0; --i) {
-            if (words.at(i).contains(QLatin1Char('@')) || words.at(i).startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+            if (words.at(i).contains(QLatin1Char('@'))
+                || words.at(i).startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
                 email = cleanAddress(words.takeAt(i));
                 break;
             }

@@ -26,8 +26,7 @@ TalLocalizedString apply(const TalLocalizedString &message, const First &first, 
 }
 } // namespace TalI18nDetail
 
-template<typename... Args>
-QString tali18nd(const char *domain, const char *text, const Args &...args)
+template<typename... Args> QString tali18nd(const char *domain, const char *text, const Args &...args)
 {
     return TalI18nDetail::apply(tali18ndLocalized(domain, text), args...).toString();
 }

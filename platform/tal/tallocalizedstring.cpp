@@ -13,7 +13,8 @@ QString lookUp(const char *domain, const char *context, const char *text, const 
     }
     // Qt keeps one entry per plural message, under its plural text; when no
     // translator has it, English rules pick the form.
-    const int n = int(qBound(qlonglong(std::numeric_limits<int>::min()), number, qlonglong(std::numeric_limits<int>::max())));
+    const int n =
+        int(qBound(qlonglong(std::numeric_limits<int>::min()), number, qlonglong(std::numeric_limits<int>::max())));
     const QString source = QString::fromUtf8(plural);
     const QString translated = QCoreApplication::translate(domain, plural, context, hasNumber ? n : -1);
     if (translated != source) {
@@ -90,7 +91,8 @@ TalLocalizedString TalLocalizedString::subs(long value) const
 
 TalLocalizedString TalLocalizedString::subs(ulong value) const
 {
-    return withNumber(qlonglong(qMin<ulong>(value, ulong(std::numeric_limits<qlonglong>::max()))), QString::number(value));
+    return withNumber(qlonglong(qMin<ulong>(value, ulong(std::numeric_limits<qlonglong>::max()))),
+                      QString::number(value));
 }
 
 TalLocalizedString TalLocalizedString::subs(qlonglong value) const
@@ -172,7 +174,8 @@ TalLocalizedString tali18ndpLocalized(const char *domain, const char *singular, 
     return TalLocalizedString(domain, nullptr, singular, plural);
 }
 
-TalLocalizedString tali18ndcpLocalized(const char *domain, const char *context, const char *singular, const char *plural)
+TalLocalizedString tali18ndcpLocalized(const char *domain, const char *context, const char *singular,
+                                       const char *plural)
 {
     return TalLocalizedString(domain, context, singular, plural);
 }

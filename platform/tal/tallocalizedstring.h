@@ -56,4 +56,5 @@ private:
 TalLocalizedString tali18ndLocalized(const char *domain, const char *text);
 TalLocalizedString tali18ndcLocalized(const char *domain, const char *context, const char *text);
 TalLocalizedString tali18ndpLocalized(const char *domain, const char *singular, const char *plural);
-TalLocalizedString tali18ndcpLocalized(const char *domain, const char *context, const char *singular, const char *plural);
+TalLocalizedString tali18ndcpLocalized(const char *domain, const char *context, const char *singular,
+                                       const char *plural);

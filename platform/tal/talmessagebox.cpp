@@ -120,7 +120,8 @@ void information(QWidget *parent, const QString &text, const QString &caption, c
     run({Information, parent, text, caption, {}, dontShowAgainName});
 }
 
-ButtonCode warningContinueCancel(QWidget *parent, const QString &text, const QString &caption, const QString &dontShowAgainName)
+ButtonCode warningContinueCancel(QWidget *parent, const QString &text, const QString &caption,
+                                 const QString &dontShowAgainName)
 {
     return run({WarningContinueCancel, parent, text, caption, {}, dontShowAgainName});
 }
@@ -131,8 +132,9 @@ ButtonCode questionTwoActions(QWidget *parent, const QString &text, const QStrin
     return run({QuestionTwoActions, parent, text, caption, {primaryText, secondaryText}, dontShowAgainName});
 }
 
-ButtonCode questionTwoActionsCancel(QWidget *parent, const QString &text, const QString &caption, const QString &primaryText,
-                                    const QString &secondaryText, const QString &dontShowAgainName)
+ButtonCode questionTwoActionsCancel(QWidget *parent, const QString &text, const QString &caption,
+                                    const QString &primaryText, const QString &secondaryText,
+                                    const QString &dontShowAgainName)
 {
     return run({QuestionTwoActionsCancel, parent, text, caption, {primaryText, secondaryText}, dontShowAgainName});
 }

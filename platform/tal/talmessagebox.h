@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QWidget;
 
@@ -47,9 +47,8 @@ void information(QWidget *parent, const QString &text, const QString &caption = 
                  const QString &dontShowAgainName = QString());
 ButtonCode warningContinueCancel(QWidget *parent, const QString &text, const QString &caption = QString(),
                                  const QString &dontShowAgainName = QString());
-ButtonCode questionTwoActions(QWidget *parent, const QString &text, const QString &caption,
-                              const QString &primaryText, const QString &secondaryText,
-                              const QString &dontShowAgainName = QString());
+ButtonCode questionTwoActions(QWidget *parent, const QString &text, const QString &caption, const QString &primaryText,
+                              const QString &secondaryText, const QString &dontShowAgainName = QString());
 ButtonCode questionTwoActionsCancel(QWidget *parent, const QString &text, const QString &caption,
                                     const QString &primaryText, const QString &secondaryText,
                                     const QString &dontShowAgainName = QString());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QPoint>
 #include <Qt>
-#include <functional>
 
 class QAction;
 class QDialog;

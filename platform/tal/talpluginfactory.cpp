@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QPluginLoader>
 
-QObject *TalPluginFactory::rootObject(const TalPluginMetaData &data, const char *iid, ResultErrorReason *reason, QString *error)
+QObject *TalPluginFactory::rootObject(const TalPluginMetaData &data, const char *iid, ResultErrorReason *reason,
+                                      QString *error)
 {
     if (!data.isValid()) {
         *reason = InvalidPlugin;

@@ -26,29 +26,28 @@ public:
         NoObject, // its factory made nothing
     };
 
-    template<typename T>
-    struct Result {
+    template<typename T> struct Result {
         T *plugin = nullptr;
         QString errorString;
         ResultErrorReason errorReason = NoError;
-        explicit operator bool() const
-        {
-            return plugin != nullptr;
-        }
+        explicit operator bool() const { return plugin != nullptr; }
     };
 
     template<typename T>
-    static Result<T> instantiatePlugin(const TalPluginMetaData &data, QObject *parent = nullptr, const QVariantList &args = {});
+    static Result<T> instantiatePlugin(const TalPluginMetaData &data, QObject *parent = nullptr,
+                                       const QVariantList &args = {});
 
 private:
     // The plug-in's root object, loaded once per file; null with reason
     // and error set when the plug-in is missing, declares another interface
     // than iid or cannot be loaded.
-    static QObject *rootObject(const TalPluginMetaData &data, const char *iid, ResultErrorReason *reason, QString *error);
+    static QObject *rootObject(const TalPluginMetaData &data, const char *iid, ResultErrorReason *reason,
+                               QString *error);
 };
 
 template<typename T>
-TalPluginFactory::Result<T> TalPluginFactory::instantiatePlugin(const TalPluginMetaData &data, QObject *parent, const QVariantList &args)
+TalPluginFactory::Result<T> TalPluginFactory::instantiatePlugin(const TalPluginMetaData &data, QObject *parent,
+                                                                const QVariantList &args)
 {
     using Factory = typename T::Factory;
     const char *iid = qobject_interface_iid<Factory *>();
@@ -60,7 +59,8 @@ TalPluginFactory::Result<T> TalPluginFactory::instantiatePlugin(const TalPluginM
     Factory *factory = qobject_cast<Factory *>(root);
     if (!factory) {
         result.errorReason = InvalidInterface;
-        result.errorString = QStringLiteral("The plug-in %1 does not implement %2").arg(data.fileName(), QLatin1String(iid));
+        result.errorString =
+            QStringLiteral("The plug-in %1 does not implement %2").arg(data.fileName(), QLatin1String(iid));
         return result;
     }
     result.plugin = factory->create(parent, args);

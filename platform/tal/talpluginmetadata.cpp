@@ -47,7 +47,9 @@ TalPluginMetaData::TalPluginMetaData() = default;
 TalPluginMetaData::TalPluginMetaData(const QString &pluginPath)
 {
     if (!isSafeRelativePath(pluginPath)) {
-        mError = QStringLiteral("Refusing the plug-in path \"%1\": only a relative path inside the plug-in directories is allowed").arg(pluginPath);
+        mError = QStringLiteral(
+                     "Refusing the plug-in path \"%1\": only a relative path inside the plug-in directories is allowed")
+                     .arg(pluginPath);
         return;
     }
     mPluginId = pluginPath.section(QLatin1Char('/'), -1);

@@ -40,35 +40,39 @@ void TalRearrangeColumnsProxyModel::setSourceModel(QAbstractItemModel *model)
     QAbstractProxyModel::setSourceModel(model);
     if (model) {
         auto *m = model;
-        mConnections << connect(m, &QAbstractItemModel::dataChanged, this, &TalRearrangeColumnsProxyModel::onDataChanged)
-                      << connect(m, &QAbstractItemModel::headerDataChanged, this, &TalRearrangeColumnsProxyModel::onHeaderDataChanged)
-                      << connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                                 [this](const QModelIndex &p, int first, int last) {
-                                     beginInsertRows(mapParentFromSource(p), first, last);
-                                 })
-                      << connect(m, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); })
-                      << connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                                 [this](const QModelIndex &p, int first, int last) {
-                                     beginRemoveRows(mapParentFromSource(p), first, last);
-                                 })
-                      << connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); })
-                      << connect(m, &QAbstractItemModel::rowsAboutToBeMoved, this,
-                                 [this](const QModelIndex &sp, int start, int end, const QModelIndex &dp, int row) {
-                                     beginMoveRows(mapParentFromSource(sp), start, end, mapParentFromSource(dp), row);
-                                 })
-                      << connect(m, &QAbstractItemModel::rowsMoved, this, [this] { endMoveRows(); })
-                      // Inserted or removed source columns renumber what the
-                      // column list refers to; start over rather than guess.
-                      << connect(m, &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { beginResetModel(); })
-                      << connect(m, &QAbstractItemModel::columnsInserted, this, [this] { endResetModel(); })
-                      << connect(m, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { beginResetModel(); })
-                      << connect(m, &QAbstractItemModel::columnsRemoved, this, [this] { endResetModel(); })
-                      << connect(m, &QAbstractItemModel::columnsAboutToBeMoved, this, [this] { beginResetModel(); })
-                      << connect(m, &QAbstractItemModel::columnsMoved, this, [this] { endResetModel(); })
-                      << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, &TalRearrangeColumnsProxyModel::onLayoutAboutToBeChanged)
-                      << connect(m, &QAbstractItemModel::layoutChanged, this, &TalRearrangeColumnsProxyModel::onLayoutChanged)
-                      << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); })
-                      << connect(m, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+        mConnections << connect(m, &QAbstractItemModel::dataChanged, this,
+                                &TalRearrangeColumnsProxyModel::onDataChanged)
+                     << connect(m, &QAbstractItemModel::headerDataChanged, this,
+                                &TalRearrangeColumnsProxyModel::onHeaderDataChanged)
+                     << connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                                [this](const QModelIndex &p, int first, int last) {
+                                    beginInsertRows(mapParentFromSource(p), first, last);
+                                })
+                     << connect(m, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); })
+                     << connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                                [this](const QModelIndex &p, int first, int last) {
+                                    beginRemoveRows(mapParentFromSource(p), first, last);
+                                })
+                     << connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); })
+                     << connect(m, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                                [this](const QModelIndex &sp, int start, int end, const QModelIndex &dp, int row) {
+                                    beginMoveRows(mapParentFromSource(sp), start, end, mapParentFromSource(dp), row);
+                                })
+                     << connect(m, &QAbstractItemModel::rowsMoved, this, [this] { endMoveRows(); })
+                     // Inserted or removed source columns renumber what the
+                     // column list refers to; start over rather than guess.
+                     << connect(m, &QAbstractItemModel::columnsAboutToBeInserted, this, [this] { beginResetModel(); })
+                     << connect(m, &QAbstractItemModel::columnsInserted, this, [this] { endResetModel(); })
+                     << connect(m, &QAbstractItemModel::columnsAboutToBeRemoved, this, [this] { beginResetModel(); })
+                     << connect(m, &QAbstractItemModel::columnsRemoved, this, [this] { endResetModel(); })
+                     << connect(m, &QAbstractItemModel::columnsAboutToBeMoved, this, [this] { beginResetModel(); })
+                     << connect(m, &QAbstractItemModel::columnsMoved, this, [this] { endResetModel(); })
+                     << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                                &TalRearrangeColumnsProxyModel::onLayoutAboutToBeChanged)
+                     << connect(m, &QAbstractItemModel::layoutChanged, this,
+                                &TalRearrangeColumnsProxyModel::onLayoutChanged)
+                     << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); })
+                     << connect(m, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
     }
     endResetModel();
 }

@@ -44,8 +44,7 @@ private:
 // setSelectionModel, saveState(TalConfigGroup &) and
 // restoreState(const TalConfigGroup &); a restoring saver may wait for rows
 // to arrive and deletes itself when it is done.
-template<typename StateSaver>
-class TalViewStateMaintainer : public TalViewStateMaintainerBase
+template<typename StateSaver> class TalViewStateMaintainer : public TalViewStateMaintainerBase
 {
 public:
     explicit TalViewStateMaintainer(const TalConfigGroup &configGroup, QObject *parent = nullptr)

@@ -57,7 +57,8 @@ public:
 private:
     bool fits(qsizetype from, qsizetype to) const
     {
-        return mFm.horizontalAdvance(withoutTrailingBlanks(QStringView(mText).mid(from, to - from)).toString()) <= mWidth;
+        return mFm.horizontalAdvance(withoutTrailingBlanks(QStringView(mText).mid(from, to - from)).toString())
+            <= mWidth;
     }
 
     // The line [from, to) is complete; moreFollows: text comes after it.
@@ -124,7 +125,8 @@ private:
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
         qsizetype lineStart = from;
         qsizetype lastFit = from;
-        for (qsizetype boundary = graphemes.toNextBoundary(); boundary != -1 && !mDone; boundary = graphemes.toNextBoundary()) {
+        for (qsizetype boundary = graphemes.toNextBoundary(); boundary != -1 && !mDone;
+             boundary = graphemes.toNextBoundary()) {
             const qsizetype next = from + boundary;
             if (lastFit == lineStart || fits(lineStart, next)) {
                 lastFit = next;

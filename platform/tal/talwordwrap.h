@@ -24,7 +24,8 @@ public:
     // rect's width; a height of -1 means unlimited. No flags are defined
     // yet: pass 0. Every line gets at least one character, so a width of 0
     // or less puts one character on each line.
-    static TalWordWrap formatText(const QFontMetrics &fm, const QRect &rect, int flags, const QString &text, int len = -1);
+    static TalWordWrap formatText(const QFontMetrics &fm, const QRect &rect, int flags, const QString &text,
+                                  int len = -1);
 
     // Where the lines go: rect's top left, as wide as the widest line (at
     // most rect's width) and as high as the lines.

@@ -1,7 +1,7 @@
 #include "agenda.h"
 
-#include "overlapplacement.h"
 #include "agenda_p.h"
+#include "overlapplacement.h"
 
 #include "brindle.h"
 
@@ -10,8 +10,8 @@
 #include "prefs.h"
 
 #include "calendarutils.h"
-#include "incidencechanger.h"
 #include "cellitem.h"
+#include "incidencechanger.h"
 
 #include "tali18n.h"
 
@@ -135,8 +135,8 @@ void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, const AgendaItem *
     }
 }
 
-AgendaItem::QPtr AgendaPrivate::createAgendaItem(const Chronex::Incidence::Ptr &incidence, int itemPos,
-                                                 int itemCount, const QDateTime &occurrence, bool isSelected)
+AgendaItem::QPtr AgendaPrivate::createAgendaItem(const Chronex::Incidence::Ptr &incidence, int itemPos, int itemCount,
+                                                 const QDateTime &occurrence, bool isSelected)
 {
     if (!incidence) {
         qCWarning(calendarViewLog) << "Agenda::createAgendaItem() item is invalid.";
@@ -267,10 +267,7 @@ void AgendaPrivate::adjustItemPosition(AgendaItem *item)
 
 void AgendaPrivate::repack(QList<AgendaItem *> items)
 {
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [this](AgendaItem *item) {
-                                   return !isOnGrid(item);
-                               }),
+    items.erase(std::remove_if(items.begin(), items.end(), [this](AgendaItem *item) { return !isOnGrid(item); }),
                 items.end());
     std::sort(items.begin(), items.end(), [this](const AgendaItem *a, const AgendaItem *b) {
         return mCellIndex.sequence(a) < mCellIndex.sequence(b);
@@ -1095,9 +1092,8 @@ void Agenda::drawContents(QPainter *painter, int cx, int cy, int cw, int ch)
 
     if (d->mWorkingHoursEnabled && d->mHolidayMask) {
         const QColor color = systemColors ? pal.color(QPalette::Base) : prefs->workingHoursColor();
-        const QList<QRect> rects =
-            g.workingHoursRects(*d->mHolidayMask, int(d->mSelectedDates.size()), d->mWorkingHoursYTop,
-                                d->mWorkingHoursYBottom, cy, ch);
+        const QList<QRect> rects = g.workingHoursRects(*d->mHolidayMask, int(d->mSelectedDates.size()),
+                                                       d->mWorkingHoursYTop, d->mWorkingHoursYBottom, cy, ch);
         for (const QRect &rect : rects) {
             dbp.fillRect(rect, color);
         }

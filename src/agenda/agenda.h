@@ -44,7 +44,15 @@ class Agenda : public QWidget
 {
     Q_OBJECT
 public:
-    enum MouseAction { NoAction = 0, Move = 1, Select = 2, ResizeTop = 3, ResizeBottom = 4, ResizeLeft = 5, ResizeRight = 6 };
+    enum MouseAction {
+        NoAction = 0,
+        Move = 1,
+        Select = 2,
+        ResizeTop = 3,
+        ResizeBottom = 4,
+        ResizeLeft = 5,
+        ResizeRight = 6
+    };
 
     // The timed grid. rowSize is the starting row height (HourSize).
     Agenda(EventView *view, QScrollArea *scrollArea, int columns, int rows, int rowSize, bool interactive);

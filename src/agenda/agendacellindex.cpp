@@ -62,9 +62,8 @@ void AgendaCellIndex::unlist(const Entry *entry)
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
             auto &bucket = mCells[size_t(col) * size_t(mRows) + size_t(row)];
-            const auto it = std::find_if(bucket.begin(), bucket.end(), [entry](const Listing &listing) {
-                return listing.entry == entry;
-            });
+            const auto it = std::find_if(bucket.begin(), bucket.end(),
+                                         [entry](const Listing &listing) { return listing.entry == entry; });
             if (it != bucket.end()) {
                 *it = bucket.back();
                 bucket.pop_back();

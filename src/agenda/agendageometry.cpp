@@ -239,9 +239,7 @@ int AgendaGeometry::workingHoursBottom(const QTime &end) const
 QList<QRect> AgendaGeometry::workingHoursRects(const QList<bool> &holidayMask, int dateCount, int yTop, int yBottom,
                                                int cy, int ch) const
 {
-    const auto working = [&](int index) {
-        return index >= 0 && index < holidayMask.size() && !holidayMask.at(index);
-    };
+    const auto working = [&](int index) { return index >= 0 && index < holidayMask.size() && !holidayMask.at(index); };
     QList<QRect> rects;
     // Only columns that show a date: the mask's extra entry, the day before
     // the first date, must never be read as a column of its own.

@@ -57,8 +57,7 @@ bool isReadOnly(const AgendaItem *item)
 }
 
 // Calls f on every live part of item's chain, from its first part on.
-template<typename F>
-void forEachPart(AgendaItem *item, F f)
+template<typename F> void forEachPart(AgendaItem *item, F f)
 {
     AgendaItem *part = item->firstMultiItem() ? item->firstMultiItem().data() : item;
     for (QSet<AgendaItem *> seen; part && !seen.contains(part); part = part->nextMultiItem()) {
@@ -97,7 +96,8 @@ bool AgendaPrivate::isPointInSelection(const QPoint &cell) const
     return mHasSelection && !Rules::isBefore(cell, mSelectionStartCell) && !Rules::isBefore(mSelectionEndCell, cell);
 }
 
-Agenda::MouseAction AgendaPrivate::isInResizeArea(bool horizontal, const QPoint &pos, const AgendaItem::QPtr &item) const
+Agenda::MouseAction AgendaPrivate::isInResizeArea(bool horizontal, const QPoint &pos,
+                                                  const AgendaItem::QPtr &item) const
 {
     if (!item) {
         return Agenda::NoAction;
@@ -116,7 +116,8 @@ void AgendaPrivate::setNoActionCursor(const AgendaItem::QPtr &item, const QPoint
     if (!item) {
         return;
     }
-    const Agenda::MouseAction action = isTodo(item->incidence()) ? Agenda::Move : isInResizeArea(mAllDayMode, pos, item);
+    const Agenda::MouseAction action =
+        isTodo(item->incidence()) ? Agenda::Move : isInResizeArea(mAllDayMode, pos, item);
     setActionCursor(action, false);
 }
 
@@ -256,9 +257,8 @@ void AgendaPrivate::mouseMove(AgendaItem *item, const QPoint &pos)
     QPoint reported = q->gridToContents(q->contentsToGrid(pos));
     if (mActionType == Agenda::Select) {
         performSelectAction(pos);
-        reported = Rules::isBefore(mStartCell, mEndCell)
-            ? q->gridToContents(QPoint(mEndCell.x(), mEndCell.y() + 1))
-            : q->gridToContents(mEndCell);
+        reported = Rules::isBefore(mStartCell, mEndCell) ? q->gridToContents(QPoint(mEndCell.x(), mEndCell.y() + 1))
+                                                         : q->gridToContents(mEndCell);
     } else if (mActionItem && isItemAction(mActionType)) {
         // Moves reach the grid from whichever widget has the pointer: the
         // pressed item, the grid, or another item the pointer crosses.
@@ -386,7 +386,8 @@ void AgendaPrivate::performItemAction(const QPoint &pos)
             const AgendaItem::QPtr item = mActionItem;
             resetAction();
             TalMessageBox::information(
-                q, tali18ndc("liborvane6", "@info", "Unable to lock item for modification. You cannot make any changes."),
+                q,
+                tali18ndc("liborvane6", "@info", "Unable to lock item for modification. You cannot make any changes."),
                 tali18ndc("liborvane6", "@title:window", "Locking Failed"), QStringLiteral("AgendaLockingFailed"));
             undoMove(item);
             return;
@@ -410,7 +411,8 @@ void AgendaPrivate::performItemAction(const QPoint &pos)
         adjustItemPosition(item);
         break;
     case Agenda::ResizeBottom:
-        item->setCellY(item->cellYTop(), std::clamp(boundary - 1, item->cellYTop(), std::max(item->cellYTop(), mRows - 1)));
+        item->setCellY(item->cellYTop(),
+                       std::clamp(boundary - 1, item->cellYTop(), std::max(item->cellYTop(), mRows - 1)));
         adjustItemPosition(item);
         break;
     case Agenda::ResizeLeft:
@@ -678,9 +680,10 @@ void AgendaPrivate::endItemAction()
     const QPointer<Agenda> self(q);
     // False when the grid went away while the error was shown.
     auto failed = [this, &acted, &self]() {
-        TalMessageBox::error(
-            q, tali18ndc("liborvane6", "@info", "Unable to add the exception item to the calendar. No change will be done."),
-            tali18ndc("liborvane6", "@title:window", "Error Occurred"));
+        TalMessageBox::error(q,
+                             tali18ndc("liborvane6", "@info",
+                                       "Unable to add the exception item to the calendar. No change will be done."),
+                             tali18ndc("liborvane6", "@title:window", "Error Occurred"));
         if (!self) {
             return false;
         }
@@ -893,8 +896,8 @@ bool Agenda::filterDragEvent(QObject *object, QDropEvent *event)
         return true;
     case QEvent::Drop: {
         const QList<QUrl> urls = Brisco::incidenceItemUrls(mimeData);
-        const Chronex::Incidence::List incidences = urls.isEmpty() ? Brisco::incidences(mimeData)
-                                                                   : Chronex::Incidence::List();
+        const Chronex::Incidence::List incidences =
+            urls.isEmpty() ? Brisco::incidences(mimeData) : Chronex::Incidence::List();
         event->setDropAction(Qt::MoveAction);
         event->accept();
         const QPoint cell = contentsToGrid(d->gridPosition(object, event->position()));

@@ -14,8 +14,8 @@ bool isBefore(const QPoint &a, const QPoint &b)
     return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
 }
 
-Agenda::MouseAction resizeZone(const AgendaGeometry &geometry, bool allDay, const QPoint &pos,
-                               const AgendaCells &item, bool isFirstPart, bool isLastPart, int border)
+Agenda::MouseAction resizeZone(const AgendaGeometry &geometry, bool allDay, const QPoint &pos, const AgendaCells &item,
+                               bool isFirstPart, bool isLastPart, int border)
 {
     const bool rtl = geometry.isRightToLeft();
     if (allDay) {

@@ -29,8 +29,8 @@ bool isBefore(const QPoint &a, const QPoint &b);
 // edge and only the last one a bottom edge; the all-day grid resizes
 // sideways. A timed item's zones take at most a third of its height each,
 // so its middle third always moves it.
-Agenda::MouseAction resizeZone(const AgendaGeometry &geometry, bool allDay, const QPoint &pos,
-                               const AgendaCells &item, bool isFirstPart, bool isLastPart, int border);
+Agenda::MouseAction resizeZone(const AgendaGeometry &geometry, bool allDay, const QPoint &pos, const AgendaCells &item,
+                               bool isFirstPart, bool isLastPart, int border);
 
 // The row boundary (0 to rows) an edge being resized stands on with the
 // pointer at pointerY, held grabOffset pixels from that edge: the boundary

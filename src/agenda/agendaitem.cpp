@@ -38,8 +38,8 @@
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QMimeData>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QSet>
 #include <QToolTip>
 
@@ -68,7 +68,7 @@ QString plainSummary(const Chronex::Incidence &incidence)
 // application goes; they are freed before it does, while pixmaps can still
 // be released.
 QPixmap *sStatusPictures = nullptr;
-constexpr Icon sStatusKinds[] = {Icon::Reminder, Icon::Recurring, Icon::ReadOnly, Icon::Reply,
+constexpr Icon sStatusKinds[] = {Icon::Reminder,  Icon::Recurring, Icon::ReadOnly, Icon::Reply,
                                  Icon::Attending, Icon::Tentative, Icon::Organizer};
 constexpr int sStatusCount = int(std::size(sStatusKinds));
 
@@ -98,8 +98,7 @@ bool isStatusIcon(Icon kind)
 
 // Follows one kind of link from start; a link to a part already visited
 // ends the walk, so a damaged chain cannot loop.
-template<typename Next>
-void walk(AgendaItem *start, Next next, const std::function<void(AgendaItem *)> &visit)
+template<typename Next> void walk(AgendaItem *start, Next next, const std::function<void(AgendaItem *)> &visit)
 {
     QSet<AgendaItem *> seen;
     for (AgendaItem *part = start; part && !seen.contains(part); part = next(part)) {
@@ -110,8 +109,9 @@ void walk(AgendaItem *start, Next next, const std::function<void(AgendaItem *)> 
 
 } // namespace
 
-AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar, const Chronex::Incidence::Ptr &incidence,
-                       int itemPos, int itemCount, const QDateTime &occurrence, bool isSelected, QWidget *parent)
+AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
+                       const Chronex::Incidence::Ptr &incidence, int itemPos, int itemCount,
+                       const QDateTime &occurrence, bool isSelected, QWidget *parent)
     : QWidget(parent)
     , mEventView(eventView)
     , mCalendar(calendar)
@@ -132,8 +132,9 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar, 
         const int years = occurrence.toLocalTime().date().year() - mIncidence->dtStart().date().year();
         if (years > 0) {
             mIncidence->setReadOnly(false);
-            mIncidence->setSummary(tali18ndp("liborvane6", "%2 (1 year)", "%2 (%1 years)", years, mIncidence->summary()),
-                                   mIncidence->summaryIsRich());
+            mIncidence->setSummary(
+                tali18ndp("liborvane6", "%2 (1 year)", "%2 (%1 years)", years, mIncidence->summary()),
+                mIncidence->summaryIsRich());
             mIncidence->setReadOnly(true);
         }
     }
@@ -460,9 +461,7 @@ void AgendaItem::resetMove()
     const auto savedNext = [](AgendaItem *p) {
         return p->mStartMoveInfo ? p->mStartMoveInfo->mNextMultiItem.data() : nullptr;
     };
-    const auto announceRemoval = [this](AgendaItem *p) {
-        Q_EMIT removeAgendaItem(QPtr(p));
-    };
+    const auto announceRemoval = [this](AgendaItem *p) { Q_EMIT removeAgendaItem(QPtr(p)); };
 
     walk(
         first, [](AgendaItem *p) { return p->nextMultiItem().data(); },
@@ -470,8 +469,8 @@ void AgendaItem::resetMove()
             if (const std::unique_ptr<MultiItemInfo> saved = std::move(part->mStartMoveInfo)) {
                 part->setCellXY(saved->mStartCellXLeft, saved->mStartCellYTop, saved->mStartCellYBottom);
                 part->setCellXRight(saved->mStartCellXRight);
-                const bool wasLinked = saved->mFirstMultiItem || saved->mPrevMultiItem || saved->mNextMultiItem
-                    || saved->mLastMultiItem;
+                const bool wasLinked =
+                    saved->mFirstMultiItem || saved->mPrevMultiItem || saved->mNextMultiItem || saved->mLastMultiItem;
                 // A part that lost its chain record during the move (it was
                 // taken out of a chain that then had one part left) gets it back.
                 if (part->mMultiItemInfo || wasLinked) {
@@ -500,9 +499,7 @@ void AgendaItem::resetMove()
 void AgendaItem::endMove()
 {
     AgendaItem *first = firstMultiItem() ? firstMultiItem().data() : this;
-    const auto announceRemoval = [this](AgendaItem *p) {
-        Q_EMIT removeAgendaItem(QPtr(p));
-    };
+    const auto announceRemoval = [this](AgendaItem *p) { Q_EMIT removeAgendaItem(QPtr(p)); };
     const auto savedPrev = [](AgendaItem *p) {
         return p->mStartMoveInfo ? p->mStartMoveInfo->mPrevMultiItem.data() : nullptr;
     };
@@ -725,7 +722,8 @@ bool AgendaItem::event(QEvent *event)
             const auto *helpEvent = static_cast<QHelpEvent *>(event);
             const QString source = mCalendar ? mCalendar->displayName(mIncidence) : QString();
             QToolTip::showText(helpEvent->globalPos(),
-                               Ferrin::IncidenceFormatter::toolTipStr(source, mIncidence, occurrenceDate(), true), this);
+                               Ferrin::IncidenceFormatter::toolTipStr(source, mIncidence, occurrenceDate(), true),
+                               this);
         }
     }
     return QWidget::event(event);
@@ -823,9 +821,8 @@ void AgendaItem::addAttendees(const QStringList &newAttendees)
 
 void AgendaItem::addAttachment(const QString &uri)
 {
-    writeThrough([&uri](Chronex::Incidence &incidence) {
-        incidence.addAttachment(Chronex::Attachment(uri, QString()));
-    });
+    writeThrough(
+        [&uri](Chronex::Incidence &incidence) { incidence.addAttachment(Chronex::Attachment(uri, QString())); });
 }
 
 // A drop changes the stored incidence, not only what this item shows: the
@@ -880,8 +877,8 @@ Colors AgendaItem::colors() const
                       Brisco::TalCalPrefs::instance()->unsetCategoryColor(), mSelected, todo);
 }
 
-void AgendaItem::drawRoundedRect(QPainter *p, QRect rect, bool selected, const QColor &bgColor, const QColor &frameColor,
-                                 bool frame, bool roundTop, bool roundBottom)
+void AgendaItem::drawRoundedRect(QPainter *p, QRect rect, bool selected, const QColor &bgColor,
+                                 const QColor &frameColor, bool frame, bool roundTop, bool roundBottom)
 {
     if (!mValid) {
         return;
@@ -991,7 +988,8 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     const bool roundBottom = !nextMultiItem();
     drawRoundedRect(&p, QRect(0, 0, W, H), mSelected, fill, frame, true, roundTop, roundBottom);
 
-    const ChainRole role = !isMultiItem() ? ChainRole::Single : (firstMultiItem() ? ChainRole::Later : ChainRole::First);
+    const ChainRole role =
+        !isMultiItem() ? ChainRole::Single : (firstMultiItem() ? ChainRole::Later : ChainRole::First);
     TimeTexts times = timeTexts(*mIncidence, role, mOccurrenceDateTime);
     if (moveInfo()) {
         times = movingTimeTexts(*mIncidence, role, AgendaViewRules::rowToTime(cellYTop(), AgendaGeometry::TimedRows),
@@ -1020,9 +1018,7 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     const int Vl = visRect.isValid() ? visRect.left() : 0;
     const int Vr = visRect.isValid() ? visRect.right() : W - 1;
     const int bodyX = allDay ? Vl + 6 : 6;
-    const auto available = [&](int x) {
-        return (allDay ? Vr : W) - x - 6;
-    };
+    const auto available = [&](int x) { return (allDay ? Vr : W) - x - 6; };
 
     if (layout == Layout::OneLine || layout == Layout::NoHeadline) {
         int x = bodyX;
@@ -1056,7 +1052,8 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     p.setPen(c.frameText);
     TalWordWrap::drawFadeoutText(&p, head.x, (fm.ascent() + Hh + 6) / 2 - 2, width, head.text);
 
-    const Body body = bodyText(labelText, *mIncidence, prefs->enableAgendaItemDesc(), prefs->enableAgendaItemLocation());
+    const Body body =
+        bodyText(labelText, *mIncidence, prefs->enableAgendaItemDesc(), prefs->enableAgendaItemLocation());
     const TalWordWrap ww =
         TalWordWrap::formatText(fm, QRect(0, 0, limit, H - y - 6), 0, body.text.left(shownLength), -1);
     p.setBackground(QBrush(fill));
@@ -1068,7 +1065,8 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     if (wrapped.left(wrapped.length() - 1).contains(QLatin1Char('\n'))) {
         ww.drawText(&p, bodyX, y, Qt::AlignLeft | TalWordWrap::FadeOut);
     } else {
-        ww.drawText(&p, bodyX + (limit - ww.boundingRect().width() - 12) / 2, y, Qt::AlignHCenter | TalWordWrap::FadeOut);
+        ww.drawText(&p, bodyX + (limit - ww.boundingRect().width() - 12) / 2, y,
+                    Qt::AlignHCenter | TalWordWrap::FadeOut);
     }
 }
 

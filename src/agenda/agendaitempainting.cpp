@@ -40,7 +40,8 @@ QString plainText(const QString &text, bool isRich)
 
 } // namespace
 
-QColor categoryColor(int mode, const QColor &firstTagColor, const QColor &resourceColor, const QColor &unsetCategoryColor)
+QColor categoryColor(int mode, const QColor &firstTagColor, const QColor &resourceColor,
+                     const QColor &unsetCategoryColor)
 {
     if (firstTagColor.isValid()) {
         return firstTagColor;
@@ -214,8 +215,8 @@ TimeTexts movingTimeTexts(const Chronex::Incidence &incidence, ChainRole role, c
         break;
     case ChainRole::Single:
         // A to-do stands at its due time, the lower edge.
-        texts.shortText = locale.toString(incidence.type() == Chronex::Incidence::TypeTodo ? end : start,
-                                          QLocale::ShortFormat);
+        texts.shortText =
+            locale.toString(incidence.type() == Chronex::Incidence::TypeTodo ? end : start, QLocale::ShortFormat);
         texts.timeText = incidence.type() == Chronex::Incidence::TypeEvent
             ? tali18nd("liborvane6", "%1 - %2", texts.shortText, locale.toString(end, QLocale::ShortFormat))
             : texts.shortText;
@@ -230,8 +231,9 @@ TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence)
     const auto *event = dynamic_cast<const Chronex::Event *>(&incidence);
     if (event && event->isMultiDay(QTimeZone::systemTimeZone())) {
         const QLocale locale;
-        texts.timeText = tali18nd("liborvane6", "%1 - %2", locale.toString(event->dtStart().date(), QLocale::LongFormat),
-                                  locale.toString(event->dtEnd().date(), QLocale::LongFormat));
+        texts.timeText =
+            tali18nd("liborvane6", "%1 - %2", locale.toString(event->dtStart().date(), QLocale::LongFormat),
+                     locale.toString(event->dtEnd().date(), QLocale::LongFormat));
         texts.shortText = texts.timeText;
     }
     return texts;
@@ -286,8 +288,10 @@ Body bodyText(const QString &label, const Chronex::Incidence &incidence, bool sh
     if (showDescription && !description.trimmed().isEmpty()) {
         const QString syncNote = tali18nd("liborvane6", "Google Calendar Settings");
         const QString holidayNote = tali18nd("liborvane6", "Public Holiday");
-        if (!description.contains(syncNote, Qt::CaseInsensitive) && !description.contains(holidayNote, Qt::CaseInsensitive)) {
-            body.text = tali18nd("liborvane6", "%1: %2", body.text, plainText(description, incidence.descriptionIsRich()));
+        if (!description.contains(syncNote, Qt::CaseInsensitive)
+            && !description.contains(holidayNote, Qt::CaseInsensitive)) {
+            body.text =
+                tali18nd("liborvane6", "%1: %2", body.text, plainText(description, incidence.descriptionIsRich()));
             body.extended = true;
         }
     }
@@ -317,10 +321,9 @@ QList<IconEntry> icons(bool enabled, const ItemIconSet &set, IconState &state)
         return {};
     }
     QList<IconEntry> result = eventIcons(state);
-    const auto add = [&](Icon kind, const QString &name) {
-        result.append({kind, name});
-    };
-    if (set.contains(CalendarIcon) && !state.calendarIcon.isEmpty() && state.calendarIcon != QLatin1String("office-calendar")
+    const auto add = [&](Icon kind, const QString &name) { result.append({kind, name}); };
+    if (set.contains(CalendarIcon) && !state.calendarIcon.isEmpty()
+        && state.calendarIcon != QLatin1String("office-calendar")
         && state.calendarIcon != QLatin1String("view-calendar")) {
         add(Icon::Calendar, state.calendarIcon);
     }

@@ -38,7 +38,7 @@ struct TodoState {
     bool useCategoryColors = false;
     bool overdue = false;
     bool completed = false;
-    QDate due;        // local date of the due date-time
+    QDate due; // local date of the due date-time
     QDate occurrence; // local date of the shown occurrence
     QDate today;
     QColor overdueColor;
@@ -72,10 +72,10 @@ QPainterPath roundedBoxPath(const QRect &rect, bool roundTop, bool roundBottom);
 int bandOverlayAlpha(bool selected);
 
 enum class Layout {
-    Narrow,     // only the box (and an anniversary icon)
-    OneLine,    // summary and times on one fading line
+    Narrow, // only the box (and an anniversary icon)
+    OneLine, // summary and times on one fading line
     NoHeadline, // one wrapped block with summary and times
-    Headline,   // a band with the times above the wrapped body
+    Headline, // a band with the times above the wrapped body
 };
 
 // width, height: the item's size; labelHeight: one line of the label;
@@ -94,8 +94,8 @@ int halfRounded(int value);
 // The item's place in a chain of day parts.
 enum class ChainRole {
     Single, // not a chain part
-    First,  // the first part of a chain
-    Later,  // any part after the first
+    First, // the first part of a chain
+    Later, // any part after the first
 };
 
 struct TimeTexts {
@@ -174,11 +174,11 @@ struct IconEntry {
 // What the icon row looks at.
 struct IconState {
     bool anniversary = false; // "ANNIVERSARY" mark set
-    bool birthday = false;    // "BIRTHDAY" mark set
+    bool birthday = false; // "BIRTHDAY" mark set
     bool specialEvent = false; // set by an earlier paint
-    QString calendarIcon;     // the view calendar's icon for the incidence
+    QString calendarIcon; // the view calendar's icon for the incidence
     bool isTodo = false;
-    QString todoIcon;         // the to-do's own icon for the occurrence
+    QString todoIcon; // the to-do's own icon for the occurrence
     bool recurring = false;
     bool alarm = false;
     bool readOnly = false;

@@ -43,7 +43,6 @@
 
 #include <algorithm>
 
-
 namespace Orvane {
 
 namespace {
@@ -159,9 +158,7 @@ void AgendaView::init(QDate start, QDate end)
 
     d->mAllDayAgenda->setCalendar(d->mViewCalendar);
     d->mTimedAgenda->setCalendar(d->mViewCalendar);
-    const auto busyDays = [this] {
-        return busyDayMask();
-    };
+    const auto busyDays = [this] { return busyDayMask(); };
     d->mAllDayAgenda->setBusyDayMaskSource(busyDays);
     d->mTimedAgenda->setBusyDayMaskSource(busyDays);
 
@@ -222,9 +219,7 @@ void AgendaView::connectAgenda(Agenda *agenda, Agenda *otherAgenda)
     connect(agenda, &Agenda::showNewEventPopupSignal, this, &AgendaView::showNewEventPopupSignal);
     connect(agenda, &Agenda::showIncidencePopupSignal, this, &AgendaView::slotShowIncidencePopup);
     agenda->setCalendar(d->mViewCalendar);
-    connect(agenda, &Agenda::newEventSignal, this, [this] {
-        Q_EMIT newEventSignal();
-    });
+    connect(agenda, &Agenda::newEventSignal, this, [this] { Q_EMIT newEventSignal(); });
     connect(agenda, &Agenda::newStartSelectSignal, otherAgenda, &Agenda::clearSelection);
     connect(agenda, &Agenda::newStartSelectSignal, this, &AgendaView::timeSpanSelectionChanged);
     connect(agenda, &Agenda::editIncidenceSignal, this, &AgendaView::slotEditIncidence);

@@ -128,8 +128,8 @@ void AgendaViewPrivate::insertIncidence(const Chronex::Incidence::Ptr &incidence
 
     const int rows = mTimedAgenda->rows();
     if (event && daySpan > 0 && event->isMultiDay(QTimeZone::systemTimeZone())) {
-        const AgendaViewRules::RowSpan span =
-            AgendaViewRules::multiDayEventRows(atTime.time(), wallClockSeconds(atTime, event->dtStart().secsTo(event->dtEnd())), rows);
+        const AgendaViewRules::RowSpan span = AgendaViewRules::multiDayEventRows(
+            atTime.time(), wallClockSeconds(atTime, event->dtStart().secsTo(event->dtEnd())), rows);
         if (column == beginColumn || (beginColumn <= 0 && column == 0)) {
             mTimedAgenda->insertMultiItem(incidence, recurrenceId, beginColumn, endColumn, span.top, span.bottom,
                                           createSelected);
@@ -151,8 +151,8 @@ void AgendaViewPrivate::insertIncidence(const Chronex::Incidence::Ptr &incidence
 
     AgendaViewRules::RowSpan span;
     if (event) {
-        span = AgendaViewRules::eventRows(atTime.time(), wallClockSeconds(atTime, event->dtStart().secsTo(event->dtEnd())),
-                                          rows);
+        span = AgendaViewRules::eventRows(atTime.time(),
+                                          wallClockSeconds(atTime, event->dtStart().secsTo(event->dtEnd())), rows);
     } else {
         const QDateTime firstDue = todo->dtDue(true);
         QTime due;
@@ -185,9 +185,7 @@ void AgendaViewPrivate::calendarIncidenceAdded(const Chronex::Incidence::Ptr &in
     if (incidence && !mViewCalendar->contains(incidence)) {
         // A storage calendar may report an addition before it can name the
         // stored item; by the next turn of the event loop it can.
-        QTimer::singleShot(0, q, [this, incidence] {
-            incidenceAdded(incidence);
-        });
+        QTimer::singleShot(0, q, [this, incidence] { incidenceAdded(incidence); });
         return;
     }
     incidenceAdded(incidence);

@@ -43,7 +43,6 @@
 
 #include <algorithm>
 
-
 // How the agenda view fills its grids from its calendars.
 namespace Orvane {
 
@@ -277,14 +276,12 @@ bool AgendaView::displayIncidence(const Chronex::Incidence::Ptr &incidence, bool
         return false;
     }
 
-    const OccurrencePlan plan = OccurrencePlan::make(*calendar, incidence, d->mShownDates.first(),
-                                                     d->mShownDates.last(), TalClock::today(),
-                                                     {AgendaViewRules::MaxOccurrencesReachingIn,
-                                                      AgendaViewRules::MaxOverdueOccurrencesPerDay});
+    const OccurrencePlan plan =
+        OccurrencePlan::make(*calendar, incidence, d->mShownDates.first(), d->mShownDates.last(), TalClock::today(),
+                             {AgendaViewRules::MaxOccurrencesReachingIn, AgendaViewRules::MaxOverdueOccurrencesPerDay});
     if (plan.droppedReachingIn > 0) {
         qCWarning(calendarViewLog) << "AgendaView: not showing" << plan.droppedReachingIn
-                                   << "earlier occurrences that still last into the shown dates of"
-                                   << incidence->uid();
+                                   << "earlier occurrences that still last into the shown dates of" << incidence->uid();
     }
     if (plan.droppedOverdue > 0) {
         qCWarning(calendarViewLog) << "AgendaView: not showing" << plan.droppedOverdue

@@ -62,8 +62,8 @@ void AgendaView::zoomView(int delta, const QPoint &cell, Qt::Orientation orienta
     if (d->mTimedAgenda->selectedIncidence() && selected.isValid()) {
         anchor = selected;
     } else {
-        const QDate underPointer = cell.x() >= 0 && cell.x() < d->mShownDates.size() ? d->mShownDates.at(cell.x())
-                                                                                      : QDate();
+        const QDate underPointer =
+            cell.x() >= 0 && cell.x() < d->mShownDates.size() ? d->mShownDates.at(cell.x()) : QDate();
         anchor = AgendaZoomAnchor::anchorFor(underPointer);
     }
     if (delta > 0) {

@@ -43,7 +43,6 @@
 
 #include <algorithm>
 
-
 // The agenda view's day labels, decorations and time-bar headers.
 namespace Orvane {
 

@@ -43,7 +43,6 @@
 
 #include <algorithm>
 
-
 // How the agenda view writes a moved or resized item back to the store.
 namespace Orvane {
 
@@ -57,8 +56,8 @@ bool AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Co
     qCDebug(calendarViewLog) << item->label() << "; item->cellXLeft(): " << item->cellXLeft()
                              << "; item->cellYTop(): " << item->cellYTop()
                              << "; item->lastMultiItem(): " << item->lastMultiItem().data()
-                             << "; item->itemPos(): " << item->itemPos() << "; item->itemCount(): "
-                             << item->itemCount();
+                             << "; item->itemPos(): " << item->itemPos()
+                             << "; item->itemCount(): " << item->itemCount();
 
     const Chronex::Incidence::Ptr incidence = item->incidence();
     const Aurex::Item storedItem = d->mViewCalendar->item(incidence);
@@ -136,7 +135,7 @@ bool AgendaView::updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Co
             // Shown at the end of the day before its due date: the bottom of
             // that day stands for the next midnight.
             newDue = endTime == QTime(23, 59, 59) ? QDateTime(oldDue.date().addDays(dayOffset), QTime(0, 0))
-                                                    : QDateTime(oldDue.date().addDays(dayOffset - 1), endTime);
+                                                  : QDateTime(oldDue.date().addDays(dayOffset - 1), endTime);
         } else {
             newDue = QDateTime(oldDue.date().addDays(dayOffset), endTime);
         }

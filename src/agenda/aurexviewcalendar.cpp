@@ -42,7 +42,8 @@ Aurex::Item AurexViewCalendar::item(const Chronex::Incidence::Ptr &incidence) co
         return mCalendar->item(id);
     }
     if (mCalendar->item(incidence).id() == -1) {
-        qCWarning(calendarViewLog).noquote() << QStringLiteral("Item is invalid. uid = ") + incidence->instanceIdentifier();
+        qCWarning(calendarViewLog).noquote()
+            << QStringLiteral("Item is invalid. uid = ") + incidence->instanceIdentifier();
         return Aurex::Item();
     }
     return mCalendar->item(incidence->instanceIdentifier());

@@ -7,7 +7,7 @@
 namespace Aurex {
 class CollectionCalendar;
 class Item;
-}
+} // namespace Aurex
 
 namespace Orvane {
 

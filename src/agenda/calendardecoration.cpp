@@ -63,7 +63,8 @@ StoredElement::StoredElement(const QString &id, const QString &shortText, const 
 {
 }
 
-StoredElement::StoredElement(const QString &id, const QString &shortText, const QString &longText, const QString &extensiveText)
+StoredElement::StoredElement(const QString &id, const QString &shortText, const QString &longText,
+                             const QString &extensiveText)
     : Element(id)
     , mShortText(shortText)
     , mLongText(longText)
@@ -131,8 +132,7 @@ namespace {
 
 using Cache = QMap<QDate, Element::List>;
 
-template<typename Create>
-Element::List cached(Cache &cache, const QDate &key, Create create)
+template<typename Create> Element::List cached(Cache &cache, const QDate &key, Create create)
 {
     if (!key.isValid()) {
         return {};
@@ -159,30 +159,22 @@ Decoration::~Decoration() = default;
 
 Element::List Decoration::dayElements(const QDate &date)
 {
-    return cached(mDayElements, date, [this](const QDate &key) {
-        return createDayElements(key);
-    });
+    return cached(mDayElements, date, [this](const QDate &key) { return createDayElements(key); });
 }
 
 Element::List Decoration::weekElements(const QDate &date)
 {
-    return cached(mWeekElements, weekDate(date), [this](const QDate &key) {
-        return createWeekElements(key);
-    });
+    return cached(mWeekElements, weekDate(date), [this](const QDate &key) { return createWeekElements(key); });
 }
 
 Element::List Decoration::monthElements(const QDate &date)
 {
-    return cached(mMonthElements, monthDate(date), [this](const QDate &key) {
-        return createMonthElements(key);
-    });
+    return cached(mMonthElements, monthDate(date), [this](const QDate &key) { return createMonthElements(key); });
 }
 
 Element::List Decoration::yearElements(const QDate &date)
 {
-    return cached(mYearElements, yearDate(date), [this](const QDate &key) {
-        return createYearElements(key);
-    });
+    return cached(mYearElements, yearDate(date), [this](const QDate &key) { return createYearElements(key); });
 }
 
 void Decoration::configure(QWidget *parent)

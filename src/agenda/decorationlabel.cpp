@@ -21,7 +21,8 @@ DecorationLabel::DecorationLabel(CalendarDecoration::Element *element, QWidget *
         mExtensiveText = element->extensiveText();
         mPixmap = element->newPixmap(size());
         slotSetUrl(element->url());
-        connect(element, &CalendarDecoration::Element::gotNewExtensiveText, this, &DecorationLabel::slotSetExtensiveText);
+        connect(element, &CalendarDecoration::Element::gotNewExtensiveText, this,
+                &DecorationLabel::slotSetExtensiveText);
         connect(element, &CalendarDecoration::Element::gotNewLongText, this, &DecorationLabel::slotSetLongText);
         connect(element, &CalendarDecoration::Element::gotNewPixmap, this, &DecorationLabel::slotSetPixmap);
         connect(element, &CalendarDecoration::Element::gotNewShortText, this, &DecorationLabel::slotSetShortText);

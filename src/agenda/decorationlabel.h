@@ -21,8 +21,8 @@ public:
     // Takes the element over: it becomes the label's child, whoever its
     // parent was, and is deleted with the label.
     explicit DecorationLabel(CalendarDecoration::Element *element, QWidget *parent = nullptr);
-    DecorationLabel(const QString &shortText, const QString &longText, const QString &extensiveText, const QPixmap &pixmap,
-                    const QUrl &url, QWidget *parent = nullptr);
+    DecorationLabel(const QString &shortText, const QString &longText, const QString &extensiveText,
+                    const QPixmap &pixmap, const QUrl &url, QWidget *parent = nullptr);
     ~DecorationLabel() override;
 
     // Show that form; allowAutomatic keeps choosing by size afterwards.

@@ -80,23 +80,19 @@ void MultiAgendaView::setModel(QAbstractItemModel *model)
     // calendars in it from now on; a restore still waiting for its rows
     // finds them there.
     for (TalCheckableProxyModel *checkable : std::as_const(d->mCollectionSelectionModels)) {
-        auto *filter = checkable ? checkable->findChild<QSortFilterProxyModel *>(QString(), Qt::FindDirectChildrenOnly)
-                                 : nullptr;
+        auto *filter =
+            checkable ? checkable->findChild<QSortFilterProxyModel *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (filter && filter->sourceModel() != EventView::model()) {
             filter->setSourceModel(EventView::model());
         }
     }
-    d->forEachColumn([this](AgendaView *column) {
-        column->setModel(EventView::model());
-    });
+    d->forEachColumn([this](AgendaView *column) { column->setModel(EventView::model()); });
     d->connectCollectionTree();
 }
 
 void MultiAgendaView::setPreferences(const QSharedPointer<Prefs> &preferences)
 {
-    d->forEachColumn([&preferences](AgendaView *column) {
-        column->setPreferences(preferences);
-    });
+    d->forEachColumn([&preferences](AgendaView *column) { column->setPreferences(preferences); });
     EventView::setPreferences(preferences);
 }
 
@@ -141,9 +137,7 @@ bool MultiAgendaView::hasConfigurationDialog() const
 void MultiAgendaView::setChanges(Changes changes)
 {
     EventView::setChanges(changes);
-    d->forEachColumn([changes](AgendaView *column) {
-        column->setChanges(changes);
-    });
+    d->forEachColumn([changes](AgendaView *column) { column->setChanges(changes); });
 }
 
 int MultiAgendaView::maxDatesHint() const
@@ -210,9 +204,7 @@ void MultiAgendaView::showDates(const QDate &start, const QDate &end, const QDat
     d->mEndDate = end;
     d->resizeScrollView(size());
     d->mTimeLabelsZone->updateAllColumns();
-    d->forEachColumn([&start, &end](AgendaView *column) {
-        column->showDates(start, end, QDate());
-    });
+    d->forEachColumn([&start, &end](AgendaView *column) { column->showDates(start, end, QDate()); });
 }
 
 void MultiAgendaView::showDates(const QDate &start, const QDate &end)
@@ -222,17 +214,13 @@ void MultiAgendaView::showDates(const QDate &start, const QDate &end)
 
 void MultiAgendaView::showIncidences(const Aurex::Item::List &incidenceList, const QDate &date)
 {
-    d->forEachColumn([&incidenceList, &date](AgendaView *column) {
-        column->showIncidences(incidenceList, date);
-    });
+    d->forEachColumn([&incidenceList, &date](AgendaView *column) { column->showIncidences(incidenceList, date); });
 }
 
 void MultiAgendaView::updateView()
 {
     d->recreateViews();
-    d->forEachColumn([](AgendaView *column) {
-        column->updateView();
-    });
+    d->forEachColumn([](AgendaView *column) { column->updateView(); });
 }
 
 void MultiAgendaView::updateConfig()
@@ -247,17 +235,13 @@ void MultiAgendaView::updateConfig()
         d->linkSharedScrollBar();
     }
     d->mTimeLabelsZone->updateAllColumns();
-    d->forEachColumn([](AgendaView *column) {
-        column->updateConfig();
-    });
+    d->forEachColumn([](AgendaView *column) { column->updateConfig(); });
 }
 
 void MultiAgendaView::setIncidenceChanger(Aurex::IncidenceChanger *changer)
 {
     EventView::setIncidenceChanger(changer);
-    d->forEachColumn([changer](AgendaView *column) {
-        column->setIncidenceChanger(changer);
-    });
+    d->forEachColumn([changer](AgendaView *column) { column->setIncidenceChanger(changer); });
 }
 
 void MultiAgendaView::forceRecreateViews()
@@ -283,9 +267,7 @@ void MultiAgendaView::resizeEvent(QResizeEvent *event)
 void MultiAgendaView::showEvent(QShowEvent *event)
 {
     EventView::showEvent(event);
-    QTimer::singleShot(0, this, [this] {
-        d->alignSideSplitters();
-    });
+    QTimer::singleShot(0, this, [this] { d->alignSideSplitters(); });
     if (d->mUpdateOnShow) {
         d->mUpdateOnShow = false;
         d->mPendingChanges = true;

@@ -130,12 +130,9 @@ void MultiAgendaViewPrivate::forward(Sender *sender, void (Object::*signal)(Args
     });
 }
 
-template<typename... Args>
-void MultiAgendaViewPrivate::relay(AgendaView *column, void (EventView::*signal)(Args...))
+template<typename... Args> void MultiAgendaViewPrivate::relay(AgendaView *column, void (EventView::*signal)(Args...))
 {
-    forward(column, signal, [this, signal](Args... args) {
-        (q->*signal)(args...);
-    });
+    forward(column, signal, [this, signal](Args... args) { (q->*signal)(args...); });
 }
 
 void MultiAgendaViewPrivate::buildLayout()
@@ -221,9 +218,7 @@ void MultiAgendaViewPrivate::buildLayout()
     mTimeLabelsZone->setContentsMargins(0, frame, 0, frame);
 
     for (QSplitter *splitter : {mLeftSplitter, mRightSplitter}) {
-        QObject::connect(splitter, &QSplitter::splitterMoved, q, [this, splitter] {
-            resizeSplitters(splitter);
-        });
+        QObject::connect(splitter, &QSplitter::splitterMoved, q, [this, splitter] { resizeSplitters(splitter); });
     }
 }
 
@@ -235,11 +230,7 @@ void MultiAgendaViewPrivate::recreateViews()
     if (mRecreating) {
         // Asked again by something the rebuild set off: once it is done.
         QMetaObject::invokeMethod(
-            q,
-            [this] {
-                recreateViews();
-            },
-            Qt::QueuedConnection);
+            q, [this] { recreateViews(); }, Qt::QueuedConnection);
         return;
     }
     mPendingChanges = false;
@@ -269,9 +260,7 @@ void MultiAgendaViewPrivate::recreateViews()
     }
 
     setupViews();
-    QTimer::singleShot(0, q, [this] {
-        resizeScrollView(q->size());
-    });
+    QTimer::singleShot(0, q, [this] { resizeScrollView(q->size()); });
     mTimeLabelsZone->updateAllColumns();
     linkSharedScrollBar();
     updateZoneHeaders();
@@ -422,9 +411,7 @@ AgendaView *MultiAgendaViewPrivate::createView(const QString &title)
             [this](const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item, const QDate &date) {
                 Q_EMIT q->showIncidencePopupSignal(calendar, item, date);
             });
-    forward(column, &AgendaView::showNewEventPopupSignal, [this] {
-        Q_EMIT q->showNewEventPopupSignal();
-    });
+    forward(column, &AgendaView::showNewEventPopupSignal, [this] { Q_EMIT q->showNewEventPopupSignal(); });
 
     if (Agenda *allDay = AgendaViewInternal::of(column)->allDayAgenda()) {
         if (QScrollArea *area = allDay->scrollArea()) {
@@ -456,12 +443,9 @@ void MultiAgendaViewPrivate::setupViews()
         relay(column, &EventView::dissociateOccurrencesSignal);
         relay(column, &EventView::newTodoSignal);
 
-        forward(column, &EventView::incidenceSelected, [this, column](const Aurex::Item &, QDate) {
-            selectionChanged(column);
-        });
-        forward(column, &AgendaView::timeSpanSelectionChanged, [this, column] {
-            clearTimeSpanSelection(column);
-        });
+        forward(column, &EventView::incidenceSelected,
+                [this, column](const Aurex::Item &, QDate) { selectionChanged(column); });
+        forward(column, &AgendaView::timeSpanSelectionChanged, [this, column] { clearTimeSpanSelection(column); });
 
         if (Agenda *grid = AgendaViewInternal::of(column)->agenda()) {
             // The row height is the view's to change, for all columns at once.
@@ -473,9 +457,12 @@ void MultiAgendaViewPrivate::setupViews()
     }
 
     AgendaView *last = mAgendaViews.last();
-    QScrollBar *lastBar = AgendaViewInternal::of(last)->agenda() ? AgendaViewInternal::of(last)->agenda()->verticalScrollBar() : nullptr;
+    QScrollBar *lastBar =
+        AgendaViewInternal::of(last)->agenda() ? AgendaViewInternal::of(last)->agenda()->verticalScrollBar() : nullptr;
     for (AgendaView *column : std::as_const(mAgendaViews)) {
-        QScrollBar *bar = AgendaViewInternal::of(column)->agenda() ? AgendaViewInternal::of(column)->agenda()->verticalScrollBar() : nullptr;
+        QScrollBar *bar = AgendaViewInternal::of(column)->agenda()
+            ? AgendaViewInternal::of(column)->agenda()->verticalScrollBar()
+            : nullptr;
         if (column != last && bar && lastBar) {
             QObject::connect(bar, &QScrollBar::valueChanged, lastBar, &QScrollBar::setValue);
         }
@@ -529,9 +516,7 @@ void MultiAgendaViewPrivate::zoomView(int delta, const QPoint &pos, Qt::Orientat
             prefs->setHourSize(*hourSize);
         }
     }
-    forEachColumn([&](AgendaView *column) {
-        column->zoomView(delta, pos, orientation);
-    });
+    forEachColumn([&](AgendaView *column) { column->zoomView(delta, pos, orientation); });
     mTimeLabelsZone->updateAllColumns();
 }
 

@@ -74,16 +74,14 @@ public:
 
     // Columns as a snapshot, without those dropped meanwhile, so that a
     // host reacting to a column's call cannot pull the list from under it.
-    template<typename Function>
-    void forEachColumn(Function function) const;
+    template<typename Function> void forEachColumn(Function function) const;
 
     // A column's request reaches the host through these; while one is under
     // way, columns that a rebuild drops are only hidden (see retire).
     template<typename Sender, typename Object, typename... Args, typename Function>
     void forward(Sender *sender, void (Object::*signal)(Args...), Function function);
     // The same signal of this view.
-    template<typename... Args>
-    void relay(AgendaView *column, void (EventView::*signal)(Args...));
+    template<typename... Args> void relay(AgendaView *column, void (EventView::*signal)(Args...));
     void retire(QWidget *widget);
     void releaseRetired();
 
@@ -128,8 +126,7 @@ public:
     QList<QPointer<QWidget>> mRetired;
 };
 
-template<typename Function>
-void MultiAgendaViewPrivate::forEachColumn(Function function) const
+template<typename Function> void MultiAgendaViewPrivate::forEachColumn(Function function) const
 {
     const QList<AgendaView *> snapshot = mAgendaViews;
     for (AgendaView *column : snapshot) {

@@ -97,7 +97,8 @@ QList<ViewCalendar::Ptr> MultiViewCalendar::calendars() const
     return mMultiCalendars;
 }
 
-QSharedPointer<Aurex::CollectionCalendar> MultiViewCalendar::calendarForCollection(const Aurex::Collection &collection) const
+QSharedPointer<Aurex::CollectionCalendar>
+MultiViewCalendar::calendarForCollection(const Aurex::Collection &collection) const
 {
     return calendarForCollection(collection.id());
 }

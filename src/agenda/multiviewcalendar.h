@@ -9,7 +9,7 @@ namespace Aurex {
 class Collection;
 class CollectionCalendar;
 class Item;
-}
+} // namespace Aurex
 
 namespace Orvane {
 

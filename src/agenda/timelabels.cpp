@@ -164,7 +164,8 @@ QFont TimeLabels::fittedFont(const QFont &font, double height)
     return fitted;
 }
 
-QList<TimeLabels::PaintRow> TimeLabels::paintRows(int firstRow, int zoneShift, double cellHeight, int widgetY, int widgetHeight)
+QList<TimeLabels::PaintRow> TimeLabels::paintRows(int firstRow, int zoneShift, double cellHeight, int widgetY,
+                                                  int widgetHeight)
 {
     QList<PaintRow> rows;
     if (!usableHeight(cellHeight)) {
@@ -310,7 +311,8 @@ QString TimeLabels::headerToolTip() const
 
     const QString comment = mTimezone.comment();
     if (!comment.isEmpty()) {
-        toolTip += tali18ndc("liborvane6", "heading for the timezone comment", "<i>Comment:</i> %1", comment.toHtmlEscaped());
+        toolTip +=
+            tali18ndc("liborvane6", "heading for the timezone comment", "<i>Comment:</i> %1", comment.toHtmlEscaped());
     }
     toolTip += QStringLiteral("</qt>");
     return toolTip;
@@ -392,8 +394,9 @@ bool TimeLabels::event(QEvent *event)
         hour.prepend(QLatin1Char('0'));
     }
     const QString text = QStringLiteral("<qt>")
-        + tali18ndc("liborvane6", "[hour of the day][am/pm/00] [timezone id (timezone-offset)]", "%1%2<br/>%3 (%4)", hour,
-                    hourSuffix(row), zoneIdText(mTimezone).toHtmlEscaped(), Ferrin::Stringify::tzUTCOffsetStr(mTimezone))
+        + tali18ndc("liborvane6", "[hour of the day][am/pm/00] [timezone id (timezone-offset)]", "%1%2<br/>%3 (%4)",
+                    hour, hourSuffix(row), zoneIdText(mTimezone).toHtmlEscaped(),
+                    Ferrin::Stringify::tzUTCOffsetStr(mTimezone))
         + QStringLiteral("</qt>");
     QToolTip::showText(helpEvent->globalPos(), text, this);
     return true;

@@ -93,10 +93,11 @@ void TimeLabelsZone::linkColumnToAgenda(QAbstractScrollArea *column)
     QScrollBar *agendaBar = mAgenda ? mAgenda->verticalScrollBar() : nullptr;
     QScrollBar *columnBar = column->verticalScrollBar();
     if (agendaBar && columnBar) {
-        mScrollLinks.insert(column, {
-                                        connect(agendaBar, &QScrollBar::valueChanged, columnBar, &QScrollBar::setValue),
-                                        connect(columnBar, &QScrollBar::valueChanged, agendaBar, &QScrollBar::setValue),
-                                    });
+        mScrollLinks.insert(column,
+                            {
+                                connect(agendaBar, &QScrollBar::valueChanged, columnBar, &QScrollBar::setValue),
+                                connect(columnBar, &QScrollBar::valueChanged, agendaBar, &QScrollBar::setValue),
+                            });
         columnBar->setValue(agendaBar->value());
     }
     auto *area = qobject_cast<QScrollArea *>(column);

@@ -59,8 +59,7 @@ public:
     // members): agenda() gives the timed grid to follow, startDate() the
     // first shown date, and updateTimeBarWidth(), createDayLabels(bool) and
     // setTimeLabelVisibility(bool) are called back as described above.
-    template<typename View>
-    void setAgendaView(View *view);
+    template<typename View> void setAgendaView(View *view);
     // An agenda view is reached through its internal interface.
     void setAgendaView(AgendaView *view);
     // Follows no view and no grid.
@@ -87,8 +86,7 @@ private:
     };
     void attachAgendaView(QWidget *view, Agenda *agenda, ViewCalls calls);
     // The view's calls, with the re-measuring and re-labelling ones on host.
-    template<typename View, typename Host>
-    void attachCalls(View *view, Host *host, Agenda *agenda);
+    template<typename View, typename Host> void attachCalls(View *view, Host *host, Agenda *agenda);
     // The view's first shown date; invalid without a view.
     QDate agendaViewStartDate() const;
     void setAgendaViewTimeLabelVisibility(bool visible);
@@ -109,8 +107,7 @@ private:
     QHash<QAbstractScrollArea *, QList<QMetaObject::Connection>> mScrollLinks;
 };
 
-template<typename View>
-void TimeLabelsZone::setAgendaView(View *view)
+template<typename View> void TimeLabelsZone::setAgendaView(View *view)
 {
     if (!view) {
         setAgendaView(nullptr);
@@ -119,24 +116,15 @@ void TimeLabelsZone::setAgendaView(View *view)
     attachCalls(view, view, view->agenda());
 }
 
-template<typename View, typename Host>
-void TimeLabelsZone::attachCalls(View *view, Host *host, Agenda *agenda)
+template<typename View, typename Host> void TimeLabelsZone::attachCalls(View *view, Host *host, Agenda *agenda)
 {
     // Called only while the view lives (attachAgendaView guards it); the
     // host is the view or a part of it.
     ViewCalls calls;
-    calls.startDate = [view] {
-        return view->startDate();
-    };
-    calls.updateTimeBarWidth = [host] {
-        host->updateTimeBarWidth();
-    };
-    calls.createDayLabels = [host] {
-        host->createDayLabels(true);
-    };
-    calls.setTimeLabelVisibility = [view](bool visible) {
-        view->setTimeLabelVisibility(visible);
-    };
+    calls.startDate = [view] { return view->startDate(); };
+    calls.updateTimeBarWidth = [host] { host->updateTimeBarWidth(); };
+    calls.createDayLabels = [host] { host->createDayLabels(true); };
+    calls.setTimeLabelVisibility = [view](bool visible) { view->setTimeLabelVisibility(visible); };
     attachAgendaView(view, agenda, std::move(calls));
 }
 

@@ -187,7 +187,8 @@ TimeScaleConfigDialog::~TimeScaleConfigDialog() = default;
 
 QString TimeScaleConfigDialog::zoneDisplayText(const QByteArray &zoneId)
 {
-    return QStringLiteral("%1 (%2)").arg(translatedZoneId(zoneId), Ferrin::Stringify::tzUTCOffsetStr(QTimeZone(zoneId)));
+    return QStringLiteral("%1 (%2)").arg(translatedZoneId(zoneId),
+                                         Ferrin::Stringify::tzUTCOffsetStr(QTimeZone(zoneId)));
 }
 
 QStringList TimeScaleConfigDialog::zones() const

@@ -101,10 +101,10 @@ void BaseConfig::usrRead()
 
     static const QByteArray agendaDefault("\x01\x01\x01\x01\x01\x01\x00", 7);
     static const QByteArray monthDefault("\x01\x01\x01\x00\x00\x01\x00", 7);
-    mAgendaViewIcons = iconsFromBytes(
-        TalConfigGroup(config(), QStringLiteral("Agenda View")).readEntry(QStringLiteral("agendaViewItemIcons"), agendaDefault));
-    mMonthViewIcons = iconsFromBytes(
-        TalConfigGroup(config(), QStringLiteral("Month View")).readEntry(QStringLiteral("monthViewItemIcons"), monthDefault));
+    mAgendaViewIcons = iconsFromBytes(TalConfigGroup(config(), QStringLiteral("Agenda View"))
+                                          .readEntry(QStringLiteral("agendaViewItemIcons"), agendaDefault));
+    mMonthViewIcons = iconsFromBytes(TalConfigGroup(config(), QStringLiteral("Month View"))
+                                         .readEntry(QStringLiteral("monthViewItemIcons"), monthDefault));
 
     PrefsBase::usrRead();
 }
@@ -114,9 +114,8 @@ bool BaseConfig::usrSave()
     TalConfigGroup colors(config(), kResourceColorsGroup);
     // Keys are never removed: colours of calendars that are gone stay.
     QStringList keys = mResourceColors.keys();
-    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
+    std::sort(keys.begin(), keys.end(),
+              [](const QString &a, const QString &b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
     for (const QString &key : std::as_const(keys)) {
         // A value that already reads back as this colour stays as written:
         // an entry that does not parse is not replaced by an empty one.

@@ -36,7 +36,8 @@ void setResourceColor(const Aurex::Collection &collection, const QColor &color, 
         auto *job = new Aurex::CollectionModifyJob(copy);
         QObject::connect(job, &TalJob::result, job, [](TalJob *finished) {
             if (finished->error()) {
-                qCWarning(calendarViewLog).noquote() << "Failed to set CollectionColorAttribute:" << finished->errorString();
+                qCWarning(calendarViewLog).noquote()
+                    << "Failed to set CollectionColorAttribute:" << finished->errorString();
             }
         });
     } else {

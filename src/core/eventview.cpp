@@ -137,8 +137,9 @@ void EventViewPrivate::replaceCustomProxy(TalCheckableProxyModel *proxy, bool de
     }
 }
 
-Aurex::Collection EventViewPrivate::topLevelAncestor(
-    const Aurex::Collection &start, const std::function<Aurex::Collection(const Aurex::Collection &)> &known)
+Aurex::Collection
+EventViewPrivate::topLevelAncestor(const Aurex::Collection &start,
+                                   const std::function<Aurex::Collection(const Aurex::Collection &)> &known)
 {
     Aurex::Collection current = start;
     // A stored tree never loops, but a broken one must not hang the view.
@@ -423,9 +424,7 @@ void EventView::setTypeAheadReceiver(QObject *receiver)
         // A receiver that dies before it got the focus would leave the view
         // swallowing every key: the buffered keys go with it. A null
         // receiver keeps the buffer, the host may still name one.
-        d->receiverConnection = connect(receiver, &QObject::destroyed, this, [this] {
-            d->clearTypeAhead();
-        });
+        d->receiverConnection = connect(receiver, &QObject::destroyed, this, [this] { d->clearTypeAhead(); });
     }
 }
 
@@ -535,8 +534,7 @@ void EventView::restoreConfig(const TalConfigGroup &group)
         delete d->selectionRestorer.data();
         TalCheckableProxyModel *proxy = d->customCollectionSelectionProxyModel;
         if (proxy->selectionModel()) {
-            auto *restorer = new TalViewStateMaintainer<Aurex::ETMViewStateSaver>(
-                selectionSetupGroup(group), proxy);
+            auto *restorer = new TalViewStateMaintainer<Aurex::ETMViewStateSaver>(selectionSetupGroup(group), proxy);
             restorer->setSelectionModel(proxy->selectionModel());
             restorer->restoreState();
             d->selectionRestorer = restorer;
@@ -549,8 +547,7 @@ void EventView::saveConfig(TalConfigGroup &group)
 {
     group.writeEntry("UseCustomCollectionSelection", d->customCollectionSelectionProxyModel != nullptr);
     if (d->customCollectionSelectionProxyModel && d->customCollectionSelectionProxyModel->selectionModel()) {
-        TalViewStateMaintainer<Aurex::ETMViewStateSaver> maintainer(
-            selectionSetupGroup(group));
+        TalViewStateMaintainer<Aurex::ETMViewStateSaver> maintainer(selectionSetupGroup(group));
         maintainer.setSelectionModel(d->customCollectionSelectionProxyModel->selectionModel());
         maintainer.saveState();
     }
@@ -611,9 +608,7 @@ QColor EventView::itemFrameColor(const QColor &color, bool selected)
         return Qt::black;
     }
     if (selected) {
-        const auto lift = [](int c) {
-            return static_cast<int>(2.0 * c / 3.0 + 85.0);
-        };
+        const auto lift = [](int c) { return static_cast<int>(2.0 * c / 3.0 + 85.0); };
         return QColor(lift(color.red()), lift(color.green()), lift(color.blue()));
     }
     return color.darker(115);

@@ -30,12 +30,12 @@ class TalConfigGroup;
 namespace Aurex {
 class EntityTreeModel;
 class IncidenceChanger;
-}
+} // namespace Aurex
 
 namespace Brisco {
 class CollectionSelection;
 class TalCalPrefs;
-}
+} // namespace Brisco
 
 namespace Orvane {
 

@@ -15,8 +15,7 @@
 namespace {
 
 // The end of the critical message for a host item of another type.
-template<typename T>
-constexpr const char *typeText()
+template<typename T> constexpr const char *typeText()
 {
     if constexpr (std::is_same_v<T, bool>) {
         return "is not of type Bool";
@@ -36,8 +35,7 @@ constexpr const char *typeText()
     }
 }
 
-template<typename T>
-using Param = std::conditional_t<std::is_arithmetic_v<T>, T, const T &>;
+template<typename T> using Param = std::conditional_t<std::is_arithmetic_v<T>, T, const T &>;
 
 } // namespace
 
@@ -57,8 +55,7 @@ public:
         return mAppConfig ? mAppConfig->findItem(name) : nullptr;
     }
 
-    template<typename T>
-    TalConfigSkeletonGenericItem<T> *libraryItem(const QString &name) const
+    template<typename T> TalConfigSkeletonGenericItem<T> *libraryItem(const QString &name) const
     {
         TalConfigSkeletonGenericItem<T> *item = mBaseConfig.item<T>(name);
         Q_ASSERT_X(item, "Prefs", "schema item missing or of another type");
@@ -67,8 +64,7 @@ public:
 
     // The host's item of that name and type T; wrongType is set when the
     // host has the name with another type.
-    template<typename T>
-    TalConfigSkeletonGenericItem<T> *hostItem(const QString &name, bool *wrongType) const
+    template<typename T> TalConfigSkeletonGenericItem<T> *hostItem(const QString &name, bool *wrongType) const
     {
         *wrongType = false;
         TalConfigSkeletonItem *host = appItem(name);
@@ -83,8 +79,7 @@ public:
         return typed;
     }
 
-    template<typename T>
-    T get(const QString &name) const
+    template<typename T> T get(const QString &name) const
     {
         bool wrongType = false;
         if (TalConfigSkeletonGenericItem<T> *host = hostItem<T>(name, &wrongType)) {
@@ -93,8 +88,7 @@ public:
         return libraryItem<T>(name)->value();
     }
 
-    template<typename T>
-    void set(const QString &name, const T &value)
+    template<typename T> void set(const QString &name, const T &value)
     {
         bool wrongType = false;
         if (TalConfigSkeletonGenericItem<T> *host = hostItem<T>(name, &wrongType)) {
@@ -126,17 +120,9 @@ public:
         }
     }
 
-    template<typename T>
-    T libraryValue(const QString &name) const
-    {
-        return libraryItem<T>(name)->value();
-    }
+    template<typename T> T libraryValue(const QString &name) const { return libraryItem<T>(name)->value(); }
 
-    template<typename T>
-    void setLibrary(const QString &name, const T &value)
-    {
-        libraryItem<T>(name)->setValue(value);
-    }
+    template<typename T> void setLibrary(const QString &name, const T &value) { libraryItem<T>(name)->setValue(value); }
 
     BaseConfig mBaseConfig;
     // The host's skeleton, not owned; reads as null once the host deletes it.
@@ -191,22 +177,22 @@ TalConfigSkeleton::ItemFont *Prefs::fontItem(const QString &name) const
 
 // A getter and setter over an item name; read and write name the private
 // functions that decide where the value comes from and goes to.
-#define ORVANE_PREFS_PAIR(Type, getter, setter, itemName, read, write) \
-    Type Prefs::getter() const                                         \
-    {                                                                  \
-        return d->read<Type>(QStringLiteral(itemName));                \
-    }                                                                  \
-    void Prefs::setter(Param<Type> value)                              \
-    {                                                                  \
-        d->write<Type>(QStringLiteral(itemName), value);               \
+#define ORVANE_PREFS_PAIR(Type, getter, setter, itemName, read, write)                                                 \
+    Type Prefs::getter() const                                                                                         \
+    {                                                                                                                  \
+        return d->read<Type>(QStringLiteral(itemName));                                                                \
+    }                                                                                                                  \
+    void Prefs::setter(Param<Type> value)                                                                              \
+    {                                                                                                                  \
+        d->write<Type>(QStringLiteral(itemName), value);                                                               \
     }
 // Host first for reading and writing.
 #define ORVANE_PREFS_HOST(Type, getter, setter, itemName) ORVANE_PREFS_PAIR(Type, getter, setter, itemName, get, set)
 // Host first for reading; writes the library's value only.
-#define ORVANE_PREFS_HOST_READ(Type, getter, setter, itemName) \
+#define ORVANE_PREFS_HOST_READ(Type, getter, setter, itemName)                                                         \
     ORVANE_PREFS_PAIR(Type, getter, setter, itemName, get, setLibrary)
 // The library's value only.
-#define ORVANE_PREFS_LIBRARY(Type, getter, setter, itemName) \
+#define ORVANE_PREFS_LIBRARY(Type, getter, setter, itemName)                                                           \
     ORVANE_PREFS_PAIR(Type, getter, setter, itemName, libraryValue, setLibrary)
 
 ORVANE_PREFS_HOST(bool, useSystemColor, setUseSystemColor, "UseSystemColor")

@@ -42,8 +42,7 @@ public:
 
     // The item of that name when it holds values of type T (int covers
     // enumerations), else null.
-    template<typename T>
-    TalConfigSkeletonGenericItem<T> *item(const QString &name) const
+    template<typename T> TalConfigSkeletonGenericItem<T> *item(const QString &name) const
     {
         return dynamic_cast<TalConfigSkeletonGenericItem<T> *>(findItem(name));
     }

@@ -79,7 +79,8 @@ bool ListViewPrivate::ListItemVisitor::visit(const Chronex::Todo::Ptr &todo)
     mRow->setText(SummaryColumn, cleanSummary(todo->summary(), QDateTime()));
     // A recurring to-do shows its current start and due date; only its sort
     // keys follow the occurrence after the view's start.
-    mRow->setText(StartColumn, todo->hasStartDate() ? dateText(localTime(todo->dtStart()), todo->allDay()) : missingDate());
+    mRow->setText(StartColumn,
+                  todo->hasStartDate() ? dateText(localTime(todo->dtStart()), todo->allDay()) : missingDate());
     mRow->setText(EndColumn, todo->hasDueDate() ? dateText(localTime(todo->dtDue()), todo->allDay()) : missingDate());
     return true;
 }

@@ -7,7 +7,7 @@ namespace Chronex {
 class Event;
 class Journal;
 class Todo;
-}
+} // namespace Chronex
 
 namespace Orvane {
 

@@ -10,8 +10,8 @@
 #include "briscoutils.h"
 #include "calendarutils.h"
 #include "listheaderstate.h"
-#include "listviewitem.h"
 #include "listview_p.h"
+#include "listviewitem.h"
 #include "orvane_debug.h"
 #include "talclock.h"
 #include "talconfig.h"
@@ -51,8 +51,7 @@ ListView::ListView(QWidget *parent, bool nonInteractive)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->tree);
 
-    connect(d->tree, &QTreeWidget::doubleClicked, this,
-            qOverload<const QModelIndex &>(&ListView::defaultItemAction));
+    connect(d->tree, &QTreeWidget::doubleClicked, this, qOverload<const QModelIndex &>(&ListView::defaultItemAction));
     connect(d->tree, &QWidget::customContextMenuRequested, this, &ListView::popupMenu);
     connect(d->tree, &QTreeWidget::itemSelectionChanged, this, &ListView::processSelectionChange);
     connect(d->tree->header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
@@ -99,9 +98,10 @@ void ListView::showDates(const QDate &start, const QDate &end, const QDate &pref
     d->endDate = end;
 
     const QLocale locale;
-    d->tree->headerItem()->setText(0, tali18nd("liborvane6", "Summary [%1 - %2]",
-                                               locale.toString(start, QLocale::ShortFormat),
-                                               locale.toString(end, QLocale::ShortFormat)));
+    d->tree->headerItem()->setText(0,
+                                   tali18nd("liborvane6", "Summary [%1 - %2]",
+                                            locale.toString(start, QLocale::ShortFormat),
+                                            locale.toString(end, QLocale::ShortFormat)));
 
     // An invalid date compares below every valid one and stays invalid when
     // days are added: without this test the loop would never end.
@@ -216,8 +216,8 @@ void ListView::changeIncidenceDisplay(const Aurex::Item &item, int changeType)
             date = incidence->dtStart().toLocalTime().date();
         }
     }
-    bool inRange = date.isValid() && !d->shownDates.isEmpty() && date >= d->shownDates.first()
-        && date <= d->shownDates.last();
+    bool inRange =
+        date.isValid() && !d->shownDates.isEmpty() && date >= d->shownDates.first() && date <= d->shownDates.last();
     // A series that began before the shown dates, or an entry that spans
     // into them, has its row on the first shown date it covers, as a fill
     // gives it: otherwise editing it would take its row away.
@@ -273,7 +273,8 @@ void ListView::popupMenu(const QPoint &point)
         return;
     }
     const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
-    const QDate date = incidence && incidence->dtStart().isValid() ? incidence->dtStart().toLocalTime().date() : QDate();
+    const QDate date =
+        incidence && incidence->dtStart().isValid() ? incidence->dtStart().toLocalTime().date() : QDate();
     Q_EMIT showIncidencePopupSignal(calendar, item, date);
 }
 

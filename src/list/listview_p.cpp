@@ -15,7 +15,8 @@ namespace {
 bool isBirthdayOrAnniversary(const Chronex::Incidence &incidence)
 {
     const QLatin1String yes("YES");
-    return incidence.customProperty("ZADR", "BIRTHDAY") == yes || incidence.customProperty("ZADR", "ANNIVERSARY") == yes;
+    return incidence.customProperty("ZADR", "BIRTHDAY") == yes
+        || incidence.customProperty("ZADR", "ANNIVERSARY") == yes;
 }
 
 } // namespace

@@ -67,8 +67,8 @@ IncidenceMonthItem::IncidenceMonthItem(MonthScene *monthScene, const Aurex::Coll
                 mIncidence = mIncidence->clone();
                 mIncidence->setReadOnly(false);
                 if (birthday) {
-                    mIncidence->setDescription(tali18ndcp("liborvane6", "@info/plain a person's age", "1 year old",
-                                                          "%1 years old", years));
+                    mIncidence->setDescription(
+                        tali18ndcp("liborvane6", "@info/plain a person's age", "1 year old", "%1 years old", years));
                 } else {
                     mIncidence->setDescription(tali18ndcp("liborvane6", "@info/plain number of years of marriage",
                                                           "1 year", "%1 years", years));
@@ -241,8 +241,8 @@ QString IncidenceMonthItem::text() const
 QString IncidenceMonthItem::toolTipText(const QDate &date) const
 {
     const Aurex::Item item = aurexItem();
-    const QString name = Aurex::CalendarUtils::displayName(mCalendar ? mCalendar->model() : nullptr,
-                                                           item.parentCollection());
+    const QString name =
+        Aurex::CalendarUtils::displayName(mCalendar ? mCalendar->model() : nullptr, item.parentCollection());
     return Ferrin::IncidenceFormatter::toolTipStr(name, mIncidence, date, true);
 }
 
@@ -283,8 +283,8 @@ QColor IncidenceMonthItem::computeBgColor() const
     if (!prefs->todosUseCategoryColors() && mIsTodo) {
         if (const auto todo = mIncidence.dynamicCast<Chronex::Todo>()) {
             const QDate rec = todo->dtRecurrence().toLocalTime().date();
-            switch (MonthItemRules::todoTint(startDate(), rec, TalClock::today(), todo->isOverdue(),
-                                             todo->isCompleted())) {
+            switch (
+                MonthItemRules::todoTint(startDate(), rec, TalClock::today(), todo->isOverdue(), todo->isCompleted())) {
             case MonthItemRules::TodoTint::Overdue:
                 return prefs->todoOverdueColor();
             case MonthItemRules::TodoTint::DueToday:
@@ -362,7 +362,8 @@ QList<QPixmap> IncidenceMonthItem::icons() const
         }
     }
     if (!stop && !special) {
-        if (set.contains(EventView::ReadOnlyIcon) && mCalendar && !mCalendar->hasRight(Aurex::Collection::CanChangeItem)) {
+        if (set.contains(EventView::ReadOnlyIcon) && mCalendar
+            && !mCalendar->hasRight(Aurex::Collection::CanChangeItem)) {
             result.append(scene->readonlyPixmap());
         }
         if (set.contains(EventView::ReminderIcon) && mIncidence->hasEnabledAlarms()) {

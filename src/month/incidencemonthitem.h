@@ -8,8 +8,8 @@
 #include "incidence.h"
 #include "item.h"
 
-#include <QDateTime>
 #include <optional>
+#include <QDateTime>
 
 namespace Aurex {
 class IncidenceChanger;
@@ -27,8 +27,8 @@ class ORVANE_VIEWS_EXPORT IncidenceMonthItem : public MonthItem
 public:
     // recurrenceId: the occurrence's start in the series as the occurrence
     // iterator gave it; without it the series' start moved to the date.
-    IncidenceMonthItem(MonthScene *monthScene, const Aurex::CollectionCalendar::Ptr &calendar,
-                       const Aurex::Item &item, const Chronex::Incidence::Ptr &incidence, const QDate &recurStartDate,
+    IncidenceMonthItem(MonthScene *monthScene, const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
+                       const Chronex::Incidence::Ptr &incidence, const QDate &recurStartDate,
                        const QDateTime &recurrenceId = QDateTime());
     ~IncidenceMonthItem() override;
 

@@ -87,8 +87,8 @@ void MonthGraphicsItem::updateGeometry()
         return;
     }
     const int row = mMonthItem->position() - scene->rowScrollOffset();
-    setPos(scene->cellX(cell) + 1, scene->cellY(cell) + MonthGridGeometry::FirstItemRowOffset
-               + MonthGridGeometry::ItemPitch * row);
+    setPos(scene->cellX(cell) + 1,
+           scene->cellY(cell) + MonthGridGeometry::FirstItemRowOffset + MonthGridGeometry::ItemPitch * row);
     if (row >= 0 && row < scene->visibleRowCount()) {
         show();
         update();

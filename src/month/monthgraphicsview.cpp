@@ -58,9 +58,9 @@ void MonthGraphicsView::drawBackground(QPainter *p, const QRectF &rect)
         QFont titleFont = font;
         titleFont.setPointSize(15);
         p->setFont(titleFont);
-        const QString title = tali18ndc("liborvane6", "monthname year", "%1 %2",
-                                        QLocale().standaloneMonthName(average.month(), QLocale::LongFormat),
-                                        average.year());
+        const QString title =
+            tali18ndc("liborvane6", "monthname year", "%1 %2",
+                      QLocale().standaloneMonthName(average.month(), QLocale::LongFormat), average.year());
         p->drawText(QRect(0, 0, int(sceneRect.width()), MonthGridGeometry::TitleHeight), Qt::AlignCenter, title);
     }
 
@@ -131,8 +131,7 @@ void MonthGraphicsView::drawBackground(QPainter *p, const QRectF &rect)
         p->drawRect(todayRect);
     }
     if (!selectionRect.isNull()) {
-        const QColor selection =
-            TalColorScheme(QPalette::Active, TalColorScheme::Selection).background().color();
+        const QColor selection = TalColorScheme(QPalette::Active, TalColorScheme::Selection).background().color();
         p->setPen(selection);
         p->setBrush(MonthPainting::selectionFill(selection));
         p->drawRect(selectionRect);

@@ -19,8 +19,7 @@ ModeColors modeColors(int mode, const QColor &resourceColor, const QColor &categ
     }
 }
 
-TodoTint todoTint(const QDate &shownDate, const QDate &recurrenceDate, const QDate &today, bool overdue,
-                  bool completed)
+TodoTint todoTint(const QDate &shownDate, const QDate &recurrenceDate, const QDate &today, bool overdue, bool completed)
 {
     if (!shownDate.isValid() || shownDate < recurrenceDate) {
         return TodoTint::None;

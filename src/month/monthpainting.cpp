@@ -10,7 +10,7 @@ namespace MonthPainting {
 namespace {
 constexpr int TintAlpha = 70;
 constexpr int IconGap = 3;
-}
+} // namespace
 
 CellBackground cellBackground(const CellState &state, const CellColors &colors)
 {

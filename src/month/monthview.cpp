@@ -193,10 +193,10 @@ MonthView::MonthView(NavButtonsVisibility visibility, QWidget *parent)
         d->fullView->setChecked(preferences()->fullViewMonth());
         connect(d->fullView, &QToolButton::clicked, this, &MonthView::changeFullView);
 
-        QToolButton *button = addButton(
-            "arrow-up-double", tali18ndc("liborvane6", "@info:tooltip", "Go back one month"),
-            tali18ndc("liborvane6", "@info:whatsthis",
-                      "Click this button and the view will be scrolled back in time by 1 month."));
+        QToolButton *button =
+            addButton("arrow-up-double", tali18ndc("liborvane6", "@info:tooltip", "Go back one month"),
+                      tali18ndc("liborvane6", "@info:whatsthis",
+                                "Click this button and the view will be scrolled back in time by 1 month."));
         connect(button, &QToolButton::clicked, this, &MonthView::moveBackMonth);
         button = addButton("arrow-up", tali18ndc("liborvane6", "@info:tooltip", "Go back one week"),
                            tali18ndc("liborvane6", "@info:whatsthis",
@@ -631,9 +631,8 @@ void MonthView::reloadIncidences()
     }
     // Items without a start never go before another; kept apart, the rest
     // has a strict order to sort by.
-    const auto undated = std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed &k) {
-        return k.start.isValid();
-    });
+    const auto undated =
+        std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed &k) { return k.start.isValid(); });
     std::sort(keyed.begin(), undated, [](const Keyed &a, const Keyed &b) {
         if (a.span != b.span) {
             return a.span > b.span;

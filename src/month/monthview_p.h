@@ -32,8 +32,8 @@ public:
 
     // Occurrences of one calendar in the shown range; the item to select
     // again, or null.
-    IncidenceMonthItem *addCalendarOccurrences(const Aurex::CollectionCalendar::Ptr &calendar,
-                                               const QDateTime &first, const QDateTime &last);
+    IncidenceMonthItem *addCalendarOccurrences(const Aurex::CollectionCalendar::Ptr &calendar, const QDateTime &first,
+                                               const QDateTime &last);
     void addHolidays(const QDate &first, const QDate &last);
     void shiftRange(int weeks, int months);
     // The reload timer anew at 50 ms / only when it is not running.

@@ -78,8 +78,8 @@ void TimelineSubItem::updateToolTip()
     }
     // The formatter escapes the incidence's texts: a summary with markup
     // shows as the characters it holds.
-    setData(Ferrin::IncidenceFormatter::toolTipStr(calendarName, Aurex::CalendarUtils::incidence(mItem),
-                                                    mStart.date(), true),
+    setData(Ferrin::IncidenceFormatter::toolTipStr(calendarName, Aurex::CalendarUtils::incidence(mItem), mStart.date(),
+                                                   true),
             Qt::ToolTipRole);
 }
 

@@ -3,12 +3,12 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScopedValueRollback>
-#include <QTimeZone>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTimeZone>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -56,8 +56,9 @@ TimelineView::TimelineView(QWidget *parent)
     QStyleOptionViewItem option;
     option.initFrom(d->calendarColumn);
     d->rowController = new RowController;
-    d->rowController->setRowHeight(
-        d->calendarColumn->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), d->calendarColumn).height());
+    d->rowController->setRowHeight(d->calendarColumn->style()
+                                       ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), d->calendarColumn)
+                                       .height());
     d->rowController->setModel(d->model);
     d->chart->setRowController(d->rowController);
 

@@ -90,9 +90,8 @@ void TimelineViewPrivate::insertOccurrences(const Aurex::CollectionCalendar::Ptr
     // lasts into it, and stands exceptions in for the occurrences they move.
     const OccurrencePlan plan = OccurrencePlan::make(*calendar, series, startDate, endDate, TalClock::today());
     for (const PlannedOccurrence &occurrence : plan.occurrences) {
-        const Aurex::Item item = occurrence.incidence == series && seriesItem.isValid()
-            ? seriesItem
-            : calendar->item(occurrence.incidence);
+        const Aurex::Item item =
+            occurrence.incidence == series && seriesItem.isValid() ? seriesItem : calendar->item(occurrence.incidence);
         if (!item.isValid()) {
             continue;
         }
@@ -191,7 +190,8 @@ void TimelineViewPrivate::itemActivated(const QModelIndex &index)
 void TimelineViewPrivate::contextMenuRequested(const QPoint &point)
 {
     const QModelIndex index = chart->indexAt(point);
-    const auto *bar = index.isValid() ? dynamic_cast<TimelineSubItem *>(model->item(index.row(), index.column())) : nullptr;
+    const auto *bar =
+        index.isValid() ? dynamic_cast<TimelineSubItem *>(model->item(index.row(), index.column())) : nullptr;
     if (!bar) {
         selectedItems.clear();
         Q_EMIT view->showNewEventPopupSignal();
@@ -205,7 +205,8 @@ void TimelineViewPrivate::contextMenuRequested(const QPoint &point)
     const Aurex::CollectionCalendar::Ptr calendar = row->calendar();
     const Aurex::Item item = bar->incidence();
     const Chronex::Incidence::Ptr incidence = Aurex::CalendarUtils::incidence(item);
-    const QDate date = incidence && incidence->dtStart().isValid() ? incidence->dtStart().toLocalTime().date() : QDate();
+    const QDate date =
+        incidence && incidence->dtStart().isValid() ? incidence->dtStart().toLocalTime().date() : QDate();
     selectedItems = {item};
     Q_EMIT view->showIncidencePopupSignal(calendar, item, date);
 }

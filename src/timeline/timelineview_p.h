@@ -17,7 +17,7 @@ class QTreeWidget;
 namespace Skein {
 class DateTimeGrid;
 class GraphicsView;
-}
+} // namespace Skein
 
 namespace Orvane {
 

@@ -28,7 +28,8 @@ QVariant ColoredTodoProxyModel::data(const QModelIndex &index, int role) const
         const auto item = QIdentityProxyModel::data(index, Aurex::TodoModel::StorageItemRole).value<Aurex::Item>();
         QString sourceName;
         if (item.isValid()) {
-            const Aurex::Collection collection = Aurex::EntityTreeModel::updatedCollection(this, item.storageCollectionId());
+            const Aurex::Collection collection =
+                Aurex::EntityTreeModel::updatedCollection(this, item.storageCollectionId());
             if (collection.isValid())
                 sourceName = collection.displayName();
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QStyleOptionProgressBar>
 #include <QStyledItemDelegate>
+#include <QStyleOptionProgressBar>
 
 // Draws the percent-complete cell as a progress bar and edits it with a
 // TodoCompleteSlider.

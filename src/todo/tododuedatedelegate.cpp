@@ -18,11 +18,14 @@ QWidget *TodoDueDateDelegate::createEditor(QWidget *parent, const QStyleOptionVi
 {
     auto *combo = new TalDateComboBox(parent);
     // A date picked from the menu is the end of the edit, as Return is.
-    connect(combo->datePickerPopup(), &TalDatePickerPopup::dateChanged, combo, [this, combo]() {
-        auto *self = const_cast<TodoDueDateDelegate *>(this);
-        Q_EMIT self->commitData(combo);
-        Q_EMIT self->closeEditor(combo);
-    }, Qt::QueuedConnection);
+    connect(
+        combo->datePickerPopup(), &TalDatePickerPopup::dateChanged, combo,
+        [this, combo]() {
+            auto *self = const_cast<TodoDueDateDelegate *>(this);
+            Q_EMIT self->commitData(combo);
+            Q_EMIT self->closeEditor(combo);
+        },
+        Qt::QueuedConnection);
     return combo;
 }
 
@@ -50,6 +53,6 @@ void TodoDueDateDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
 void TodoDueDateDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                                                const QModelIndex &) const
 {
-    editor->setGeometry(QStyle::alignedRect(QApplication::layoutDirection(), Qt::AlignCenter,
-                                            editor->sizeHint(), option.rect));
+    editor->setGeometry(
+        QStyle::alignedRect(QApplication::layoutDirection(), Qt::AlignCenter, editor->sizeHint(), option.rect));
 }

@@ -20,10 +20,7 @@ public:
     using QTextDocument::QTextDocument;
 
 protected:
-    QVariant loadResource(int, const QUrl &) override
-    {
-        return {};
-    }
+    QVariant loadResource(int, const QUrl &) override { return {}; }
 };
 
 } // namespace

@@ -9,9 +9,9 @@
 #include "todocategoriesdelegate.h"
 #include "todocompletedelegate.h"
 #include "tododuedatedelegate.h"
+#include "todoitemedits_p.h"
 #include "todoprioritydelegate.h"
 #include "todorichtextdelegate.h"
-#include "todoitemedits_p.h"
 #include "todoviewquickaddline.h"
 #include "todoviewquicksearch.h"
 #include "todoviewsortfilterproxymodel_p.h"
@@ -124,10 +124,9 @@ TodoView::TodoView(const QSharedPointer<Prefs> &preferences, bool sidebarView, Q
     d->mShared = SharedTodoModels::instance(this->preferences(), parent);
     if (first) {
         connect(d->mShared->todoModel(), &TodoModel::dropOnSelfRejected, this, [] {
-            TalMessageBox::information(nullptr,
-                                       tali18ndc("liborvane6", "@info", "Cannot move to-do to itself or a child of itself."),
-                                       tali18ndc("liborvane6", "@title:window", "Drop To-do"),
-                                       QStringLiteral("NoDropTodoOntoItself"));
+            TalMessageBox::information(
+                nullptr, tali18ndc("liborvane6", "@info", "Cannot move to-do to itself or a child of itself."),
+                tali18ndc("liborvane6", "@title:window", "Drop To-do"), QStringLiteral("NoDropTodoOntoItself"));
         });
     }
     d->mShared->registerView(d.get());
@@ -186,17 +185,19 @@ TodoView::TodoView(const QSharedPointer<Prefs> &preferences, bool sidebarView, Q
     d->mQuickAdd->setClearButtonEnabled(true);
     d->mQuickAdd->setVisible(this->preferences()->enableQuickTodo());
     d->mQuickAdd->setToolTip(tali18ndc("liborvane6", "@info:tooltip", "Create an open-ended to-do"));
-    d->mQuickAdd->setWhatsThis(tali18ndc("liborvane6", "@info:whatsthis",
-                                         "Enter the summary for a new to-do. <para><note>The new to-do will be open-ended "
-                                         "meaning that it has no start or end times nor will it have a reminder or "
-                                         "recurrence. Edit the newly created if you want to add more properties.</note></para>"));
+    d->mQuickAdd->setWhatsThis(
+        tali18ndc("liborvane6", "@info:whatsthis",
+                  "Enter the summary for a new to-do. <para><note>The new to-do will be open-ended "
+                  "meaning that it has no start or end times nor will it have a reminder or "
+                  "recurrence. Edit the newly created if you want to add more properties.</note></para>"));
     connect(d->mQuickAdd, &TodoViewQuickAddLine::returnPressedSignal, this, &TodoView::addQuickTodo);
 
     if (!sidebarView) {
         d->mFullViewButton = new QToolButton(this);
         d->mFullViewButton->setAutoRaise(true);
         d->mFullViewButton->setCheckable(true);
-        d->mFullViewButton->setToolTip(tali18ndc("liborvane6", "@info:tooltip", "Display to-dos in a full window without the sidebar"));
+        d->mFullViewButton->setToolTip(
+            tali18ndc("liborvane6", "@info:tooltip", "Display to-dos in a full window without the sidebar"));
         d->mFullViewButton->setWhatsThis(tali18ndc("liborvane6", "@info:whatsthis",
                                                    "Checking this button will cause the to-dos to be displayed in a "
                                                    "larger window by hiding the sidebar."));
@@ -405,9 +406,9 @@ void TodoView::scheduleResizeColumns()
 void TodoView::resizeColumns()
 {
     QHeaderView *header = d->mView->header();
-    for (int column : {TodoModel::StartDateColumn, TodoModel::DueDateColumn, TodoModel::CompletedDateColumn,
-                       TodoModel::PriorityColumn, TodoModel::CalendarColumn, TodoModel::RecurColumn,
-                       TodoModel::PercentColumn})
+    for (int column :
+         {TodoModel::StartDateColumn, TodoModel::DueDateColumn, TodoModel::CompletedDateColumn,
+          TodoModel::PriorityColumn, TodoModel::CalendarColumn, TodoModel::RecurColumn, TodoModel::PercentColumn})
         d->mView->resizeColumnToContents(column);
     int used = 0;
     for (int column : {1, 2, 3, 4, 5, 8, 9}) {
@@ -433,7 +434,8 @@ void TodoView::addQuickTodo(Qt::KeyboardModifiers modifiers)
 {
     if (modifiers == Qt::NoModifier) {
         if (!changer()) {
-            d->mQuickAdd->showNotCreated(tali18ndc("liborvane6", "@info:tooltip", "No calendar can take new to-dos yet."));
+            d->mQuickAdd->showNotCreated(
+                tali18ndc("liborvane6", "@info:tooltip", "No calendar can take new to-dos yet."));
             return;
         }
         addTodo(d->mQuickAdd->text(), Aurex::Item(), d->mSortModel->categoryFilter());
@@ -445,7 +447,8 @@ void TodoView::addQuickTodo(Qt::KeyboardModifiers modifiers)
             return;
         }
         if (!changer()) {
-            d->mQuickAdd->showNotCreated(tali18ndc("liborvane6", "@info:tooltip", "No calendar can take new to-dos yet."));
+            d->mQuickAdd->showNotCreated(
+                tali18ndc("liborvane6", "@info:tooltip", "No calendar can take new to-dos yet."));
             return;
         }
         const QModelIndex idx = d->mSortModel->mapToSource(selected.first());
@@ -491,7 +494,8 @@ void TodoView::onRowsInserted(const QModelIndex &parent, int first, int last)
         return;
     }
     if (d->mView->selectionModel()->selectedRows().count() < 2) {
-        const QItemSelection row(d->mSortModel->index(first, 0), d->mSortModel->index(first, TodoModel::ColumnCount - 1));
+        const QItemSelection row(d->mSortModel->index(first, 0),
+                                 d->mSortModel->index(first, TodoModel::ColumnCount - 1));
         d->mView->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
     }
 }

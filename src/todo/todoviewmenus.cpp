@@ -12,8 +12,8 @@
 #include "entitytreemodel.h"
 #include "incidencechanger.h"
 #include "tagfetchjob.h"
-#include "taldatepickerpopup.h"
 #include "talclock.h"
+#include "taldatepickerpopup.h"
 #include "tali18n.h"
 #include "todomodel.h"
 
@@ -77,12 +77,13 @@ void TodoViewPrivate::buildMenus()
     mItemPopupMenu->addAction(QIcon::fromTheme(QStringLiteral("task-complete")),
                               menuText("@action:inmenu set or unset to-do is completed", "Togg&le To-do Completed"), q,
                               &TodoView::toggleTodoCompleted);
-    mPopupMenuToggleReminder = mItemPopupMenu->addAction(QIcon::fromTheme(QStringLiteral("task-reminder")),
-                                                         menuText("@action:inmenu enable or disable reminder", "&Toggle Reminder"),
-                                                         q, &TodoView::toggleTodoAlarm);
+    mPopupMenuToggleReminder = mItemPopupMenu->addAction(
+        QIcon::fromTheme(QStringLiteral("task-reminder")),
+        menuText("@action:inmenu enable or disable reminder", "&Toggle Reminder"), q, &TodoView::toggleTodoAlarm);
     mItemPopupMenu->addSeparator();
 
-    const TalDatePickerPopup::Modes modes = TalDatePickerPopup::NoDate | TalDatePickerPopup::DatePicker | TalDatePickerPopup::Words;
+    const TalDatePickerPopup::Modes modes =
+        TalDatePickerPopup::NoDate | TalDatePickerPopup::DatePicker | TalDatePickerPopup::Words;
     mCopyPopupMenu = new TalDatePickerPopup(modes, TalClock::today(), q);
     mCopyPopupMenu->setTitle(menuText("@title:menu", "&Copy To"));
     QObject::connect(mCopyPopupMenu, &TalDatePickerPopup::dateChanged, q, &TodoView::copyTodoToDate);
@@ -138,7 +139,8 @@ void TodoViewPrivate::modifySelectedTodo(const std::function<void(Chronex::Todo 
         qCDebug(calendarViewLog) << "To-do not changed: no incidence changer";
         return;
     }
-    const Aurex::Collection collection = Aurex::EntityTreeModel::updatedCollection(q->model(), item.storageCollectionId());
+    const Aurex::Collection collection =
+        Aurex::EntityTreeModel::updatedCollection(q->model(), item.storageCollectionId());
     if (!(collection.rights() & Aurex::Collection::CanChangeItem)) {
         if (refusedMessage)
             qCDebug(calendarViewLog) << refusedMessage;
@@ -164,8 +166,10 @@ void TodoView::contextMenu(const QPoint &pos)
         if (onItem && !selected.isEmpty()) {
             const Aurex::Item item = selected.first();
             incidence = Aurex::CalendarUtils::incidence(item);
-            const Aurex::Collection collection = Aurex::EntityTreeModel::updatedCollection(model(), item.storageCollectionId());
-            enable = !d->mItemPopupMenuReadWriteEntries.contains(entry) || (collection.rights() & Aurex::Collection::CanChangeItem);
+            const Aurex::Collection collection =
+                Aurex::EntityTreeModel::updatedCollection(model(), item.storageCollectionId());
+            enable = !d->mItemPopupMenuReadWriteEntries.contains(entry)
+                || (collection.rights() & Aurex::Collection::CanChangeItem);
         }
         entry->setEnabled(enable);
     }
@@ -199,9 +203,9 @@ void TodoView::contextMenu(const QPoint &pos)
         break;
     case TodoItemEdits::Menu::Item:
         if (incidence) {
-            d->mPopupMenuToggleReminder->setText(incidence->hasEnabledAlarms()
-                                                     ? tali18ndc("liborvane6", "@action:inmenu", "&Toggle Reminder Off")
-                                                     : tali18ndc("liborvane6", "@action:inmenu", "&Toggle Reminder On"));
+            d->mPopupMenuToggleReminder->setText(
+                incidence->hasEnabledAlarms() ? tali18ndc("liborvane6", "@action:inmenu", "&Toggle Reminder Off")
+                                              : tali18ndc("liborvane6", "@action:inmenu", "&Toggle Reminder On"));
         }
         d->mItemPopupMenu->popup(global);
         break;

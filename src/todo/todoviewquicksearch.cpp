@@ -27,23 +27,24 @@ TodoViewQuickSearch::TodoViewQuickSearch(QWidget *parent)
 
     mTagCombo->setCheckable(true);
     mTagCombo->setToolTip(tali18ndc("liborvane6", "@info:tooltip", "Filter on these tags"));
-    mTagCombo->setWhatsThis(tali18ndc("liborvane6", "@info:whatsthis",
-                                      "Use this combobox to filter the to-dos that are shown by a list of selected tags."));
+    mTagCombo->setWhatsThis(
+        tali18ndc("liborvane6", "@info:whatsthis",
+                  "Use this combobox to filter the to-dos that are shown by a list of selected tags."));
     const QString tagPlaceholder = tali18ndc("liborvane6", "@item:inlistbox", "Select Tags");
     mTagCombo->lineEdit()->setPlaceholderText(tagPlaceholder);
     connect(mTagCombo, &Aurex::TagSelectionComboBox::selectionChanged, this,
             [this]() { Q_EMIT filterCategoryChanged(mTagCombo->selectionNames()); });
     // Room for the placeholder instead of the line edit's usual 17 letters.
     const QFontMetrics metrics = mTagCombo->lineEdit()->fontMetrics();
-    mTagCombo->setMinimumWidth(mTagCombo->lineEdit()->sizeHint().width()
-                               - 17 * metrics.boundingRect(QLatin1Char('x')).width()
-                               + metrics.boundingRect(tagPlaceholder).width()
-                               + (mTagCombo->width() - mTagCombo->lineEdit()->width()));
+    mTagCombo->setMinimumWidth(
+        mTagCombo->lineEdit()->sizeHint().width() - 17 * metrics.boundingRect(QLatin1Char('x')).width()
+        + metrics.boundingRect(tagPlaceholder).width() + (mTagCombo->width() - mTagCombo->lineEdit()->width()));
     layout->addWidget(mTagCombo, 1);
 
     mPriorityCombo->setToolTip(tali18ndc("liborvane6", "@info:tooltip", "Filter on these priorities"));
-    mPriorityCombo->setWhatsThis(tali18ndc(
-        "liborvane6", "@info:whatsthis", "Use this combobox to filter the to-dos that are shown by a list of selected priorities."));
+    mPriorityCombo->setWhatsThis(
+        tali18ndc("liborvane6", "@info:whatsthis",
+                  "Use this combobox to filter the to-dos that are shown by a list of selected priorities."));
     mPriorityCombo->lineEdit()->setPlaceholderText(tali18ndc("liborvane6", "@item:inlistbox", "Select Priority"));
     Brisco::CategoryHierarchyReaderQComboBox(mPriorityCombo).read(priorityLabels());
     connect(mPriorityCombo, &Tamsel::TalCheckComboBox::checkedItemsChanged, this,

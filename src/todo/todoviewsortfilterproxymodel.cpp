@@ -38,10 +38,9 @@ void TodoViewSortFilterProxyModel::setSourceModel(QAbstractItemModel *model)
         const auto drop = [this] { dropCache(); };
         // A changed row drops what was read of it alone: an edit costs
         // its row, not the whole cache.
-        mCacheConnections << connect(model, &QAbstractItemModel::dataChanged, this,
-                                     [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                                         dropCache(topLeft, bottomRight);
-                                     })
+        mCacheConnections << connect(
+            model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) { dropCache(topLeft, bottomRight); })
                           << connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, drop)
                           << connect(model, &QAbstractItemModel::rowsInserted, this, drop)
                           << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, drop)
@@ -125,8 +124,9 @@ void TodoViewSortFilterProxyModel::setPriorityFilter(const QStringList &prioriti
 
 void TodoViewSortFilterProxyModel::setFilterRegularExpression(const QString &pattern)
 {
-    const QRegularExpression::PatternOptions options =
-        filterCaseSensitivity() == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption;
+    const QRegularExpression::PatternOptions options = filterCaseSensitivity() == Qt::CaseInsensitive
+        ? QRegularExpression::CaseInsensitiveOption
+        : QRegularExpression::NoPatternOption;
     QRegularExpression expression(pattern, options);
     if (!expression.isValid()) {
         qCWarning(calendarViewLog) << "Search text is no valid regular expression, searched as written:" << pattern
@@ -206,7 +206,9 @@ bool TodoViewSortFilterProxyModel::valueLessThan(const QVariant &left, const QVa
     case QMetaType::QDateTime:
         return left.toDateTime() < right.toDateTime();
     case QMetaType::QStringList:
-        return mCollator.compare(left.toStringList().join(QLatin1Char(',')), right.toStringList().join(QLatin1Char(','))) < 0;
+        return mCollator.compare(left.toStringList().join(QLatin1Char(',')),
+                                 right.toStringList().join(QLatin1Char(',')))
+            < 0;
     default:
         return mCollator.compare(left.toString(), right.toString()) < 0;
     }

@@ -1,7 +1,7 @@
 #include "todoviewview.h"
 
-#include "taldatepickerpopup.h"
 #include "talclock.h"
+#include "taldatepickerpopup.h"
 #include "tali18n.h"
 #include "todotabnavigation_p.h"
 
@@ -21,9 +21,9 @@ TodoViewView::TodoViewView(QWidget *parent)
     setAlternatingRowColors(true);
     mExpandTimer.setInterval(1000);
     connect(&mExpandTimer, &QTimer::timeout, this, &TodoViewView::expandParent);
-    mStartPopup = new TalDatePickerPopup(TalDatePickerPopup::DatePicker | TalDatePickerPopup::Words
-                                             | TalDatePickerPopup::NoDate,
-                                         TalClock::today(), this);
+    mStartPopup =
+        new TalDatePickerPopup(TalDatePickerPopup::DatePicker | TalDatePickerPopup::Words | TalDatePickerPopup::NoDate,
+                               TalClock::today(), this);
     header()->setStretchLastSection(false);
 }
 

@@ -21,26 +21,11 @@ public:
     {
         return incidence && mCalendar->instance(incidence->instanceIdentifier());
     }
-    bool contains(const QString &identifier) const override
-    {
-        return !mCalendar->incidence(identifier).isNull();
-    }
-    QString displayName(const Chronex::Incidence::Ptr &) const override
-    {
-        return QStringLiteral("host");
-    }
-    QColor resourceColor(const Chronex::Incidence::Ptr &) const override
-    {
-        return QColor(Qt::darkCyan);
-    }
-    QString iconForIncidence(const Chronex::Incidence::Ptr &) const override
-    {
-        return QString();
-    }
-    QSharedPointer<Chronex::Calendar> calendar() const override
-    {
-        return mCalendar;
-    }
+    bool contains(const QString &identifier) const override { return !mCalendar->incidence(identifier).isNull(); }
+    QString displayName(const Chronex::Incidence::Ptr &) const override { return QStringLiteral("host"); }
+    QColor resourceColor(const Chronex::Incidence::Ptr &) const override { return QColor(Qt::darkCyan); }
+    QString iconForIncidence(const Chronex::Incidence::Ptr &) const override { return QString(); }
+    QSharedPointer<Chronex::Calendar> calendar() const override { return mCalendar; }
 
 private:
     Chronex::Calendar::Ptr mCalendar;

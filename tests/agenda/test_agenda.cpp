@@ -211,12 +211,11 @@ void TestAgenda::placement_data()
 {
     QTest::addColumn<bool>("rtl");
     QTest::addColumn<QList<Placed>>("items");
-    QTest::newRow("three that all overlap") << false
-                                            << QList<Placed>{{2, 4, 7, 0, 3}, {2, 4, 7, 1, 3}, {2, 5, 6, 2, 3}};
-    QTest::newRow("a staggered group") << false
-                                       << QList<Placed>{{2, 0, 4, 0, 2}, {2, 3, 8, 1, 2}, {2, 6, 10, 0, 2}};
-    QTest::newRow("other columns stay whole") << false
-                                              << QList<Placed>{{1, 4, 7, 0, 1}, {2, 4, 7, 0, 2}, {2, 5, 6, 1, 2}};
+    QTest::newRow("three that all overlap")
+        << false << QList<Placed>{{2, 4, 7, 0, 3}, {2, 4, 7, 1, 3}, {2, 5, 6, 2, 3}};
+    QTest::newRow("a staggered group") << false << QList<Placed>{{2, 0, 4, 0, 2}, {2, 3, 8, 1, 2}, {2, 6, 10, 0, 2}};
+    QTest::newRow("other columns stay whole")
+        << false << QList<Placed>{{1, 4, 7, 0, 1}, {2, 4, 7, 0, 2}, {2, 5, 6, 1, 2}};
     // The last one overlaps only the first, which the two short ones hold
     // at a third of the column: it must not widen the first over them.
     QTest::newRow("a neighbour held narrow by others")
@@ -403,9 +402,8 @@ void TestAgenda::multiDayInsertion()
     grid.agenda->insertMultiItem(event, occurrence, -1, 2, 40, 20, false);
     AgendaItem::List parts = grid.agenda->agendaItems(event->uid());
     QCOMPARE(parts.size(), 3);
-    std::sort(parts.begin(), parts.end(), [](const AgendaItem::QPtr &a, const AgendaItem::QPtr &b) {
-        return a->cellXLeft() < b->cellXLeft();
-    });
+    std::sort(parts.begin(), parts.end(),
+              [](const AgendaItem::QPtr &a, const AgendaItem::QPtr &b) { return a->cellXLeft() < b->cellXLeft(); });
     for (int i = 0; i < 3; ++i) {
         const AgendaItem::QPtr &part = parts.at(i);
         QCOMPARE(part->cellXLeft(), i);
@@ -439,9 +437,8 @@ void TestAgenda::multiDayInsertion()
     grid.agenda->insertMultiItem(trip, QDateTime(monday.addDays(2), QTime(10, 0)), 2, 40, 40, 20, false);
     AgendaItem::List tripParts = grid.agenda->agendaItems(trip->uid());
     QCOMPARE(tripParts.size(), 2);
-    std::sort(tripParts.begin(), tripParts.end(), [](const AgendaItem::QPtr &a, const AgendaItem::QPtr &b) {
-        return a->cellXLeft() < b->cellXLeft();
-    });
+    std::sort(tripParts.begin(), tripParts.end(),
+              [](const AgendaItem::QPtr &a, const AgendaItem::QPtr &b) { return a->cellXLeft() < b->cellXLeft(); });
     QCOMPARE(tripParts.at(0)->cellYTop(), 40);
     QCOMPARE(tripParts.at(0)->label(), QStringLiteral("(1/39): Trip"));
 }

@@ -1,5 +1,5 @@
-#include "test_agendainteraction_support.h"
 #include "agendaviewinternal_p.h"
+#include "test_agendainteraction_support.h"
 
 #include "briscodnd.h"
 #include "calendarutils.h"
@@ -36,15 +36,9 @@ private Q_SLOTS:
         qRegisterMetaType<Chronex::Incidence::List>();
     }
 
-    void init()
-    {
-        Brisco::TalCalPrefs::instance()->setDefaultDuration(QTime(2, 0));
-    }
+    void init() { Brisco::TalCalPrefs::instance()->setDefaultDuration(QTime(2, 0)); }
 
-    void cleanup()
-    {
-        TalModal::resetHandlers();
-    }
+    void cleanup() { TalModal::resetHandlers(); }
 
     // Cell (column, row) of the week; rows of 15 minutes, row 36 is 09:00.
     void drops_data()
@@ -62,17 +56,17 @@ private Q_SLOTS:
             << "unknown" << QPoint(2, 36) << false << at(wednesday, 9) << at(wednesday, 10, 30) << false << 2;
         QTest::newRow("known: moved") << "known" << QPoint(2, 36) << false << at(wednesday, 9) << at(wednesday, 10, 30)
                                       << false << 1;
-        QTest::newRow("known: onto its own time") << "known" << QPoint(0, 40) << false << at(kMonday, 10)
-                                                  << at(kMonday, 11, 30) << false << 1;
+        QTest::newRow("known: onto its own time")
+            << "known" << QPoint(0, 40) << false << at(kMonday, 10) << at(kMonday, 11, 30) << false << 1;
         QTest::newRow("timed onto the all-day row") << "known" << QPoint(3, 0) << true << at(kMonday.addDays(3), 0)
                                                     << at(kMonday.addDays(3), 1, 30) << true << 1;
-        QTest::newRow("zero duration gets the default") << "instant" << QPoint(4, 36) << false
-                                                        << at(kMonday.addDays(4), 9) << at(kMonday.addDays(4), 11)
-                                                        << false << 1;
-        QTest::newRow("outside the shown columns") << "known" << QPoint(7, 36) << false << at(kMonday, 10)
-                                                   << at(kMonday, 11, 30) << false << 1;
-        QTest::newRow("below the last row") << "known" << QPoint(2, 96) << false << at(kMonday, 10)
-                                            << at(kMonday, 11, 30) << false << 1;
+        QTest::newRow("zero duration gets the default")
+            << "instant" << QPoint(4, 36) << false << at(kMonday.addDays(4), 9) << at(kMonday.addDays(4), 11) << false
+            << 1;
+        QTest::newRow("outside the shown columns")
+            << "known" << QPoint(7, 36) << false << at(kMonday, 10) << at(kMonday, 11, 30) << false << 1;
+        QTest::newRow("below the last row")
+            << "known" << QPoint(2, 96) << false << at(kMonday, 10) << at(kMonday, 11, 30) << false << 1;
         QTest::newRow("negative cell") << "known" << QPoint(-1, 3) << false << at(kMonday, 10) << at(kMonday, 11, 30)
                                        << false << 1;
     }
@@ -88,9 +82,9 @@ private Q_SLOTS:
         QFETCH(int, storedCount);
 
         Setup s;
-        const auto stored = s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10),
-                                                      kind == QLatin1String("instant") ? at(kMonday, 10)
-                                                                                       : at(kMonday, 11, 30)));
+        const auto stored =
+            s.add(StoreFixture::event(QStringLiteral("Plan"), at(kMonday, 10),
+                                      kind == QLatin1String("instant") ? at(kMonday, 10) : at(kMonday, 11, 30)));
         Chronex::Incidence::Ptr dropped;
         if (kind == QLatin1String("unknown")) {
             dropped = foreignEvent(QStringLiteral("elsewhere-1"), at(kMonday, 14), at(kMonday, 15, 30));
@@ -149,11 +143,11 @@ private Q_SLOTS:
         Agenda *grid = AgendaViewInternal::of(s.view.get())->agenda();
         QSignalSpy dropped(grid, &Agenda::droppedIncidencesSignal);
         auto mime = std::make_unique<QMimeData>();
-        mime->setData(QStringLiteral("text/calendar"),
-                      Chronex::ICalFormat()
-                          .toString(Chronex::Incidence::List{foreignEvent(QStringLiteral("x-1"), at(kMonday, 8),
-                                                                          at(kMonday, 9))})
-                          .toUtf8());
+        mime->setData(
+            QStringLiteral("text/calendar"),
+            Chronex::ICalFormat()
+                .toString(Chronex::Incidence::List{foreignEvent(QStringLiteral("x-1"), at(kMonday, 8), at(kMonday, 9))})
+                .toUtf8());
         const QPoint pos = grid->gridToContents(QPoint(1, 48)) + QPoint(5, 2);
 
         QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
@@ -179,10 +173,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("accepted");
 
-        const QByteArray event = Chronex::ICalFormat()
-                                     .toString(Chronex::Incidence::List{foreignEvent(
-                                         QStringLiteral("x-1"), at(kMonday, 8), at(kMonday, 9))})
-                                     .toUtf8();
+        const QByteArray event =
+            Chronex::ICalFormat()
+                .toString(Chronex::Incidence::List{foreignEvent(QStringLiteral("x-1"), at(kMonday, 8), at(kMonday, 9))})
+                .toUtf8();
         QTest::newRow("an event") << "text/calendar" << event << true;
         QTest::newRow("calendar without incidence")
             << "text/calendar" << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n") << false;

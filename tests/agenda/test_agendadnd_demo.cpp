@@ -1,7 +1,7 @@
 #include "agenda.h"
-#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 
 #include "folderstore.h"
 #include "mainwindow.h"
@@ -61,10 +61,7 @@ class TestAgendaDndDemo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        TalClock::setFixed(QDateTime(kWednesday, QTime(12, 0)));
-    }
+    void init() { TalClock::setFixed(QDateTime(kWednesday, QTime(12, 0))); }
 
     void cleanup()
     {
@@ -97,7 +94,8 @@ private Q_SLOTS:
 
             Orvane::AgendaItem *dentist = nullptr;
             for (Orvane::AgendaItem *item : grid->findChildren<Orvane::AgendaItem *>()) {
-                if (item->isVisible() && item->incidence() && item->incidence()->summary() == QLatin1String("Dentist")) {
+                if (item->isVisible() && item->incidence()
+                    && item->incidence()->summary() == QLatin1String("Dentist")) {
                     dentist = item;
                 }
             }
@@ -110,8 +108,8 @@ private Q_SLOTS:
 
             // Press inside the item (away from its resize edges), move one
             // day right and 90 minutes down, release on the grid.
-            const QPoint from = grid->gridToContents(QPoint(2, 41)) +
-                QPoint(int(grid->gridSpacingX() / 2), int(grid->gridSpacingY() / 2));
+            const QPoint from = grid->gridToContents(QPoint(2, 41))
+                + QPoint(int(grid->gridSpacingX() / 2), int(grid->gridSpacingY() / 2));
             const QPoint to = from + QPoint(int(grid->gridSpacingX()), int(6 * grid->gridSpacingY()));
             sendMouse(dentist, QEvent::MouseButtonPress, dentist->mapFromParent(from), Qt::LeftButton, Qt::LeftButton);
             for (int step = 1; step <= 6; ++step) {
@@ -124,7 +122,8 @@ private Q_SLOTS:
             // The view shows it at the new place.
             bool shown = false;
             for (Orvane::AgendaItem *item : grid->findChildren<Orvane::AgendaItem *>()) {
-                if (item->isVisible() && item->incidence() && item->incidence()->summary() == QLatin1String("Dentist")) {
+                if (item->isVisible() && item->incidence()
+                    && item->incidence()->summary() == QLatin1String("Dentist")) {
                     shown = item->cellXLeft() == 3 && item->cellYTop() == 46;
                 }
             }

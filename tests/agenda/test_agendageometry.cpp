@@ -238,9 +238,11 @@ void TestAgendaGeometry::workingHours_data()
     // 08:00 to 17:00 with rows of 10 px (an hour is 40 px); dates 0 and 2
     // are working days, date 1 a holiday; three columns of 100 px.
     QTest::newRow("ltr") << false
-                         << QList<QRect>{QRect(QPoint(0, 320), QPoint(100, 679)), QRect(QPoint(200, 320), QPoint(300, 679))};
+                         << QList<QRect>{QRect(QPoint(0, 320), QPoint(100, 679)),
+                                         QRect(QPoint(200, 320), QPoint(300, 679))};
     QTest::newRow("rtl") << true
-                         << QList<QRect>{QRect(QPoint(200, 320), QPoint(300, 679)), QRect(QPoint(0, 320), QPoint(100, 679))};
+                         << QList<QRect>{QRect(QPoint(200, 320), QPoint(300, 679)),
+                                         QRect(QPoint(0, 320), QPoint(100, 679))};
 }
 
 void TestAgendaGeometry::workingHours()
@@ -315,8 +317,8 @@ void TestAgendaGeometry::selection_data()
                                    << QList<QRect>{QRect(QPoint(0, 900), QPoint(100, 970)),
                                                    QRect(QPoint(100, 0), QPoint(200, 970)),
                                                    QRect(QPoint(200, 0), QPoint(300, 40))};
-    QTest::newRow("ends given backwards") << false << QPoint(1, 7) << QPoint(1, 4)
-                                          << QList<QRect>{QRect(QPoint(100, 40), QPoint(200, 80))};
+    QTest::newRow("ends given backwards")
+        << false << QPoint(1, 7) << QPoint(1, 4) << QList<QRect>{QRect(QPoint(100, 40), QPoint(200, 80))};
     QTest::newRow("rtl one column") << true << QPoint(0, 4) << QPoint(0, 7)
                                     << QList<QRect>{QRect(QPoint(200, 40), QPoint(300, 80))};
     QTest::newRow("rtl two columns") << true << QPoint(0, 90) << QPoint(1, 3)

@@ -1,5 +1,5 @@
-#include "test_agendainteraction_support.h"
 #include "agendaviewinternal_p.h"
+#include "test_agendainteraction_support.h"
 
 #include "briscodnd.h"
 #include "calendarutils.h"
@@ -54,20 +54,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("selectsItem");
         QTest::addColumn<int>("cursor");
 
-        QTest::newRow("background, left") << "grid" << int(Qt::LeftButton) << true << false << false << false
-                                          << int(Qt::ArrowCursor);
-        QTest::newRow("background, middle") << "grid" << int(Qt::MiddleButton) << true << false << false << false
-                                            << int(Qt::ArrowCursor);
-        QTest::newRow("background, right") << "grid" << int(Qt::RightButton) << true << true << false << false
-                                           << int(Qt::ArrowCursor);
+        QTest::newRow("background, left")
+            << "grid" << int(Qt::LeftButton) << true << false << false << false << int(Qt::ArrowCursor);
+        QTest::newRow("background, middle")
+            << "grid" << int(Qt::MiddleButton) << true << false << false << false << int(Qt::ArrowCursor);
+        QTest::newRow("background, right")
+            << "grid" << int(Qt::RightButton) << true << true << false << false << int(Qt::ArrowCursor);
         QTest::newRow("item, left") << "item" << int(Qt::LeftButton) << false << false << false << true
                                     << int(Qt::SizeAllCursor);
         QTest::newRow("item, right") << "item" << int(Qt::RightButton) << false << false << true << true
                                      << int(Qt::ArrowCursor);
-        QTest::newRow("read-only item, left") << "readonly" << int(Qt::LeftButton) << false << false << false << true
-                                              << int(Qt::ArrowCursor);
-        QTest::newRow("read-only item, right") << "readonly" << int(Qt::RightButton) << false << false << true
-                                               << true << int(Qt::ArrowCursor);
+        QTest::newRow("read-only item, left")
+            << "readonly" << int(Qt::LeftButton) << false << false << false << true << int(Qt::ArrowCursor);
+        QTest::newRow("read-only item, right")
+            << "readonly" << int(Qt::RightButton) << false << false << true << true << int(Qt::ArrowCursor);
     }
 
     void pressDispatch()
@@ -242,12 +242,12 @@ private Q_SLOTS:
         // Sunday 22:00 is outside the week: a chain Monday 22:00 to Tuesday 02:00.
         QTest::newRow("5 px below the top of the first part")
             << 0 << 88 << 5 << int(Qt::SizeVerCursor) << Cells{0, 0, 89, 95} << Cells{1, 1, 0, 7};
-        QTest::newRow("the same in the second part") << 1 << 0 << 5 << int(Qt::SizeAllCursor) << Cells{0, 0, 89, 95}
-                                                     << Cells{1, 1, 0, 8};
+        QTest::newRow("the same in the second part")
+            << 1 << 0 << 5 << int(Qt::SizeAllCursor) << Cells{0, 0, 89, 95} << Cells{1, 1, 0, 8};
         QTest::newRow("5 px above the bottom of the last part")
             << 1 << 7 << 15 << int(Qt::SizeVerCursor) << Cells{0, 0, 88, 95} << Cells{1, 1, 0, 8};
-        QTest::newRow("inside the first part") << 0 << 92 << 10 << int(Qt::SizeAllCursor) << Cells{0, 0, 89, 95}
-                                               << Cells{1, 1, 0, 8};
+        QTest::newRow("inside the first part")
+            << 0 << 92 << 10 << int(Qt::SizeAllCursor) << Cells{0, 0, 89, 95} << Cells{1, 1, 0, 8};
     }
 
     void resizeZonesOnTheGrid()
@@ -478,8 +478,8 @@ private Q_SLOTS:
     void startBeforeMidnight()
     {
         Setup s;
-        const auto event = s.add(StoreFixture::event(QStringLiteral("Early"), at(kMonday.addDays(1), 0, 30),
-                                                     at(kMonday.addDays(1), 1, 45)));
+        const auto event = s.add(
+            StoreFixture::event(QStringLiteral("Early"), at(kMonday.addDays(1), 0, 30), at(kMonday.addDays(1), 1, 45)));
         s.scrollToRow(0);
         QCOMPARE(cellsOf(s.item(event->uid())), (Cells{1, 1, 2, 6}));
         Pointer pointer(s.grid());
@@ -582,10 +582,9 @@ private Q_SLOTS:
                                          << at(wednesday, 11) << true << false;
         QTest::newRow("all occurrences") << true << 4 << "allOccurrences" << false << at(kMonday, 11) << QDateTime()
                                          << false << false;
-        QTest::newRow("cancel") << true << 4 << "cancel" << false << at(kMonday, 10) << QDateTime() << false
-                                << false;
-        QTest::newRow("exception cannot be made") << true << 4 << "selectedOccurrence" << true << at(kMonday, 10)
-                                                  << QDateTime() << false << true;
+        QTest::newRow("cancel") << true << 4 << "cancel" << false << at(kMonday, 10) << QDateTime() << false << false;
+        QTest::newRow("exception cannot be made")
+            << true << 4 << "selectedOccurrence" << true << at(kMonday, 10) << QDateTime() << false << true;
     }
 
     void writeBack()
@@ -601,9 +600,9 @@ private Q_SLOTS:
 
         Setup s;
         const QDate wednesday = kMonday.addDays(2);
-        const auto event = s.add(recurring ? dailySeries()
-                                           : StoreFixture::event(QStringLiteral("Once"), at(wednesday, 10),
-                                                                 at(wednesday, 11)));
+        const auto event =
+            s.add(recurring ? dailySeries()
+                            : StoreFixture::event(QStringLiteral("Once"), at(wednesday, 10), at(wednesday, 11)));
         s.scrollToRow(36);
         // A neighbour that shares the column while the item stands there.
         const auto other = s.add(StoreFixture::event(QStringLiteral("Beside"), at(wednesday, 10), at(wednesday, 12)));
@@ -913,7 +912,8 @@ private Q_SLOTS:
     void allDayResizeRight()
     {
         Setup s;
-        const auto event = s.add(StoreFixture::allDayEvent(QStringLiteral("Trip"), kMonday.addDays(1), kMonday.addDays(2)));
+        const auto event =
+            s.add(StoreFixture::allDayEvent(QStringLiteral("Trip"), kMonday.addDays(1), kMonday.addDays(2)));
         Agenda *allDay = AgendaViewInternal::of(s.view.get())->allDayAgenda();
         AgendaItem *item = shownItems(allDay, event->uid()).value(0);
         QVERIFY(item);

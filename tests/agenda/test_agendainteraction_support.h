@@ -5,9 +5,9 @@
 // events as the window system does.
 
 #include "agenda.h"
-#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 #include "viewcalendar.h"
 
 #include "prefs.h"
@@ -50,7 +50,8 @@ inline Cells cellsOf(const AgendaItem *item)
 
 inline char *toString(const Cells &c)
 {
-    return QTest::toString(QStringLiteral("columns %1..%2 rows %3..%4").arg(c.left).arg(c.right).arg(c.top).arg(c.bottom));
+    return QTest::toString(
+        QStringLiteral("columns %1..%2 rows %3..%4").arg(c.left).arg(c.right).arg(c.top).arg(c.bottom));
 }
 
 // The visible items of an incidence, left to right.
@@ -84,10 +85,7 @@ public:
         mButton = button;
         send(mPressed, QEvent::MouseButtonPress, pos, button, button);
     }
-    void moveTo(const QPoint &pos)
-    {
-        send(grabber(), QEvent::MouseMove, pos, Qt::NoButton, mButton);
-    }
+    void moveTo(const QPoint &pos) { send(grabber(), QEvent::MouseMove, pos, Qt::NoButton, mButton); }
     void release(const QPoint &pos)
     {
         send(grabber(), QEvent::MouseButtonRelease, pos, mButton, Qt::NoButton);
@@ -132,10 +130,7 @@ private:
         }
         return mGrid;
     }
-    QWidget *grabber() const
-    {
-        return mPressed ? mPressed.data() : mGrid;
-    }
+    QWidget *grabber() const { return mPressed ? mPressed.data() : mGrid; }
     void send(QWidget *widget, QEvent::Type type, const QPoint &gridPos, Qt::MouseButton button,
               Qt::MouseButtons buttons)
     {
@@ -184,10 +179,7 @@ struct Setup {
         view->show();
         OrvaneTest::spinEventLoop();
     }
-    Agenda *grid() const
-    {
-        return AgendaViewInternal::of(view.get())->agenda();
-    }
+    Agenda *grid() const { return AgendaViewInternal::of(view.get())->agenda(); }
     Chronex::Incidence::Ptr add(const Chronex::Incidence::Ptr &incidence)
     {
         store.addIncidence(collection, incidence);
@@ -210,10 +202,7 @@ struct Setup {
         grid()->verticalScrollBar()->setValue(int(row * grid()->gridSpacingY()));
         OrvaneTest::spinEventLoop();
     }
-    AgendaItem *item(const QString &uid, int index = 0) const
-    {
-        return shownItems(grid(), uid).value(index);
-    }
+    AgendaItem *item(const QString &uid, int index = 0) const { return shownItems(grid(), uid).value(index); }
     // The stored version, as a new store reads it from disk.
     Chronex::Incidence::Ptr reopened(const QString &uid)
     {

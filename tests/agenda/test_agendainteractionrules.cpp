@@ -53,68 +53,67 @@ private Q_SLOTS:
 
         // Timed: 7 columns of 100 px; rows of 20 px unless given.
         const AgendaCells rows4to7{2, 2, 4, 7};
-        QTest::newRow("5 px below the top") << false << false << 20.0 << QPoint(250, 85) << rows4to7 << true << true
-                                            << Agenda::ResizeTop;
-        QTest::newRow("top of a later chain part") << false << false << 20.0 << QPoint(250, 85) << rows4to7 << false
-                                                   << true << Agenda::Move;
-        QTest::newRow("12 px below the top") << false << false << 20.0 << QPoint(250, 92) << rows4to7 << true << true
-                                             << Agenda::Move;
+        QTest::newRow("5 px below the top")
+            << false << false << 20.0 << QPoint(250, 85) << rows4to7 << true << true << Agenda::ResizeTop;
+        QTest::newRow("top of a later chain part")
+            << false << false << 20.0 << QPoint(250, 85) << rows4to7 << false << true << Agenda::Move;
+        QTest::newRow("12 px below the top")
+            << false << false << 20.0 << QPoint(250, 92) << rows4to7 << true << true << Agenda::Move;
         QTest::newRow("inside") << false << false << 20.0 << QPoint(250, 110) << rows4to7 << true << true
                                 << Agenda::Move;
-        QTest::newRow("5 px above the bottom") << false << false << 20.0 << QPoint(250, 155) << rows4to7 << true
-                                               << true << Agenda::ResizeBottom;
+        QTest::newRow("5 px above the bottom")
+            << false << false << 20.0 << QPoint(250, 155) << rows4to7 << true << true << Agenda::ResizeBottom;
         QTest::newRow("bottom of a chain part before the last")
             << false << false << 20.0 << QPoint(250, 155) << rows4to7 << true << false << Agenda::Move;
-        QTest::newRow("low rows: the whole top row") << false << false << 10.0 << QPoint(250, 48) << rows4to7 << true
-                                                     << true << Agenda::ResizeTop;
-        QTest::newRow("low rows: the whole bottom row") << false << false << 10.0 << QPoint(250, 71) << rows4to7
-                                                        << true << true << Agenda::ResizeBottom;
-        QTest::newRow("a to-do-like one-row item in a later part") << false << false << 10.0 << QPoint(250, 49)
-                                                                   << AgendaCells{2, 2, 4, 4} << false << false
-                                                                   << Agenda::Move;
+        QTest::newRow("low rows: the whole top row")
+            << false << false << 10.0 << QPoint(250, 48) << rows4to7 << true << true << Agenda::ResizeTop;
+        QTest::newRow("low rows: the whole bottom row")
+            << false << false << 10.0 << QPoint(250, 71) << rows4to7 << true << true << Agenda::ResizeBottom;
+        QTest::newRow("a to-do-like one-row item in a later part")
+            << false << false << 10.0 << QPoint(250, 49) << AgendaCells{2, 2, 4, 4} << false << false << Agenda::Move;
         // Short items keep a middle third that moves them, whatever the row
         // height ("Hour Size" 4 to 30): a quarter hour (one row) and half an
         // hour (two rows) at the default 10 px rows, and at 4 px rows.
         const AgendaCells quarter{2, 2, 28, 28}; // 07:00-07:15
-        const AgendaCells half{2, 2, 28, 29};    // 07:00-07:30
-        QTest::newRow("quarter hour, 10 px: top third") << false << false << 10.0 << QPoint(250, 281) << quarter
-                                                        << true << true << Agenda::ResizeTop;
-        QTest::newRow("quarter hour, 10 px: middle") << false << false << 10.0 << QPoint(250, 285) << quarter << true
-                                                     << true << Agenda::Move;
-        QTest::newRow("quarter hour, 10 px: bottom third") << false << false << 10.0 << QPoint(250, 289) << quarter
-                                                           << true << true << Agenda::ResizeBottom;
-        QTest::newRow("half hour, 10 px: top third") << false << false << 10.0 << QPoint(250, 285) << half << true
-                                                     << true << Agenda::ResizeTop;
-        QTest::newRow("half hour, 10 px: middle") << false << false << 10.0 << QPoint(250, 290) << half << true
-                                                  << true << Agenda::Move;
-        QTest::newRow("half hour, 10 px: just inside the middle") << false << false << 10.0 << QPoint(250, 293)
-                                                                  << half << true << true << Agenda::Move;
-        QTest::newRow("half hour, 10 px: bottom third") << false << false << 10.0 << QPoint(250, 294) << half
-                                                        << true << true << Agenda::ResizeBottom;
-        QTest::newRow("quarter hour, 4 px: middle") << false << false << 4.0 << QPoint(250, 114) << quarter << true
-                                                    << true << Agenda::Move;
-        QTest::newRow("quarter hour, 30 px: 11 px below the top") << false << false << 30.0 << QPoint(250, 851)
-                                                                  << quarter << true << true << Agenda::Move;
-        QTest::newRow("quarter hour, 30 px: 9 px below the top") << false << false << 30.0 << QPoint(250, 849)
-                                                                 << quarter << true << true << Agenda::ResizeTop;
+        const AgendaCells half{2, 2, 28, 29}; // 07:00-07:30
+        QTest::newRow("quarter hour, 10 px: top third")
+            << false << false << 10.0 << QPoint(250, 281) << quarter << true << true << Agenda::ResizeTop;
+        QTest::newRow("quarter hour, 10 px: middle")
+            << false << false << 10.0 << QPoint(250, 285) << quarter << true << true << Agenda::Move;
+        QTest::newRow("quarter hour, 10 px: bottom third")
+            << false << false << 10.0 << QPoint(250, 289) << quarter << true << true << Agenda::ResizeBottom;
+        QTest::newRow("half hour, 10 px: top third")
+            << false << false << 10.0 << QPoint(250, 285) << half << true << true << Agenda::ResizeTop;
+        QTest::newRow("half hour, 10 px: middle")
+            << false << false << 10.0 << QPoint(250, 290) << half << true << true << Agenda::Move;
+        QTest::newRow("half hour, 10 px: just inside the middle")
+            << false << false << 10.0 << QPoint(250, 293) << half << true << true << Agenda::Move;
+        QTest::newRow("half hour, 10 px: bottom third")
+            << false << false << 10.0 << QPoint(250, 294) << half << true << true << Agenda::ResizeBottom;
+        QTest::newRow("quarter hour, 4 px: middle")
+            << false << false << 4.0 << QPoint(250, 114) << quarter << true << true << Agenda::Move;
+        QTest::newRow("quarter hour, 30 px: 11 px below the top")
+            << false << false << 30.0 << QPoint(250, 851) << quarter << true << true << Agenda::Move;
+        QTest::newRow("quarter hour, 30 px: 9 px below the top")
+            << false << false << 30.0 << QPoint(250, 849) << quarter << true << true << Agenda::ResizeTop;
 
         // All-day: columns 1 to 3.
         const AgendaCells days1to3{1, 3, 0, 0};
-        QTest::newRow("left edge of the first day") << true << false << 30.0 << QPoint(105, 5) << days1to3 << true
-                                                    << true << Agenda::ResizeLeft;
-        QTest::newRow("right edge of the last day") << true << false << 30.0 << QPoint(395, 5) << days1to3 << true
-                                                    << true << Agenda::ResizeRight;
-        QTest::newRow("left edge of a middle day") << true << false << 30.0 << QPoint(205, 5) << days1to3 << true
-                                                   << true << Agenda::Move;
-        QTest::newRow("middle of the first day") << true << false << 30.0 << QPoint(150, 5) << days1to3 << true
-                                                 << true << Agenda::Move;
+        QTest::newRow("left edge of the first day")
+            << true << false << 30.0 << QPoint(105, 5) << days1to3 << true << true << Agenda::ResizeLeft;
+        QTest::newRow("right edge of the last day")
+            << true << false << 30.0 << QPoint(395, 5) << days1to3 << true << true << Agenda::ResizeRight;
+        QTest::newRow("left edge of a middle day")
+            << true << false << 30.0 << QPoint(205, 5) << days1to3 << true << true << Agenda::Move;
+        QTest::newRow("middle of the first day")
+            << true << false << 30.0 << QPoint(150, 5) << days1to3 << true << true << Agenda::Move;
         // Right-to-left: column 1 stands at 500-600, column 3 at 300-400.
-        QTest::newRow("rtl: left edge is the last day's end") << true << true << 30.0 << QPoint(305, 5) << days1to3
-                                                              << true << true << Agenda::ResizeRight;
-        QTest::newRow("rtl: right edge is the first day's start") << true << true << 30.0 << QPoint(595, 5)
-                                                                  << days1to3 << true << true << Agenda::ResizeLeft;
-        QTest::newRow("rtl: left edge of the first day") << true << true << 30.0 << QPoint(505, 5) << days1to3
-                                                         << true << true << Agenda::Move;
+        QTest::newRow("rtl: left edge is the last day's end")
+            << true << true << 30.0 << QPoint(305, 5) << days1to3 << true << true << Agenda::ResizeRight;
+        QTest::newRow("rtl: right edge is the first day's start")
+            << true << true << 30.0 << QPoint(595, 5) << days1to3 << true << true << Agenda::ResizeLeft;
+        QTest::newRow("rtl: left edge of the first day")
+            << true << true << 30.0 << QPoint(505, 5) << days1to3 << true << true << Agenda::Move;
     }
 
     void resizeZones()
@@ -233,19 +232,19 @@ private Q_SLOTS:
         const QDate first(2024, 5, 6);
         const QDate anchor(2024, 5, 8);
         using Span = Rules::DateSpan;
-        QTest::newRow("in, a week around the anchor") << 7 << anchor << true
-                                                      << std::optional<Span>(Span{anchor.addDays(-2), 5});
-        QTest::newRow("out, a week around the anchor") << 7 << anchor << false
-                                                       << std::optional<Span>(Span{anchor.addDays(-4), 9});
-        QTest::newRow("in, three dates: the anchor alone") << 3 << anchor << true
-                                                           << std::optional<Span>(Span{anchor, 1});
+        QTest::newRow("in, a week around the anchor")
+            << 7 << anchor << true << std::optional<Span>(Span{anchor.addDays(-2), 5});
+        QTest::newRow("out, a week around the anchor")
+            << 7 << anchor << false << std::optional<Span>(Span{anchor.addDays(-4), 9});
+        QTest::newRow("in, three dates: the anchor alone")
+            << 3 << anchor << true << std::optional<Span>(Span{anchor, 1});
         QTest::newRow("in, one date, no anchor") << 1 << QDate() << true << std::optional<Span>();
-        QTest::newRow("in, three dates, no anchor") << 3 << QDate() << true
-                                                    << std::optional<Span>(Span{first.addDays(1), 1});
-        QTest::newRow("in, a week, no anchor") << 7 << QDate() << true
-                                               << std::optional<Span>(Span{first.addDays(1), 5});
-        QTest::newRow("out, a week, no anchor") << 7 << QDate() << false
-                                                << std::optional<Span>(Span{first.addDays(-1), 9});
+        QTest::newRow("in, three dates, no anchor")
+            << 3 << QDate() << true << std::optional<Span>(Span{first.addDays(1), 1});
+        QTest::newRow("in, a week, no anchor")
+            << 7 << QDate() << true << std::optional<Span>(Span{first.addDays(1), 5});
+        QTest::newRow("out, a week, no anchor")
+            << 7 << QDate() << false << std::optional<Span>(Span{first.addDays(-1), 9});
         QTest::newRow("out, 28 dates") << 28 << QDate() << false << std::optional<Span>(Span{first.addDays(-1), 30});
         QTest::newRow("out, 29 dates: a month view's job") << 29 << anchor << false << std::optional<Span>();
     }
@@ -259,8 +258,8 @@ private Q_SLOTS:
 
         const QDate first(2024, 5, 6);
         const QDate last = first.addDays(shown - 1);
-        const auto got = zoomIn ? Rules::zoomInHorizontally(first, last, anchor)
-                                : Rules::zoomOutHorizontally(first, last, anchor);
+        const auto got =
+            zoomIn ? Rules::zoomInHorizontally(first, last, anchor) : Rules::zoomOutHorizontally(first, last, anchor);
         QCOMPARE(got.has_value(), span.has_value());
         if (span) {
             QCOMPARE(got->start, span->start);

@@ -39,9 +39,7 @@ Chronex::Event::Ptr makeEvent(const QString &summary = QStringLiteral("Meeting")
 // for an item without a chain record.
 QString describeLinks(const QList<AgendaItem *> &items)
 {
-    const auto name = [](const AgendaItem::QPtr &p) {
-        return p ? p->objectName() : QStringLiteral("-");
-    };
+    const auto name = [](const AgendaItem::QPtr &p) { return p ? p->objectName() : QStringLiteral("-"); };
     QStringList parts;
     for (AgendaItem *item : items) {
         if (!item->isMultiItem()) {
@@ -205,7 +203,8 @@ private Q_SLOTS:
         event->setSummary(QStringLiteral("<b>Team</b> &amp; guests"), true);
         QCOMPARE(makeItem(QStringLiteral("A"), event)->label(), QStringLiteral("Team & guests"));
         // Plain text that looks like markup is left alone.
-        QCOMPARE(makeItem(QStringLiteral("B"), makeEvent(QStringLiteral("a <b> c")))->label(), QStringLiteral("a <b> c"));
+        QCOMPARE(makeItem(QStringLiteral("B"), makeEvent(QStringLiteral("a <b> c")))->label(),
+                 QStringLiteral("a <b> c"));
     }
 
     void overlaps_data()
@@ -213,10 +212,14 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("a"); // columns as x, rows as y
         QTest::addColumn<QRect>("b");
         QTest::addColumn<bool>("overlap");
-        QTest::newRow("sharing row 7") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(0, 7), QPoint(0, 9)) << true;
-        QTest::newRow("one row apart") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(0, 8), QPoint(0, 9)) << false;
-        QTest::newRow("other column") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(1, 4), QPoint(1, 7)) << false;
-        QTest::newRow("spanning columns") << QRect(QPoint(0, 0), QPoint(3, 0)) << QRect(QPoint(2, 0), QPoint(2, 0)) << true;
+        QTest::newRow("sharing row 7") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(0, 7), QPoint(0, 9))
+                                       << true;
+        QTest::newRow("one row apart") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(0, 8), QPoint(0, 9))
+                                       << false;
+        QTest::newRow("other column") << QRect(QPoint(0, 4), QPoint(0, 7)) << QRect(QPoint(1, 4), QPoint(1, 7))
+                                      << false;
+        QTest::newRow("spanning columns")
+            << QRect(QPoint(0, 0), QPoint(3, 0)) << QRect(QPoint(2, 0), QPoint(2, 0)) << true;
         QTest::newRow("inside") << QRect(QPoint(1, 1), QPoint(1, 9)) << QRect(QPoint(1, 3), QPoint(1, 4)) << true;
     }
 
@@ -273,7 +276,8 @@ private Q_SLOTS:
         } else {
             item->moveRelative(delta, delta);
         }
-        QCOMPARE(QRect(QPoint(item->cellXLeft(), item->cellYTop()), QPoint(item->cellXRight(), item->cellYBottom())), cells);
+        QCOMPARE(QRect(QPoint(item->cellXLeft(), item->cellYTop()), QPoint(item->cellXRight(), item->cellYBottom())),
+                 cells);
         QCOMPARE(item->cellWidth(), cells.right() - cells.left() + 1);
         QCOMPARE(item->cellHeight(), cells.bottom() - cells.top() + 1);
     }
@@ -310,25 +314,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("links"); // of A, B, C (as many as there are) and P
         QTest::addColumn<bool>("result");
 
-        QTest::newRow("two parts as built") << 2 << "" << "A(-,-,B,B) B(A,A,-,-)" << true;
-        QTest::newRow("three parts as built") << 3 << "" << "A(-,-,B,C) B(A,A,C,C) C(A,B,-,-) " << true;
+        QTest::newRow("two parts as built") << 2 << ""
+                                            << "A(-,-,B,B) B(A,A,-,-)" << true;
+        QTest::newRow("three parts as built") << 3 << ""
+                                              << "A(-,-,B,C) B(A,A,C,C) C(A,B,-,-) " << true;
 
-        QTest::newRow("prepend to two") << 2 << "A prepend" << "A(P,P,B,B) B(P,A,-,-) P(-,-,A,B)" << true;
-        QTest::newRow("prepend to one") << 1 << "A prepend" << "A(P,P,-,-) P(-,-,A,A)" << true;
-        QTest::newRow("append to three") << 3 << "B append" << "A(-,-,B,P) B(A,A,C,P) C(A,B,P,P) P(A,C,-,-)" << true;
-        QTest::newRow("append to one") << 1 << "A append" << "A(-,-,P,P) P(A,A,-,-)" << true;
+        QTest::newRow("prepend to two") << 2 << "A prepend"
+                                        << "A(P,P,B,B) B(P,A,-,-) P(-,-,A,B)" << true;
+        QTest::newRow("prepend to one") << 1 << "A prepend"
+                                        << "A(P,P,-,-) P(-,-,A,A)" << true;
+        QTest::newRow("append to three") << 3 << "B append"
+                                         << "A(-,-,B,P) B(A,A,C,P) C(A,B,P,P) P(A,C,-,-)" << true;
+        QTest::newRow("append to one") << 1 << "A append"
+                                       << "A(-,-,P,P) P(A,A,-,-)" << true;
 
-        QTest::newRow("remove the first of three") << 3 << "B remove A" << "A(-,-,B,C) B(-,-,C,C) C(B,B,-,-)" << true;
-        QTest::newRow("remove the last of three") << 3 << "A remove C" << "A(-,-,B,B) B(A,A,-,-) C(A,B,-,-)" << true;
-        QTest::newRow("remove the middle of three") << 3 << "A remove B" << "A(-,-,C,C) B(A,A,C,C) C(A,A,-,-)" << true;
-        QTest::newRow("remove from two ends the chain") << 2 << "A remove B" << "A() B(A,A,-,-)" << true;
-        QTest::newRow("remove from a single item") << 1 << "A remove A" << "A()" << true;
+        QTest::newRow("remove the first of three") << 3 << "B remove A"
+                                                   << "A(-,-,B,C) B(-,-,C,C) C(B,B,-,-)" << true;
+        QTest::newRow("remove the last of three") << 3 << "A remove C"
+                                                  << "A(-,-,B,B) B(A,A,-,-) C(A,B,-,-)" << true;
+        QTest::newRow("remove the middle of three") << 3 << "A remove B"
+                                                    << "A(-,-,C,C) B(A,A,C,C) C(A,A,-,-)" << true;
+        QTest::newRow("remove from two ends the chain") << 2 << "A remove B"
+                                                        << "A() B(A,A,-,-)" << true;
+        QTest::newRow("remove from a single item") << 1 << "A remove A"
+                                                   << "A()" << true;
 
-        QTest::newRow("dissociate the middle") << 3 << "B dissociate" << "A(-,-,C,C) B() C(A,A,-,-)" << true;
-        QTest::newRow("dissociate the first") << 3 << "A dissociate" << "A() B(-,-,C,C) C(B,B,-,-)" << true;
-        QTest::newRow("dissociate the last") << 3 << "C dissociate" << "A(-,-,B,B) B(A,A,-,-) C()" << true;
-        QTest::newRow("dissociate one of two") << 2 << "A dissociate" << "A() B(-,-,-,-)" << true;
-        QTest::newRow("dissociate a single item") << 1 << "A dissociate" << "A()" << false;
+        QTest::newRow("dissociate the middle") << 3 << "B dissociate"
+                                               << "A(-,-,C,C) B() C(A,A,-,-)" << true;
+        QTest::newRow("dissociate the first") << 3 << "A dissociate"
+                                              << "A() B(-,-,C,C) C(B,B,-,-)" << true;
+        QTest::newRow("dissociate the last") << 3 << "C dissociate"
+                                             << "A(-,-,B,B) B(A,A,-,-) C()" << true;
+        QTest::newRow("dissociate one of two") << 2 << "A dissociate"
+                                               << "A() B(-,-,-,-)" << true;
+        QTest::newRow("dissociate a single item") << 1 << "A dissociate"
+                                                  << "A()" << false;
     }
 
     void chainLinks()
@@ -340,9 +360,7 @@ private Q_SLOTS:
 
         QList<AgendaItem *> items = makeChain(parts);
         const auto byName = [&items](const QString &name) {
-            return *std::find_if(items.begin(), items.end(), [&](AgendaItem *i) {
-                return i->objectName() == name;
-            });
+            return *std::find_if(items.begin(), items.end(), [&](AgendaItem *i) { return i->objectName() == name; });
         };
         const QStringList words = operation.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         bool answer = true;
@@ -351,8 +369,8 @@ private Q_SLOTS:
             const QString op = words.at(1);
             if (op == QLatin1String("prepend") || op == QLatin1String("append")) {
                 AgendaItem *p = makeItem(QStringLiteral("P"));
-                const AgendaItem::QPtr returned = op == QLatin1String("prepend") ? target->prependMoveItem(p)
-                                                                                 : target->appendMoveItem(p);
+                const AgendaItem::QPtr returned =
+                    op == QLatin1String("prepend") ? target->prependMoveItem(p) : target->appendMoveItem(p);
                 QCOMPARE(returned.data(), p);
                 items.append(p);
             } else if (op == QLatin1String("remove")) {
@@ -477,8 +495,8 @@ private Q_SLOTS:
                                     << "Anna" << false;
         QTest::newRow("lower case mark") << QByteArray("BIRTHDAY") << "yes" << QDate(1990, 5, 1) << QDate(2024, 5, 1)
                                          << "Anna" << false;
-        QTest::newRow("mark with a blank") << QByteArray("BIRTHDAY") << "YES " << QDate(1990, 5, 1)
-                                           << QDate(2024, 5, 1) << "Anna" << false;
+        QTest::newRow("mark with a blank")
+            << QByteArray("BIRTHDAY") << "YES " << QDate(1990, 5, 1) << QDate(2024, 5, 1) << "Anna" << false;
         QTest::newRow("anniversary") << QByteArray("ANNIVERSARY") << "YES" << QDate(2014, 6, 1) << QDate(2024, 6, 1)
                                      << "Anna (10 years)" << true;
         // Without a start there is no year to count from.
@@ -511,11 +529,11 @@ private Q_SLOTS:
 
     void invitationFlags_data()
     {
-        QTest::addColumn<int>("others");      // attendees besides the user
+        QTest::addColumn<int>("others"); // attendees besides the user
         QTest::addColumn<QString>("organizer");
-        QTest::addColumn<int>("myStatus");    // -1: the user is not invited
+        QTest::addColumn<int>("myStatus"); // -1: the user is not invited
         QTest::addColumn<bool>("rsvp");
-        QTest::addColumn<QString>("flags");   // reply, attending, tentative, organizer
+        QTest::addColumn<QString>("flags"); // reply, attending, tentative, organizer
 
         using A = Chronex::Attendee;
         QTest::newRow("one attendee") << 0 << "boss@example.org" << int(A::NeedsAction) << true << "----";
@@ -548,8 +566,8 @@ private Q_SLOTS:
             ? QStringLiteral("Me@Work.example.org")
             : QStringLiteral("me@example.org");
         if (myStatus >= 0) {
-            event->addAttendee(Chronex::Attendee(QStringLiteral("Me"), myAddress, rsvp,
-                                                 Chronex::Attendee::PartStat(myStatus)));
+            event->addAttendee(
+                Chronex::Attendee(QStringLiteral("Me"), myAddress, rsvp, Chronex::Attendee::PartStat(myStatus)));
         }
         for (int i = 0; i < others; ++i) {
             event->addAttendee(Chronex::Attendee(QString(), QStringLiteral("guest%1@example.org").arg(i)));
@@ -611,9 +629,10 @@ private Q_SLOTS:
                                    << QStringList{"file:///home/me/notes.txt"} << QStringList();
         QTest::newRow("two contacts") << "text/vcard" << vcards << true << QStringList()
                                       << QStringList{"Jane Doe <jane@example.org>", "John Smith <john@example.org>"};
-        QTest::newRow("plain text") << "text/plain" << QByteArray("just words") << true << QStringList() << QStringList();
-        QTest::newRow("upper-case FILE: is text") << "text/plain" << QByteArray("FILE:/tmp/x") << true << QStringList()
-                                                  << QStringList();
+        QTest::newRow("plain text") << "text/plain" << QByteArray("just words") << true << QStringList()
+                                    << QStringList();
+        QTest::newRow("upper-case FILE: is text")
+            << "text/plain" << QByteArray("FILE:/tmp/x") << true << QStringList() << QStringList();
         QTest::newRow("other data") << "application/octet-stream" << QByteArray("\x01\x02") << false << QStringList()
                                     << QStringList();
     }
@@ -654,7 +673,8 @@ private Q_SLOTS:
         }
         QCOMPARE(boxes.texts.size(), attendees.size());
         if (!attendees.isEmpty()) {
-            QCOMPARE(boxes.texts.first(), QStringLiteral("Attendee \"Jane Doe <jane@example.org>\" added to the calendar item \"Meeting\""));
+            QCOMPARE(boxes.texts.first(),
+                     QStringLiteral("Attendee \"Jane Doe <jane@example.org>\" added to the calendar item \"Meeting\""));
         }
     }
 
@@ -666,7 +686,8 @@ private Q_SLOTS:
         QVERIFY(stored.isValid());
         BoxRecorder boxes;
         AgendaItem *item = makeItem(QStringLiteral("A"), stored.payload());
-        QVERIFY(dropOn(item, QStringLiteral("text/vcard"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:John Smith\r\nEND:VCARD\r\n"));
+        QVERIFY(
+            dropOn(item, QStringLiteral("text/vcard"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:John Smith\r\nEND:VCARD\r\n"));
         QVERIFY(store.settle());
 
         const Chronex::Incidence::Ptr now = store.calendar(work)->incidence(stored.payload()->uid());

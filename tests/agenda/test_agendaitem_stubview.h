@@ -10,7 +10,7 @@ public:
     Aurex::Item::List selectedIncidences() const override { return {}; }
     Chronex::DateList selectedIncidenceDates() const override { return {}; }
     int currentDateCount() const override { return 0; }
-    void showDates(const QDate &, const QDate &, const QDate &) override {}
-    void showIncidences(const Aurex::Item::List &, const QDate &) override {}
-    void updateView() override {}
+    void showDates(const QDate &, const QDate &, const QDate &) override { }
+    void showIncidences(const Aurex::Item::List &, const QDate &) override { }
+    void updateView() override { }
 };

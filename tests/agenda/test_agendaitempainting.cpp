@@ -80,14 +80,14 @@ private Q_SLOTS:
         QTest::newRow("selected fill is lighter") << 0 << red << blue << true << event << red.lighter(110) << blue;
 
         QTest::newRow("to-do due today") << 0 << red << blue << false << todoState(today, today, false, false)
-                                        << dueTodayColor << blue;
-        QTest::newRow("to-do due today, completed") << 0 << red << blue << false << todoState(today, today, false, true)
-                                                   << red << blue;
+                                         << dueTodayColor << blue;
+        QTest::newRow("to-do due today, completed")
+            << 0 << red << blue << false << todoState(today, today, false, true) << red << blue;
         QTest::newRow("overdue to-do on a past date")
             << 0 << red << blue << false << todoState(today.addDays(-2), today.addDays(-1), true, false) << overdueColor
             << blue;
-        QTest::newRow("overdue to-do on today") << 0 << red << blue << false
-                                               << todoState(today.addDays(-2), today, true, false) << overdueColor << blue;
+        QTest::newRow("overdue to-do on today")
+            << 0 << red << blue << false << todoState(today.addDays(-2), today, true, false) << overdueColor << blue;
         QTest::newRow("overdue to-do on a future date")
             << 1 << red << blue << false << todoState(today.addDays(-2), today.addDays(1), true, false) << blue << red;
         QTest::newRow("to-dos with tag colours follow the mode")
@@ -281,7 +281,8 @@ private Q_SLOTS:
         event.setDtEnd(QDateTime(QDate(2024, 3, 4), QTime(10, 0), newYork));
         event.recurrence()->setWeekly(1);
         const QDateTime later(QDate(2024, 3, 18), QTime(9, 0), newYork);
-        QCOMPARE(timeTexts(event, ChainRole::Single).timeText, shortTime(15, 0) + QStringLiteral(" - ") + shortTime(16, 0));
+        QCOMPARE(timeTexts(event, ChainRole::Single).timeText,
+                 shortTime(15, 0) + QStringLiteral(" - ") + shortTime(16, 0));
         QCOMPARE(timeTexts(event, ChainRole::Single, later).timeText,
                  shortTime(14, 0) + QStringLiteral(" - ") + shortTime(15, 0));
         QCOMPARE(timeTexts(event, ChainRole::Later, later).shortText, shortTime(15, 0));
@@ -367,19 +368,19 @@ private Q_SLOTS:
             << true << false << "ANNIVERSARY" << false << "cal" << true << QList<I>{I::Anniversary} << true;
         QTest::newRow("everything on an ordinary to-do")
             << true << true << "" << false << "cal" << true
-            << QList<I>{I::Calendar, I::Todo, I::Recurring, I::Reminder, I::ReadOnly, I::Reply, I::Attending,
-                        I::Tentative, I::Organizer}
+            << QList<I>{I::Calendar, I::Todo,      I::Recurring, I::Reminder, I::ReadOnly,
+                        I::Reply,    I::Attending, I::Tentative, I::Organizer}
             << false;
         QTest::newRow("birthday suppresses the status of its copy")
             << true << true << "BIRTHDAY" << false << "" << true
             << QList<I>{I::Reply, I::Attending, I::Tentative, I::Organizer} << true;
-        QTest::newRow("special from an earlier paint") << true << true << "" << true << "" << false
-                                                       << QList<I>{I::Reply, I::Attending, I::Tentative, I::Organizer}
-                                                       << true;
-        QTest::newRow("office-calendar is not drawn") << true << true << "" << false << "office-calendar" << false
-                                                      << QList<I>{I::Recurring, I::Reminder, I::ReadOnly, I::Reply,
-                                                                  I::Attending, I::Tentative, I::Organizer}
-                                                      << false;
+        QTest::newRow("special from an earlier paint")
+            << true << true << "" << true << "" << false << QList<I>{I::Reply, I::Attending, I::Tentative, I::Organizer}
+            << true;
+        QTest::newRow("office-calendar is not drawn")
+            << true << true << "" << false << "office-calendar" << false
+            << QList<I>{I::Recurring, I::Reminder, I::ReadOnly, I::Reply, I::Attending, I::Tentative, I::Organizer}
+            << false;
         QTest::newRow("view-calendar is not drawn")
             << true << true << "ANNIVERSARY" << false << "view-calendar" << false
             << QList<I>{I::Anniversary, I::Reply, I::Attending, I::Tentative, I::Organizer} << true;
@@ -408,9 +409,10 @@ private Q_SLOTS:
         state.todoIcon = QStringLiteral("view-calendar-tasks");
         state.recurring = state.alarm = state.readOnly = true;
         state.reply = state.attending = state.tentative = state.organizer = true;
-        const ItemIconSet set = fullSet ? ItemIconSet{CalendarIcon, TodoIcon, JournalIcon, RecurringIcon, ReminderIcon,
-                                                      ReadOnlyIcon, ReplyIcon, AttendingIcon, TentativeIcon, OrganizerIcon}
-                                        : ItemIconSet();
+        const ItemIconSet set = fullSet
+            ? ItemIconSet{CalendarIcon, TodoIcon,  JournalIcon,   RecurringIcon, ReminderIcon,
+                          ReadOnlyIcon, ReplyIcon, AttendingIcon, TentativeIcon, OrganizerIcon}
+            : ItemIconSet();
 
         QCOMPARE(kinds(AgendaItemPainting::icons(enabled, set, state)), icons);
         QCOMPARE(state.specialEvent, special || paintedBefore);

@@ -1,7 +1,7 @@
 #include "agenda.h"
-#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 #include "agendaviewrules.h"
 #include "viewcalendar.h"
 
@@ -130,10 +130,7 @@ class TestAgendaView : public QObject
             OrvaneTest::spinEventLoop();
             return Aurex::CalendarUtils::incidence(item);
         }
-        Chronex::Incidence::Ptr stored(const QString &uid) const
-        {
-            return calendar->incidence(uid);
-        }
+        Chronex::Incidence::Ptr stored(const QString &uid) const { return calendar->incidence(uid); }
         void settle()
         {
             store.settle();
@@ -186,8 +183,10 @@ private Q_SLOTS:
         HostSetup host;
         const auto timed = host.add(StoreFixture::event(QStringLiteral("t"), at(kMonday, 9), at(kMonday, 10)));
         const auto allDay = host.add(StoreFixture::allDayEvent(QStringLiteral("d"), kMonday, kMonday));
-        const QPointer<AgendaItem> timedItem = liveItems(AgendaViewInternal::of(host.view.get())->agenda(), timed->uid()).value(0);
-        const QPointer<AgendaItem> allDayItem = liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), allDay->uid()).value(0);
+        const QPointer<AgendaItem> timedItem =
+            liveItems(AgendaViewInternal::of(host.view.get())->agenda(), timed->uid()).value(0);
+        const QPointer<AgendaItem> allDayItem =
+            liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), allDay->uid()).value(0);
         QVERIFY(timedItem && allDayItem);
 
         host.view->setChanges(EventView::IncidencesAddedFlag | EventView::IncidencesEditedFlag);
@@ -222,11 +221,15 @@ private Q_SLOTS:
         host.view->show();
         OrvaneTest::spinEventLoop();
         QStringList uids;
-        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("School holidays"), kMonday, kMonday.addDays(4)))->uid();
-        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Trip"), kMonday.addDays(4), kMonday.addDays(6)))->uid();
-        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Week-long course"), kMonday, kMonday.addDays(6)))->uid();
+        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("School holidays"), kMonday, kMonday.addDays(4)))
+                    ->uid();
+        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Trip"), kMonday.addDays(4), kMonday.addDays(6)))
+                    ->uid();
+        uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Week-long course"), kMonday, kMonday.addDays(6)))
+                    ->uid();
         for (int i = 0; i < crowd; ++i) {
-            uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Fair %1").arg(i), kMonday.addDays(2), kMonday.addDays(2)))
+            uids << host.add(StoreFixture::allDayEvent(QStringLiteral("Fair %1").arg(i), kMonday.addDays(2),
+                                                       kMonday.addDays(2)))
                         ->uid();
         }
         OrvaneTest::spinEventLoop();
@@ -272,7 +275,8 @@ private Q_SLOTS:
 
         HostSetup host;
         if (warns) {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("got bizarre parameters: .* - aborting here")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("got bizarre parameters: .* - aborting here")));
         }
         host.view->showDates(start, end);
         QCOMPARE(host.view->currentDateCount(), count);
@@ -320,27 +324,27 @@ private Q_SLOTS:
 
         const QDate tuesday = kMonday.addDays(1);
         QTest::newRow("event 10:00-10:00")
-            << Chronex::Incidence::Ptr(StoreFixture::event(QStringLiteral("e"), at(tuesday, 10), at(tuesday, 10)))
-            << 1 << 40 << 41;
-        QTest::newRow("event 22:00-00:00")
-            << Chronex::Incidence::Ptr(
-                   StoreFixture::event(QStringLiteral("e"), at(tuesday, 22), at(tuesday.addDays(1), 0)))
-            << 1 << 88 << 95;
+            << Chronex::Incidence::Ptr(StoreFixture::event(QStringLiteral("e"), at(tuesday, 10), at(tuesday, 10))) << 1
+            << 40 << 41;
+        QTest::newRow("event 22:00-00:00") << Chronex::Incidence::Ptr(
+            StoreFixture::event(QStringLiteral("e"), at(tuesday, 22), at(tuesday.addDays(1), 0)))
+                                           << 1 << 88 << 95;
         // An end before the start: no length at the start, as on one day.
-        QTest::newRow("event ending days before it starts")
-            << Chronex::Incidence::Ptr(StoreFixture::event(QStringLiteral("e"), at(tuesday.addDays(2), 10), at(tuesday, 9)))
-            << 3 << 40 << 41;
-        QTest::newRow("event ending a year before it starts")
-            << Chronex::Incidence::Ptr(
-                   StoreFixture::event(QStringLiteral("e"), at(tuesday.addDays(2), 10), at(tuesday.addYears(-1), 9)))
-            << 3 << 40 << 41;
-        QTest::newRow("to-do due 15:00") << Chronex::Incidence::Ptr(StoreFixture::todo(QStringLiteral("t"), at(kNow.date().addDays(1), 15)))
+        QTest::newRow("event ending days before it starts") << Chronex::Incidence::Ptr(
+            StoreFixture::event(QStringLiteral("e"), at(tuesday.addDays(2), 10), at(tuesday, 9)))
+                                                            << 3 << 40 << 41;
+        QTest::newRow("event ending a year before it starts") << Chronex::Incidence::Ptr(
+            StoreFixture::event(QStringLiteral("e"), at(tuesday.addDays(2), 10), at(tuesday.addYears(-1), 9)))
+                                                              << 3 << 40 << 41;
+        QTest::newRow("to-do due 15:00") << Chronex::Incidence::Ptr(
+            StoreFixture::todo(QStringLiteral("t"), at(kNow.date().addDays(1), 15)))
                                          << 3 << 58 << 59;
-        QTest::newRow("to-do due 00:10") << Chronex::Incidence::Ptr(StoreFixture::todo(QStringLiteral("t"), at(kNow.date().addDays(1), 0, 10)))
+        QTest::newRow("to-do due 00:10") << Chronex::Incidence::Ptr(
+            StoreFixture::todo(QStringLiteral("t"), at(kNow.date().addDays(1), 0, 10)))
                                          << 3 << 0 << 2;
         QTest::newRow("to-do due 00:00: the day before")
-            << Chronex::Incidence::Ptr(StoreFixture::todo(QStringLiteral("t"), at(kNow.date().addDays(2), 0)))
-            << 3 << 94 << 95;
+            << Chronex::Incidence::Ptr(StoreFixture::todo(QStringLiteral("t"), at(kNow.date().addDays(2), 0))) << 3
+            << 94 << 95;
     }
 
     void placementRows()
@@ -373,7 +377,8 @@ private Q_SLOTS:
         QFETCH(int, daysBack);
         HostSetup host;
         const QDate wednesday = kMonday.addDays(2);
-        const auto event = host.add(StoreFixture::allDayEvent(QStringLiteral("d"), wednesday, wednesday.addDays(-daysBack)));
+        const auto event =
+            host.add(StoreFixture::allDayEvent(QStringLiteral("d"), wednesday, wednesday.addDays(-daysBack)));
         const AgendaItem::List items = liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), event->uid());
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->cellXLeft(), 2);
@@ -403,11 +408,13 @@ private Q_SLOTS:
         HostSetup host;
         auto todo = StoreFixture::todo(QStringLiteral("often"), at(kMonday, 0));
         todo->recurrence()->setFrequency(Chronex::RecurrenceRule::Minutely, 10);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not showing \\d+ further overdue occurrences")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("not showing \\d+ further overdue occurrences")));
         host.add(todo);
 
         QHash<int, int> perColumn;
-        for (const AgendaItem::QPtr &item : liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), todo->uid())) {
+        for (const AgendaItem::QPtr &item :
+             liveItems(AgendaViewInternal::of(host.view.get())->allDayAgenda(), todo->uid())) {
             ++perColumn[item->cellXLeft()];
         }
         QCOMPARE(perColumn.value(0), AgendaViewRules::MaxOverdueOccurrencesPerDay);
@@ -487,7 +494,8 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not showing \\d+ earlier occurrences")));
         host.add(event);
 
-        const Agenda *grid = allDay ? AgendaViewInternal::of(host.view.get())->allDayAgenda() : AgendaViewInternal::of(host.view.get())->agenda();
+        const Agenda *grid = allDay ? AgendaViewInternal::of(host.view.get())->allDayAgenda()
+                                    : AgendaViewInternal::of(host.view.get())->agenda();
         QSet<QDate> shown;
         for (const AgendaItem::QPtr &item : liveItems(grid, event->uid())) {
             shown.insert(item->occurrenceDate());
@@ -556,8 +564,8 @@ private Q_SLOTS:
     void changedIncidenceMovesIntoView()
     {
         StoreSetup s;
-        const auto event =
-            s.add(StoreFixture::event(QStringLiteral("later"), at(kMonday.addDays(30), 9), at(kMonday.addDays(30), 10)));
+        const auto event = s.add(
+            StoreFixture::event(QStringLiteral("later"), at(kMonday.addDays(30), 9), at(kMonday.addDays(30), 10)));
         QVERIFY(liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid()).isEmpty());
 
         Aurex::Item item = s.calendar->item(event);
@@ -658,9 +666,13 @@ private Q_SLOTS:
         auto noUid = StoreFixture::event(QStringLiteral("x"), at(kMonday, 9), at(kMonday, 10));
         noUid->setUid(QString());
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("calendarIncidenceAdded\\(\\) Invalid incidence or item")));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression(QStringLiteral("calendarIncidenceAdded\\(\\) Invalid incidence or item")));
         calendar->report(Kind::Added, {});
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("calendarIncidenceChanged\\(\\) Invalid incidence or empty UID")));
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression(QStringLiteral("calendarIncidenceChanged\\(\\) Invalid incidence or empty UID")));
         calendar->report(Kind::Changed, noUid);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("invalid incidence or empty uid")));
         calendar->report(Kind::Deleted, {});
@@ -723,9 +735,9 @@ private Q_SLOTS:
 
         StoreSetup s;
         s.view->showDates(firstShown, firstShown.addDays(6));
-        const auto event = kind == 2 ? s.add(StoreFixture::allDayEvent(QStringLiteral("days"), kMonday, kMonday))
-                                     : s.add(StoreFixture::event(QStringLiteral("late"), at(kMonday, 22),
-                                                                 at(kMonday.addDays(1), 2)));
+        const auto event = kind == 2
+            ? s.add(StoreFixture::allDayEvent(QStringLiteral("days"), kMonday, kMonday))
+            : s.add(StoreFixture::event(QStringLiteral("late"), at(kMonday, 22), at(kMonday.addDays(1), 2)));
         if (kind == 0) {
             const AgendaItem::List parts = liveItems(AgendaViewInternal::of(s.view.get())->agenda(), event->uid());
             QCOMPARE(parts.size(), 2);
@@ -743,7 +755,8 @@ private Q_SLOTS:
             parts.first()->setCellY(0, 11);
             AgendaViewInternal::of(s.view.get())->updateEventDates(parts.first(), false, s.collection.id());
         } else {
-            const AgendaItem::QPtr day = liveItems(AgendaViewInternal::of(s.view.get())->allDayAgenda(), event->uid()).value(0);
+            const AgendaItem::QPtr day =
+                liveItems(AgendaViewInternal::of(s.view.get())->allDayAgenda(), event->uid()).value(0);
             QVERIFY(day);
             day->setCellXRight(1);
             AgendaViewInternal::of(s.view.get())->updateEventDates(day, false, s.collection.id());
@@ -820,7 +833,8 @@ private Q_SLOTS:
     {
         HostSetup host;
         const auto event = host.add(StoreFixture::event(QStringLiteral("e"), at(kMonday, 9), at(kMonday, 10)));
-        const AgendaItem::QPtr item = liveItems(AgendaViewInternal::of(host.view.get())->agenda(), event->uid()).value(0);
+        const AgendaItem::QPtr item =
+            liveItems(AgendaViewInternal::of(host.view.get())->agenda(), event->uid()).value(0);
         item->setCellX(2, 2);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("changer is .* and incidence is")));
         AgendaViewInternal::of(host.view.get())->updateEventDates(item, false, -1);
@@ -834,8 +848,10 @@ private Q_SLOTS:
     void showIncidences()
     {
         StoreSetup s;
-        const auto next = s.add(StoreFixture::event(QStringLiteral("next"), at(kMonday.addDays(9), 9), at(kMonday.addDays(9), 10)));
-        const auto after = s.add(StoreFixture::event(QStringLiteral("after"), at(kMonday.addDays(11), 9), at(kMonday.addDays(11), 10)));
+        const auto next =
+            s.add(StoreFixture::event(QStringLiteral("next"), at(kMonday.addDays(9), 9), at(kMonday.addDays(9), 10)));
+        const auto after = s.add(
+            StoreFixture::event(QStringLiteral("after"), at(kMonday.addDays(11), 9), at(kMonday.addDays(11), 10)));
 
         // Nothing to show: the view stays as it is.
         s.view->showIncidences({}, QDate());

@@ -1,8 +1,8 @@
 #include "agenda.h"
-#include "agendaviewinternal_p.h"
 #include "agendaheader.h"
 #include "agendaheaderlayout.h"
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 #include "alternatelabel.h"
 #include "decorationlabel.h"
 
@@ -88,7 +88,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         const QString plugins = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
-        QVERIFY2(QFileInfo::exists(plugins + QStringLiteral("/pim6/daybrook/orvanetestdecoration.so")), qPrintable(plugins));
+        QVERIFY2(QFileInfo::exists(plugins + QStringLiteral("/pim6/daybrook/orvanetestdecoration.so")),
+                 qPrintable(plugins));
         QVERIFY(QFileInfo::exists(plugins + QStringLiteral("/pim6/daybrook/orvaneagendaviewdecoration.so")));
         QCoreApplication::addLibraryPath(plugins);
         TalClock::setFixed(QDateTime(QDate(2024, 5, 8), QTime(9, 30)));
@@ -120,8 +121,8 @@ private Q_SLOTS:
                                  << QList<QRect>{QRect(4, 2, 50, 15), QRect(54, 2, 50, 15)};
         QTest::newRow("reserved right width") << QRect(0, 0, 240, 20) << QMargins() << 2 << 40
                                               << QList<QRect>{QRect(0, 0, 100, 20), QRect(100, 0, 100, 20)};
-        QTest::newRow("reserve wider than the row") << QRect(0, 0, 30, 20) << QMargins() << 2 << 40
-                                                    << QList<QRect>{QRect(0, 0, 0, 20), QRect(0, 0, 0, 20)};
+        QTest::newRow("reserve wider than the row")
+            << QRect(0, 0, 30, 20) << QMargins() << 2 << 40 << QList<QRect>{QRect(0, 0, 0, 20), QRect(0, 0, 0, 20)};
         QTest::newRow("no columns") << QRect(0, 0, 100, 20) << QMargins() << 0 << 0 << QList<QRect>();
     }
 
@@ -181,10 +182,9 @@ private Q_SLOTS:
         QTest::newRow("top, bar shown") << true << false << true << false << false << QMargins(3, 0, 13, 0);
         QTest::newRow("top, bar hidden") << false << false << true << false << false << QMargins(2, 0, 0, 0);
         QTest::newRow("side by side: no bar width") << true << true << true << false << false << QMargins(3, 0, 1, 0);
-        QTest::newRow("bottom with right labels") << false << false << false << true << false
-                                                  << QMargins(2, 0, 40, 0);
-        QTest::newRow("top ignores the right labels") << false << false << true << true << false
-                                                      << QMargins(2, 0, 0, 0);
+        QTest::newRow("bottom with right labels") << false << false << false << true << false << QMargins(2, 0, 40, 0);
+        QTest::newRow("top ignores the right labels")
+            << false << false << true << true << false << QMargins(2, 0, 0, 0);
         QTest::newRow("right to left") << true << false << true << false << true << QMargins(13, 0, 3, 0);
         QTest::newRow("right to left, bottom with right labels")
             << false << false << false << true << true << QMargins(0, 0, 42, 0);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         for (int i = 0; i < labels.size(); ++i) {
             const QDate date = kMonday.addDays(i);
             const QString text = kindOfFirst == QLatin1String("long") ? AgendaHeader::longDayText(date)
-                                                                       : AgendaHeader::shortDayText(date);
+                                                                      : AgendaHeader::shortDayText(date);
             QCOMPARE(labels.at(i)->text(), text);
         }
     }
@@ -287,17 +287,16 @@ private Q_SLOTS:
         const QString first = QStringLiteral("orvanetestdecoration");
         const QString second = QStringLiteral("orvaneagendaviewdecoration");
         const QString failing = QStringLiteral("orvanefailingdecoration");
-        QTest::newRow("one") << QStringList{first} << QStringList{first} << true << QStringList{QStringLiteral("Day 7")};
-        QTest::newRow("in the order of the names")
-            << QStringList{second, first} << QStringList{first, second} << true
-            << QStringList{QStringLiteral("second 7"), QStringLiteral("Day 7")};
+        QTest::newRow("one") << QStringList{first} << QStringList{first} << true
+                             << QStringList{QStringLiteral("Day 7")};
+        QTest::newRow("in the order of the names") << QStringList{second, first} << QStringList{first, second} << true
+                                                   << QStringList{QStringLiteral("second 7"), QStringLiteral("Day 7")};
         QTest::newRow("not selected") << QStringList{first, second} << QStringList{second} << true
                                       << QStringList{QStringLiteral("second 7")};
-        QTest::newRow("failing plug-in is skipped")
-            << QStringList{failing, second} << QStringList{failing, second} << true
-            << QStringList{QStringLiteral("second 7")};
-        QTest::newRow("only a failing plug-in") << QStringList{failing} << QStringList{failing} << false
-                                                << QStringList();
+        QTest::newRow("failing plug-in is skipped") << QStringList{failing, second} << QStringList{failing, second}
+                                                    << true << QStringList{QStringLiteral("second 7")};
+        QTest::newRow("only a failing plug-in")
+            << QStringList{failing} << QStringList{failing} << false << QStringList();
         QTest::newRow("a name with a path is refused")
             << QStringList{QStringLiteral("../outsider"), QStringLiteral("pim6/daybrook/") + first}
             << QStringList{QStringLiteral("../outsider"), QStringLiteral("pim6/daybrook/") + first} << false
@@ -367,7 +366,8 @@ private Q_SLOTS:
         prefs->setDecorationsAtAgendaViewBottom({name});
         view.updateConfig();
         QCOMPARE(AgendaViewInternal::of(&view)->splitter()->indexOf(top), 0);
-        QCOMPARE(AgendaViewInternal::of(&view)->splitter()->indexOf(bottom), AgendaViewInternal::of(&view)->splitter()->count() - 1);
+        QCOMPARE(AgendaViewInternal::of(&view)->splitter()->indexOf(bottom),
+                 AgendaViewInternal::of(&view)->splitter()->count() - 1);
         QVERIFY(!bottom->isHidden());
         QCOMPARE(decorationTexts(dayBoxes(*bottom).at(0)), QStringList{QStringLiteral("second 6")});
 
@@ -428,13 +428,15 @@ private Q_SLOTS:
         QVERIFY(top->labelsLayout()->rightWidth() > 0);
         QScrollBar *bar = AgendaViewInternal::of(&view)->agenda()->verticalScrollBar();
         QVERIFY(!bar->isVisible());
-        QCOMPARE(AgendaViewInternal::of(&view)->agenda()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(AgendaViewInternal::of(&view)->agenda()->scrollArea()->verticalScrollBarPolicy(),
+                 Qt::ScrollBarAlwaysOff);
 
         view.setTimeLabelVisibility(false);
         OrvaneTest::spinEventLoop();
         QVERIFY(!top->labelsLayout()->reservesRight());
         QVERIFY(bar->isVisible());
-        QCOMPARE(AgendaViewInternal::of(&view)->agenda()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(AgendaViewInternal::of(&view)->agenda()->scrollArea()->verticalScrollBarPolicy(),
+                 Qt::ScrollBarAlwaysOn);
         // The header's far margin follows the shown scroll bar.
         QCOMPARE(top->labelsLayout()->contentsMargins().right(),
                  bar->width() + AgendaViewInternal::of(&view)->agenda()->scrollArea()->frameWidth());
@@ -495,7 +497,8 @@ private Q_SLOTS:
         view.show();
         OrvaneTest::spinEventLoop();
         QVERIFY(view.grab().width() > 0);
-        QVERIFY2(topHeader(view)->timeBarSpacer()->width() < 2000, qPrintable(QString::number(topHeader(view)->timeBarSpacer()->width())));
+        QVERIFY2(topHeader(view)->timeBarSpacer()->width() < 2000,
+                 qPrintable(QString::number(topHeader(view)->timeBarSpacer()->width())));
     }
 
     void splitterSettings_data()

@@ -14,10 +14,7 @@ class SecondDecoration : public CalendarDecoration::Decoration
 public:
     using Decoration::Decoration;
 
-    QString info() const override
-    {
-        return QStringLiteral("second test decoration");
-    }
+    QString info() const override { return QStringLiteral("second test decoration"); }
 
 protected:
     CalendarDecoration::Element::List createDayElements(const QDate &date) override

@@ -84,17 +84,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("midnightEndsDay");
         QTest::addColumn<RowSpan>("rows");
 
-        QTest::newRow("event 10:00-10:00 takes half an hour") << false << QTime(10, 0) << qint64(0) << false
-                                                              << RowSpan{40, 41};
+        QTest::newRow("event 10:00-10:00 takes half an hour")
+            << false << QTime(10, 0) << qint64(0) << false << RowSpan{40, 41};
         QTest::newRow("event 10:00-11:00") << false << QTime(10, 0) << qint64(3600) << false << RowSpan{40, 43};
         QTest::newRow("event 22:00-00:00 reaches the last row")
             << false << QTime(22, 0) << qint64(7200) << false << RowSpan{88, 95};
-        QTest::newRow("event 23:55 without duration") << false << QTime(23, 55) << qint64(0) << false
-                                                      << RowSpan{96, 96};
+        QTest::newRow("event 23:55 without duration")
+            << false << QTime(23, 55) << qint64(0) << false << RowSpan{96, 96};
         QTest::newRow("to-do due 15:00") << true << QTime(15, 0) << qint64(0) << true << RowSpan{58, 59};
         QTest::newRow("to-do due 00:10") << true << QTime(0, 10) << qint64(0) << true << RowSpan{0, 2};
-        QTest::newRow("to-do due 00:00 ends the day") << true << QTime(0, 0) << qint64(0) << true
-                                                      << RowSpan{94, 95};
+        QTest::newRow("to-do due 00:00 ends the day") << true << QTime(0, 0) << qint64(0) << true << RowSpan{94, 95};
         QTest::newRow("recurring to-do due 00:00") << true << QTime(0, 0) << qint64(0) << false << RowSpan{0, 1};
     }
 
@@ -144,8 +143,8 @@ private Q_SLOTS:
         QTest::newRow("last part alone (began before the shown dates)")
             << ChainPart{0, 0, 7, 2, 2} << ChainPart{0, 0, 7, 2, 2} << true << QTime() << false << QTime(2, 0)
             << qint64(1);
-        QTest::newRow("middle parts only") << ChainPart{0, 0, 95, 2, 4} << ChainPart{1, 0, 95, 3, 4} << true
-                                           << QTime() << true << QTime() << qint64(3);
+        QTest::newRow("middle parts only") << ChainPart{0, 0, 95, 2, 4} << ChainPart{1, 0, 95, 3, 4} << true << QTime()
+                                           << true << QTime() << qint64(3);
     }
 
     void chainTimes()

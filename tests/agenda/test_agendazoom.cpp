@@ -1,7 +1,7 @@
 #include "agenda.h"
-#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 #include "agendazoomanchor.h"
 
 #include "prefs.h"
@@ -48,10 +48,7 @@ class TestAgendaZoom : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        TalClock::setFixed(QDateTime(kMonday.addDays(2), QTime(9, 0)));
-    }
+    void initTestCase() { TalClock::setFixed(QDateTime(kMonday.addDays(2), QTime(9, 0))); }
 
     void init()
     {
@@ -86,7 +83,8 @@ private Q_SLOTS:
         OrvaneTest::spinEventLoop();
         QCOMPARE(s.prefs->hourSize(), expected);
         // Rows fill a viewport taller than they need.
-        const double stretched = AgendaViewInternal::of(s.view.get())->agenda()->scrollArea()->viewport()->height() / 96.0;
+        const double stretched =
+            AgendaViewInternal::of(s.view.get())->agenda()->scrollArea()->viewport()->height() / 96.0;
         QCOMPARE(AgendaViewInternal::of(s.view.get())->agenda()->gridSpacingY(), std::max(double(expected), stretched));
         const bool zoomed = std::any_of(s.view->recorded.cbegin(), s.view->recorded.cend(),
                                         [](int flags) { return flags & EventView::ZoomChangedFlag; });
@@ -155,9 +153,7 @@ private Q_SLOTS:
     {
         Setup s(10);
         QSignalSpy asked(s.view.get(), &AgendaView::zoomViewHorizontally);
-        auto host = [&](const QDate &first, int n) {
-            s.view->showDates(first, first.addDays(n - 1));
-        };
+        auto host = [&](const QDate &first, int n) { s.view->showDates(first, first.addDays(n - 1)); };
         QObject::connect(s.view.get(), &AgendaView::zoomViewHorizontally, s.view.get(), host);
 
         const QDate thursday = kMonday.addDays(3);
@@ -192,33 +188,18 @@ private Q_SLOTS:
             {
                 return i && c->instance(i->instanceIdentifier());
             }
-            bool contains(const QString &id) const override
-            {
-                return !c->incidence(id).isNull();
-            }
-            QString displayName(const Chronex::Incidence::Ptr &) const override
-            {
-                return {};
-            }
-            QColor resourceColor(const Chronex::Incidence::Ptr &) const override
-            {
-                return {};
-            }
-            QString iconForIncidence(const Chronex::Incidence::Ptr &) const override
-            {
-                return {};
-            }
-            QSharedPointer<Chronex::Calendar> calendar() const override
-            {
-                return c;
-            }
+            bool contains(const QString &id) const override { return !c->incidence(id).isNull(); }
+            QString displayName(const Chronex::Incidence::Ptr &) const override { return {}; }
+            QColor resourceColor(const Chronex::Incidence::Ptr &) const override { return {}; }
+            QString iconForIncidence(const Chronex::Incidence::Ptr &) const override { return {}; }
+            QSharedPointer<Chronex::Calendar> calendar() const override { return c; }
         };
         auto *host = new HostCalendar;
         host->c = calendar;
         s.view->addCalendar(ViewCalendar::Ptr(host));
         const QDate friday = kMonday.addDays(4);
-        auto event = StoreFixture::event(QStringLiteral("a"), QDateTime(friday, QTime(10, 0)),
-                                         QDateTime(friday, QTime(11, 0)));
+        auto event =
+            StoreFixture::event(QStringLiteral("a"), QDateTime(friday, QTime(10, 0)), QDateTime(friday, QTime(11, 0)));
         calendar->addIncidence(event);
         OrvaneTest::spinEventLoop();
         AgendaViewInternal::of(s.view.get())->agenda()->selectIncidenceByUid(event->uid());

@@ -19,30 +19,15 @@ public:
     {
     }
 
-    QString info() const override
-    {
-        return QStringLiteral("recording");
-    }
+    QString info() const override { return QStringLiteral("recording"); }
 
     QList<QDate> calls;
 
 protected:
-    Element::List createDayElements(const QDate &date) override
-    {
-        return make(date);
-    }
-    Element::List createWeekElements(const QDate &date) override
-    {
-        return make(date);
-    }
-    Element::List createMonthElements(const QDate &date) override
-    {
-        return make(date);
-    }
-    Element::List createYearElements(const QDate &date) override
-    {
-        return make(date);
-    }
+    Element::List createDayElements(const QDate &date) override { return make(date); }
+    Element::List createWeekElements(const QDate &date) override { return make(date); }
+    Element::List createMonthElements(const QDate &date) override { return make(date); }
+    Element::List createYearElements(const QDate &date) override { return make(date); }
 
 private:
     // The first day of a month has nothing, so an empty answer is cached too.
@@ -89,22 +74,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sameList");
         QTest::addColumn<bool>("empty");
 
-        QTest::newRow("day asked twice") << "day" << QDate(2024, 5, 7) << QDate(2024, 5, 7) << QList<QDate>{QDate(2024, 5, 7)} << true
-                                         << false;
-        QTest::newRow("empty day cached") << "day" << QDate(2024, 5, 1) << QDate(2024, 5, 1) << QList<QDate>{QDate(2024, 5, 1)}
-                                          << true << true;
+        QTest::newRow("day asked twice") << "day" << QDate(2024, 5, 7) << QDate(2024, 5, 7)
+                                         << QList<QDate>{QDate(2024, 5, 7)} << true << false;
+        QTest::newRow("empty day cached")
+            << "day" << QDate(2024, 5, 1) << QDate(2024, 5, 1) << QList<QDate>{QDate(2024, 5, 1)} << true << true;
         QTest::newRow("two days") << "day" << QDate(2024, 5, 7) << QDate(2024, 5, 8)
                                   << QList<QDate>{QDate(2024, 5, 7), QDate(2024, 5, 8)} << false << false;
-        QTest::newRow("Sunday then its Monday") << "week" << QDate(2024, 5, 12) << QDate(2024, 5, 6)
-                                                << QList<QDate>{QDate(2024, 5, 6)} << true << false;
-        QTest::newRow("Sunday then the next Monday") << "week" << QDate(2024, 5, 12) << QDate(2024, 5, 13)
-                                                     << QList<QDate>{QDate(2024, 5, 6), QDate(2024, 5, 13)} << false << false;
-        QTest::newRow("week across a year") << "week" << QDate(2025, 1, 1) << QDate(2024, 12, 30)
-                                            << QList<QDate>{QDate(2024, 12, 30)} << true << false;
-        QTest::newRow("31 and 1 January") << "month" << QDate(2024, 1, 31) << QDate(2024, 1, 1) << QList<QDate>{QDate(2024, 1, 1)}
-                                          << true << false;
-        QTest::newRow("year") << "year" << QDate(2024, 12, 31) << QDate(2024, 2, 29) << QList<QDate>{QDate(2024, 1, 1)} << true
-                              << false;
+        QTest::newRow("Sunday then its Monday")
+            << "week" << QDate(2024, 5, 12) << QDate(2024, 5, 6) << QList<QDate>{QDate(2024, 5, 6)} << true << false;
+        QTest::newRow("Sunday then the next Monday")
+            << "week" << QDate(2024, 5, 12) << QDate(2024, 5, 13) << QList<QDate>{QDate(2024, 5, 6), QDate(2024, 5, 13)}
+            << false << false;
+        QTest::newRow("week across a year")
+            << "week" << QDate(2025, 1, 1) << QDate(2024, 12, 30) << QList<QDate>{QDate(2024, 12, 30)} << true << false;
+        QTest::newRow("31 and 1 January")
+            << "month" << QDate(2024, 1, 31) << QDate(2024, 1, 1) << QList<QDate>{QDate(2024, 1, 1)} << true << false;
+        QTest::newRow("year") << "year" << QDate(2024, 12, 31) << QDate(2024, 2, 29) << QList<QDate>{QDate(2024, 1, 1)}
+                              << true << false;
         QTest::newRow("invalid date") << "week" << QDate() << QDate() << QList<QDate>() << true << true;
     }
 
@@ -160,8 +146,8 @@ private Q_SLOTS:
         QTest::newRow("Monday") << QDate(2024, 5, 6) << QDate(2024, 5, 6) << QDate(2024, 5, 1) << QDate(2024, 1, 1);
         QTest::newRow("Wednesday") << QDate(2024, 5, 8) << QDate(2024, 5, 6) << QDate(2024, 5, 1) << QDate(2024, 1, 1);
         QTest::newRow("Sunday") << QDate(2024, 5, 12) << QDate(2024, 5, 6) << QDate(2024, 5, 1) << QDate(2024, 1, 1);
-        QTest::newRow("week from the year before") << QDate(2023, 1, 1) << QDate(2022, 12, 26) << QDate(2023, 1, 1)
-                                                   << QDate(2023, 1, 1);
+        QTest::newRow("week from the year before")
+            << QDate(2023, 1, 1) << QDate(2022, 12, 26) << QDate(2023, 1, 1) << QDate(2023, 1, 1);
         QTest::newRow("leap day") << QDate(2024, 2, 29) << QDate(2024, 2, 26) << QDate(2024, 2, 1) << QDate(2024, 1, 1);
         QTest::newRow("invalid") << QDate() << QDate() << QDate() << QDate();
     }
@@ -211,9 +197,10 @@ private Q_SLOTS:
         QVERIFY(pictured.newPixmap(QSize(20, 20)).isNull());
 
         // Setters store and announce nothing.
-        QList<QSignalSpy *> spies{new QSignalSpy(&texts, &Element::gotNewPixmap), new QSignalSpy(&texts, &Element::gotNewShortText),
-                                  new QSignalSpy(&texts, &Element::gotNewLongText),
-                                  new QSignalSpy(&texts, &Element::gotNewExtensiveText), new QSignalSpy(&texts, &Element::gotNewUrl)};
+        QList<QSignalSpy *> spies{
+            new QSignalSpy(&texts, &Element::gotNewPixmap), new QSignalSpy(&texts, &Element::gotNewShortText),
+            new QSignalSpy(&texts, &Element::gotNewLongText), new QSignalSpy(&texts, &Element::gotNewExtensiveText),
+            new QSignalSpy(&texts, &Element::gotNewUrl)};
         texts.setShortText(QStringLiteral("S"));
         texts.setLongText(QStringLiteral("L"));
         texts.setExtensiveText(QStringLiteral("E"));

@@ -29,10 +29,7 @@ public:
         pixmap.fill(Qt::red);
         return pixmap;
     }
-    QString longText() const override
-    {
-        return QStringLiteral("A picture");
-    }
+    QString longText() const override { return QStringLiteral("A picture"); }
     QList<QSize> sizes;
 };
 
@@ -42,10 +39,7 @@ class UrlCatcher : public QObject
 public:
     QList<QUrl> opened;
 public Q_SLOTS:
-    void open(const QUrl &url)
-    {
-        opened.append(url);
-    }
+    void open(const QUrl &url) { opened.append(url); }
 };
 
 int textWidth(const QWidget &w, const QString &text)
@@ -87,7 +81,10 @@ private Q_SLOTS:
         QTest::newRow("only short fits") << s << l << e << false << l << -1 << s << e;
         QTest::newRow("no extensive, long too wide") << s << l << "" << false << l << -1 << s << l;
         QTest::newRow("empty long skipped") << s << "" << e << false << s << 0 << s << e;
-        QTest::newRow("nothing") << "" << "" << "" << false << s << 0 << "" << "";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "" << false << s << 0 << ""
+                                 << "";
     }
 
     void fitsContents()
@@ -119,7 +116,8 @@ private Q_SLOTS:
 
     void fixedFormStopsTheChoice()
     {
-        DecorationLabel label(QStringLiteral("Mo"), QStringLiteral("Monday"), QStringLiteral("Monday, 13 May 2024"), QPixmap(), QUrl());
+        DecorationLabel label(QStringLiteral("Mo"), QStringLiteral("Monday"), QStringLiteral("Monday, 13 May 2024"),
+                              QPixmap(), QUrl());
         label.show();
         label.resize(400, 40);
         QCOMPARE(label.text(), QStringLiteral("Monday, 13 May 2024"));
@@ -140,7 +138,8 @@ private Q_SLOTS:
 
     void followsItsElement()
     {
-        auto *element = new StoredElement(QStringLiteral("e"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+        auto *element =
+            new StoredElement(QStringLiteral("e"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
         DecorationLabel label(element);
         label.show();
         label.resize(400, 40);
@@ -244,7 +243,8 @@ private Q_SLOTS:
         QTest::mouseClick(&label, Qt::MouseButton(button));
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.opened, opened ? QList<QUrl>{url} : QList<QUrl>());
-        QCOMPARE(label.foregroundRole(), opened ? QPalette::LinkVisited : (url.isEmpty() ? QPalette::WindowText : QPalette::Link));
+        QCOMPARE(label.foregroundRole(),
+                 opened ? QPalette::LinkVisited : (url.isEmpty() ? QPalette::WindowText : QPalette::Link));
     }
 
     void alternateLabelChoosesByWidth_data()

@@ -24,7 +24,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         const QString plugins = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
-        QVERIFY2(QFileInfo::exists(plugins + QStringLiteral("/pim6/daybrook/orvanetestdecoration.so")), qPrintable(plugins));
+        QVERIFY2(QFileInfo::exists(plugins + QStringLiteral("/pim6/daybrook/orvanetestdecoration.so")),
+                 qPrintable(plugins));
         QCoreApplication::addLibraryPath(plugins);
     }
 
@@ -87,10 +88,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("reason");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("another interface") << "orvaneotherkind" << int(TalPluginFactory::InvalidInterface) << "declares the interface";
-        QTest::newRow("root without the interface") << "orvanefalsedecoration" << int(TalPluginFactory::InvalidInterface)
-                                                    << "does not implement";
-        QTest::newRow("factory makes nothing") << "orvanefailingdecoration" << int(TalPluginFactory::NoObject) << "made no object";
+        QTest::newRow("another interface")
+            << "orvaneotherkind" << int(TalPluginFactory::InvalidInterface) << "declares the interface";
+        QTest::newRow("root without the interface")
+            << "orvanefalsedecoration" << int(TalPluginFactory::InvalidInterface) << "does not implement";
+        QTest::newRow("factory makes nothing")
+            << "orvanefailingdecoration" << int(TalPluginFactory::NoObject) << "made no object";
         QTest::newRow("missing") << "orvanenosuchdecoration" << int(TalPluginFactory::InvalidPlugin) << "No plug-in";
     }
 
@@ -142,7 +145,8 @@ private Q_SLOTS:
         const auto result = loadDecoration(name);
         QVERIFY(!result);
         QCOMPARE(result.errorReason, TalPluginFactory::InvalidPlugin);
-        QVERIFY2(result.errorString.contains(QLatin1String("not a plain plug-in name")), qPrintable(result.errorString));
+        QVERIFY2(result.errorString.contains(QLatin1String("not a plain plug-in name")),
+                 qPrintable(result.errorString));
     }
 
     // The plug-in outside the decoration folder is there and loadable, so

@@ -1,5 +1,6 @@
 #include <QEventLoop>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
@@ -7,7 +8,6 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
-#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -15,9 +15,9 @@
 #include <limits>
 
 #include "agenda.h"
-#include "agendaviewinternal_p.h"
 #include "agendaitem.h"
 #include "agendaview.h"
+#include "agendaviewinternal_p.h"
 #include "configdialoginterface.h"
 #include "entitytreemodel.h"
 #include "multiagendarules.h"
@@ -103,10 +103,7 @@ public:
     }
 
 protected:
-    bool filterAcceptsRow(int, const QModelIndex &) const override
-    {
-        return mOpen;
-    }
+    bool filterAcceptsRow(int, const QModelIndex &) const override { return mOpen; }
 
 private:
     bool mOpen = false;
@@ -116,22 +113,10 @@ private:
 class ColumnDialog : public ConfigDialogInterface
 {
 public:
-    int numberOfColumns() const override
-    {
-        return int(titles.size());
-    }
-    bool useCustomColumns() const override
-    {
-        return useCustom;
-    }
-    QString columnTitle(int column) const override
-    {
-        return titles.value(column);
-    }
-    TalCheckableProxyModel *takeSelectionModel(int column) override
-    {
-        return models.value(column);
-    }
+    int numberOfColumns() const override { return int(titles.size()); }
+    bool useCustomColumns() const override { return useCustom; }
+    QString columnTitle(int column) const override { return titles.value(column); }
+    TalCheckableProxyModel *takeSelectionModel(int column) override { return models.value(column); }
 
     bool useCustom = true;
     QStringList titles;
@@ -164,10 +149,7 @@ struct TwoCalendars {
     Aurex::CollectionCalendar::Ptr homeCalendar = fx.calendar(home);
     MultiAgendaView view;
 
-    TwoCalendars()
-    {
-        view.setModel(fx.model());
-    }
+    TwoCalendars() { view.setModel(fx.model()); }
     void addBoth()
     {
         view.addCalendar(workCalendar);
@@ -193,7 +175,8 @@ private:
     std::unique_ptr<TalConfig> freshConfig()
     {
         static int n = 0;
-        return std::make_unique<TalConfig>(mDir.filePath(QStringLiteral("multi%1rc").arg(++n)), TalConfig::SimpleConfig);
+        return std::make_unique<TalConfig>(mDir.filePath(QStringLiteral("multi%1rc").arg(++n)),
+                                           TalConfig::SimpleConfig);
     }
 
 private Q_SLOTS:
@@ -435,8 +418,10 @@ private Q_SLOTS:
         const auto columns = columnsOf(t.view);
         QCOMPARE(columns.size(), 2);
 
-        const auto meeting = AgendaViewInternal::of(columns.at(0))->agenda()->agendaItems(t.workCalendar->incidences().first()->uid());
-        const auto dentist = AgendaViewInternal::of(columns.at(1))->agenda()->agendaItems(t.homeCalendar->incidences().first()->uid());
+        const auto meeting =
+            AgendaViewInternal::of(columns.at(0))->agenda()->agendaItems(t.workCalendar->incidences().first()->uid());
+        const auto dentist =
+            AgendaViewInternal::of(columns.at(1))->agenda()->agendaItems(t.homeCalendar->incidences().first()->uid());
         QVERIFY(!meeting.isEmpty());
         QVERIFY(!dentist.isEmpty());
         AgendaViewInternal::of(columns.at(0))->agenda()->selectItem(meeting.first());
@@ -505,9 +490,8 @@ private Q_SLOTS:
         const Aurex::Item item(7);
         QTest::newRow("new event") << ColumnEmitter([](AgendaView *c) { Q_EMIT c->newEventSignal(); })
                                    << QByteArray(SIGNAL(newEventSignal())) << true;
-        QTest::newRow("new event on a date")
-            << ColumnEmitter([](AgendaView *c) { Q_EMIT c->newEventSignal(monday); })
-            << QByteArray(SIGNAL(newEventSignal(QDate))) << true;
+        QTest::newRow("new event on a date") << ColumnEmitter([](AgendaView *c) { Q_EMIT c->newEventSignal(monday); })
+                                             << QByteArray(SIGNAL(newEventSignal(QDate))) << true;
         QTest::newRow("new event at a time")
             << ColumnEmitter([start](AgendaView *c) { Q_EMIT c->newEventSignal(start); })
             << QByteArray(SIGNAL(newEventSignal(QDateTime))) << true;
@@ -530,17 +514,17 @@ private Q_SLOTS:
                                << QByteArray(SIGNAL(pasteIncidenceSignal())) << true;
         QTest::newRow("alarm") << ColumnEmitter([item](AgendaView *c) { Q_EMIT c->toggleAlarmSignal(item); })
                                << QByteArray(SIGNAL(toggleAlarmSignal(Aurex::Item))) << true;
-        QTest::newRow("dissociate")
-            << ColumnEmitter([item](AgendaView *c) { Q_EMIT c->dissociateOccurrencesSignal(item, monday); })
-            << QByteArray(SIGNAL(dissociateOccurrencesSignal(Aurex::Item, QDate))) << true;
+        QTest::newRow("dissociate") << ColumnEmitter(
+            [item](AgendaView *c) { Q_EMIT c->dissociateOccurrencesSignal(item, monday); })
+                                    << QByteArray(SIGNAL(dissociateOccurrencesSignal(Aurex::Item, QDate))) << true;
         QTest::newRow("new to-do") << ColumnEmitter([](AgendaView *c) { Q_EMIT c->newTodoSignal(monday); })
                                    << QByteArray(SIGNAL(newTodoSignal(QDate))) << true;
         QTest::newRow("new event popup") << ColumnEmitter([](AgendaView *c) { Q_EMIT c->showNewEventPopupSignal(); })
                                          << QByteArray(SIGNAL(showNewEventPopupSignal())) << true;
-        QTest::newRow("incidence popup")
-            << ColumnEmitter([item](AgendaView *c) { Q_EMIT c->showIncidencePopupSignal({}, item, monday); })
-            << QByteArray(SIGNAL(showIncidencePopupSignal(Aurex::CollectionCalendar::Ptr, Aurex::Item, QDate)))
-            << true;
+        QTest::newRow("incidence popup") << ColumnEmitter([item](AgendaView *c) {
+            Q_EMIT c->showIncidencePopupSignal({}, item, monday);
+        }) << QByteArray(SIGNAL(showIncidencePopupSignal(Aurex::CollectionCalendar::Ptr, Aurex::Item, QDate)))
+                                         << true;
         QTest::newRow("dates selected stay in the column")
             << ColumnEmitter([](AgendaView *c) { Q_EMIT c->datesSelected({monday}); })
             << QByteArray(SIGNAL(datesSelected(Chronex::DateList))) << false;

@@ -132,10 +132,7 @@ class TestTimeLabels : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        QCOMPARE(QTimeZone::systemTimeZone().id(), berlin.toUtf8());
-    }
+    void init() { QCOMPARE(QTimeZone::systemTimeZone().id(), berlin.toUtf8()); }
 
     void cleanup()
     {
@@ -200,11 +197,15 @@ private Q_SLOTS:
         QTest::newRow("+2:30") << QTimeZone(9000) << QTimeZone::utc() << winter << 2;
         QTest::newRow("-2:30") << QTimeZone(-9000) << QTimeZone::utc() << winter << -2;
         QTest::newRow("-3:30 in winter") << QTimeZone("America/St_Johns") << QTimeZone::utc() << winter << -3;
-        QTest::newRow("Kolkata against Berlin, summer") << QTimeZone("Asia/Kolkata") << QTimeZone("Europe/Berlin") << summer << 3;
-        QTest::newRow("Berlin against Kolkata, summer") << QTimeZone("Europe/Berlin") << QTimeZone("Asia/Kolkata") << summer << -3;
-        QTest::newRow("New York, winter") << QTimeZone("America/New_York") << QTimeZone("Europe/Berlin") << winter << -6;
+        QTest::newRow("Kolkata against Berlin, summer")
+            << QTimeZone("Asia/Kolkata") << QTimeZone("Europe/Berlin") << summer << 3;
+        QTest::newRow("Berlin against Kolkata, summer")
+            << QTimeZone("Europe/Berlin") << QTimeZone("Asia/Kolkata") << summer << -3;
+        QTest::newRow("New York, winter")
+            << QTimeZone("America/New_York") << QTimeZone("Europe/Berlin") << winter << -6;
         // America has moved its clocks, Europe not yet.
-        QTest::newRow("New York, March") << QTimeZone("America/New_York") << QTimeZone("Europe/Berlin") << QDate(2024, 3, 20) << -5;
+        QTest::newRow("New York, March") << QTimeZone("America/New_York") << QTimeZone("Europe/Berlin")
+                                         << QDate(2024, 3, 20) << -5;
         QTest::newRow("invalid zone") << QTimeZone("Not/AZone") << QTimeZone::utc() << winter << 0;
         QTest::newRow("invalid date") << QTimeZone("Asia/Tokyo") << QTimeZone::utc() << QDate() << 0;
     }
@@ -664,9 +665,11 @@ private Q_SLOTS:
         QCOMPARE(japan->header(), tokyo);
 
         const QString localTip = local->headerToolTip();
-        QVERIFY2(localTip.startsWith(QStringLiteral("<qt><b>Europe/Berlin (+01:00)</b><hr><i>Name:</i> ")), qPrintable(localTip));
+        QVERIFY2(localTip.startsWith(QStringLiteral("<qt><b>Europe/Berlin (+01:00)</b><hr><i>Name:</i> ")),
+                 qPrintable(localTip));
         QVERIFY2(localTip.contains(QStringLiteral("<i>Country:</i> Germany<br/>")), qPrintable(localTip));
-        QVERIFY2(localTip.contains(QStringLiteral("<i>Abbreviations:</i>&nbsp;CEST,&nbsp;CET<br/>")), qPrintable(localTip));
+        QVERIFY2(localTip.contains(QStringLiteral("<i>Abbreviations:</i>&nbsp;CEST,&nbsp;CET<br/>")),
+                 qPrintable(localTip));
         QVERIFY(localTip.endsWith(QStringLiteral("</qt>")));
 
         const QString japanTip = japan->headerToolTip();

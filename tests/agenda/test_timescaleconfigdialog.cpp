@@ -39,7 +39,8 @@ struct Form {
     {
         for (int i = 0; i < combo->count(); ++i) {
             const QVariant data = combo->itemData(i);
-            const QString text = data.typeId() == QMetaType::QByteArray ? QString::fromUtf8(data.toByteArray()) : data.toString();
+            const QString text =
+                data.typeId() == QMetaType::QByteArray ? QString::fromUtf8(data.toByteArray()) : data.toString();
             if (text == id) {
                 return true;
             }
@@ -83,10 +84,7 @@ class TestTimeScaleConfigDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        QCOMPARE(QTimeZone::systemTimeZone().id(), berlin.toUtf8());
-    }
+    void init() { QCOMPARE(QTimeZone::systemTimeZone().id(), berlin.toUtf8()); }
 
     void offersEveryOtherZoneSorted()
     {
@@ -107,7 +105,8 @@ private Q_SLOTS:
             if (i > 0) {
                 const QString previous = form.combo->itemText(i - 1);
                 const QString current = form.combo->itemText(i);
-                QVERIFY2(previous < current || (previous == current && form.combo->itemData(i - 1).toByteArray() < data.toByteArray()),
+                QVERIFY2(previous < current
+                             || (previous == current && form.combo->itemData(i - 1).toByteArray() < data.toByteArray()),
                          qPrintable(previous + QStringLiteral(" / ") + current));
             }
         }

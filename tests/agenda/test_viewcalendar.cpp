@@ -99,7 +99,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("contained");
 
-        QTest::newRow("both hold it: the first added answers") << QStringList{"x"} << QStringList{"x"} << "first" << true;
+        QTest::newRow("both hold it: the first added answers")
+            << QStringList{"x"} << QStringList{"x"} << "first" << true;
         QTest::newRow("only the second") << QStringList{"y"} << QStringList{"x"} << "second" << true;
         QTest::newRow("only the first") << QStringList{"x"} << QStringList{} << "first" << true;
         QTest::newRow("neither") << QStringList{"y"} << QStringList{"z"} << "" << false;
@@ -123,8 +124,8 @@ private Q_SLOTS:
 
         const Chronex::Event::Ptr event = eventWithUid(QStringLiteral("x"));
         const ViewCalendar::Ptr expected = name == QLatin1String("first") ? ViewCalendar::Ptr(first)
-            : name == QLatin1String("second")                            ? ViewCalendar::Ptr(second)
-                                                                         : ViewCalendar::Ptr();
+            : name == QLatin1String("second")                             ? ViewCalendar::Ptr(second)
+                                                                          : ViewCalendar::Ptr();
         QCOMPARE(multi.contains(event), contained);
         QCOMPARE(multi.contains(QStringLiteral("x")), contained);
         QCOMPARE(multi.findCalendar(event), expected);
@@ -165,8 +166,8 @@ private Q_SLOTS:
         QVERIFY(meeting.isValid());
 
         // A host member without a calendar: it claims the meeting as well.
-        const auto host = QSharedPointer<HostCalendar>::create(QStringList{QStringLiteral("meeting")},
-                                                               QStringLiteral("Host"), Qt::green, QStringLiteral("host"));
+        const auto host = QSharedPointer<HostCalendar>::create(
+            QStringList{QStringLiteral("meeting")}, QStringLiteral("Host"), Qt::green, QStringLiteral("host"));
         MultiViewCalendar multi(&view);
         QCOMPARE(multi.view(), &view);
         multi.addCalendar(host);
@@ -246,8 +247,8 @@ private Q_SLOTS:
     void storageMemberAnswers()
     {
         OrvaneTest::StoreFixture store;
-        const Aurex::Collection work = store.addCollection(QStringLiteral("Work"), Aurex::Collection::AllRights,
-                                                           QColor(10, 20, 30));
+        const Aurex::Collection work =
+            store.addCollection(QStringLiteral("Work"), Aurex::Collection::AllRights, QColor(10, 20, 30));
         const Aurex::Item meeting = store.addIncidence(work, eventWithUid(QStringLiteral("meeting")));
         QVERIFY(meeting.isValid());
         auto *view = new StubView;

@@ -74,8 +74,8 @@ HomeAndWork homeAndWork(StoreFixture &f)
     HomeAndWork h;
     h.home = f.addCollection(QStringLiteral("Home"));
     h.work = f.addCollection(QStringLiteral("Work"));
-    h.dentist = f.addIncidence(h.home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0),
-                                                           berlin(2024, 3, 5, 9, 0)));
+    h.dentist = f.addIncidence(
+        h.home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0)));
     h.report = f.addIncidence(h.work, StoreFixture::todo(QStringLiteral("Report"), berlin(2024, 3, 8, 17, 0)));
     return h;
 }
@@ -113,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(EntityTreeModel::updatedCollection(&chain.checkable, work.id()).name(), QStringLiteral("Work"));
         QVERIFY(!EntityTreeModel::updatedCollection(&chain.checkable, 4711).isValid());
         QVERIFY(!EntityTreeModel::updatedCollection(nullptr, work.id()).isValid());
-        QCOMPARE(EntityTreeModel::modelIndexForCollection(&chain.checkable, work).data().toString(), QStringLiteral("Work"));
+        QCOMPARE(EntityTreeModel::modelIndexForCollection(&chain.checkable, work).data().toString(),
+                 QStringLiteral("Work"));
         QVERIFY(f.model()->isCollectionPopulated(home.id()));
         QVERIFY(!f.model()->isCollectionPopulated(4711));
 
@@ -123,7 +124,9 @@ private Q_SLOTS:
         QVERIFY(f.changer()->deleteIncidence(dentist) >= 0);
         QVERIFY(f.settle());
         QCOMPARE(f.model()->rowCount(homeRow), 0);
-        QVERIFY(f.changer()->createIncidence(StoreFixture::journal(QStringLiteral("Notes"), berlin(2024, 3, 4, 20, 0)), later) >= 0);
+        QVERIFY(f.changer()->createIncidence(StoreFixture::journal(QStringLiteral("Notes"), berlin(2024, 3, 4, 20, 0)),
+                                             later)
+                >= 0);
         QVERIFY(f.settle());
         QCOMPARE(f.model()->rowCount(f.model()->indexForCollection(later.id())), 1);
     }
@@ -151,7 +154,8 @@ private Q_SLOTS:
         StoreFixture f;
         f.addCollection(QStringLiteral("Home"));
         const Collection work = f.addCollection(QStringLiteral("Work"));
-        const Aurex::Item item = f.addIncidence(work, StoreFixture::event(QStringLiteral("Plan"), berlin(2024, 3, 4, 10, 0), berlin(2024, 3, 4, 11, 0)));
+        const Aurex::Item item = f.addIncidence(
+            work, StoreFixture::event(QStringLiteral("Plan"), berlin(2024, 3, 4, 10, 0), berlin(2024, 3, 4, 11, 0)));
 
         QPointer<EntityTreeModel> model = new EntityTreeModel(f.store());
         int populated = 0;
@@ -194,7 +198,9 @@ private Q_SLOTS:
         QVERIFY(calendar->hasRight(Collection::CanChangeItem));
         QVERIFY(!calendar->hasRight(Collection::CanDeleteItem));
         QVERIFY(!calendar->hasRight(Collection::CanCreateItem));
-        QCOMPARE(f.changer()->createIncidence(StoreFixture::todo(QStringLiteral("Report"), berlin(2024, 3, 8, 17, 0)), work), -1);
+        QCOMPARE(
+            f.changer()->createIncidence(StoreFixture::todo(QStringLiteral("Report"), berlin(2024, 3, 8, 17, 0)), work),
+            -1);
 
         // The restriction is kept with the folder.
         f.reopen();
@@ -269,7 +275,8 @@ private Q_SLOTS:
 
     void treeStateWaitsForRowsThatArriveLater()
     {
-        const QString stateFile = QDir::temp().filePath(QStringLiteral("orvane-treestate-%1.rc").arg(QCoreApplication::applicationPid()));
+        const QString stateFile =
+            QDir::temp().filePath(QStringLiteral("orvane-treestate-%1.rc").arg(QCoreApplication::applicationPid()));
         QFile::remove(stateFile);
         const QString uid = QStringLiteral("late-arrival");
         {
@@ -328,16 +335,20 @@ private Q_SLOTS:
                 out << flat.index(r, 0).data().toString();
             return out;
         };
-        QCOMPARE(texts(), QStringList({QStringLiteral("Home"), QStringLiteral("Dentist"), QStringLiteral("Work"),
-                                       QStringLiteral("Report")}));
+        QCOMPARE(texts(),
+                 QStringList({QStringLiteral("Home"), QStringLiteral("Dentist"), QStringLiteral("Work"),
+                              QStringLiteral("Report")}));
         QCOMPARE(flat.index(1, 0).data(EntityTreeModel::ItemRole).value<Item>(), dentist);
 
-        QVERIFY(f.changer()->createIncidence(
-                    StoreFixture::event(QStringLiteral("Gym"), berlin(2024, 3, 6, 18, 0), berlin(2024, 3, 6, 19, 0)), home) >= 0);
+        QVERIFY(
+            f.changer()->createIncidence(
+                StoreFixture::event(QStringLiteral("Gym"), berlin(2024, 3, 6, 18, 0), berlin(2024, 3, 6, 19, 0)), home)
+            >= 0);
         QVERIFY(f.changer()->deleteIncidence(dentist) >= 0);
         QVERIFY(f.settle());
-        QCOMPARE(texts(), QStringList({QStringLiteral("Home"), QStringLiteral("Gym"), QStringLiteral("Work"),
-                                       QStringLiteral("Report")}));
+        QCOMPARE(texts(),
+                 QStringList({QStringLiteral("Home"), QStringLiteral("Gym"), QStringLiteral("Work"),
+                              QStringLiteral("Report")}));
         flat.setDisplayAncestorData(true);
         QCOMPARE(flat.index(1, 0).data().toString(), QStringLiteral("Home / Gym"));
     }
@@ -382,7 +393,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("columns");
         QTest::addColumn<QStringList>("headers");
         QTest::newRow("first only") << QList<int>{0} << QStringList{QStringLiteral("A")};
-        QTest::newRow("reversed") << QList<int>{2, 1, 0} << QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")};
+        QTest::newRow("reversed") << QList<int>{2, 1, 0}
+                                  << QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")};
         QTest::newRow("skipping one") << QList<int>{0, 2} << QStringList{QStringLiteral("A"), QStringLiteral("C")};
         QTest::newRow("none") << QList<int>{} << QStringList{};
     }
@@ -423,7 +435,8 @@ private Q_SLOTS:
         if (columns.first() == 0) {
             QCOMPARE(proxy.rowCount(firstRow), 2);
             const QModelIndex child = proxy.index(1, int(columns.size()) - 1, firstRow);
-            QCOMPARE(child.data().toString(), QStringLiteral("%1%2.%3").arg(QChar(u'a' + columns.last())).arg(1).arg(1));
+            QCOMPARE(child.data().toString(),
+                     QStringLiteral("%1%2.%3").arg(QChar(u'a' + columns.last())).arg(1).arg(1));
             QCOMPARE(proxy.parent(child), firstRow);
             QCOMPARE(proxy.mapFromSource(proxy.mapToSource(child)), child);
         }

@@ -91,8 +91,8 @@ private Q_SLOTS:
         auto standup = weeklySeries(QStringLiteral("Standup"), berlin(2024, 3, 4, 9, 0), 5);
         auto report = StoreFixture::todo(QStringLiteral("Report"), berlin(2024, 3, 8, 17, 0));
         auto diary = StoreFixture::journal(QStringLiteral("Diary"), berlin(2024, 3, 4, 20, 0));
-        for (const Chronex::Incidence::Ptr &inc : {Chronex::Incidence::Ptr(standup), Chronex::Incidence::Ptr(report),
-                                                    Chronex::Incidence::Ptr(diary)})
+        for (const Chronex::Incidence::Ptr &inc :
+             {Chronex::Incidence::Ptr(standup), Chronex::Incidence::Ptr(report), Chronex::Incidence::Ptr(diary)})
             QVERIFY(f.changer()->createIncidence(inc, work) >= 0);
         QVERIFY(f.settle());
         QVERIFY(f.fileContents(work).contains("SUMMARY:Standup"));
@@ -120,7 +120,8 @@ private Q_SLOTS:
         };
         QHash<QString, Seen> before;
         for (const Item &item : f.store()->items(work.id()))
-            before.insert(item.payload()->uid(), {item.id(), item.payload()->summary(), item.payload()->dtStart(), item.payload()->recurs()});
+            before.insert(item.payload()->uid(),
+                          {item.id(), item.payload()->summary(), item.payload()->dtStart(), item.payload()->recurs()});
 
         f.reopen();
         const Collection::List collections = f.store()->collections();
@@ -175,11 +176,13 @@ private Q_SLOTS:
         QTest::newRow("cut off") << head + "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20240304T090000Z\r\nSUMMARY:Cut";
         QTest::newRow("unreadable start")
             << head + "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:tomorrow\r\nSUMMARY:Bad\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-        QTest::newRow("repeated uid")
-            << head + "BEGIN:VEVENT\r\nUID:same\r\nDTSTART:20240304T090000Z\r\nSUMMARY:One\r\nEND:VEVENT\r\n"
-                      "BEGIN:VEVENT\r\nUID:same\r\nDTSTART:20240305T090000Z\r\nSUMMARY:Two\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-        QTest::newRow("not UTF-8")
-            << head + "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20240304T090000Z\r\nSUMMARY:Caf\xe9\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        QTest::newRow("repeated uid") << head
+                + "BEGIN:VEVENT\r\nUID:same\r\nDTSTART:20240304T090000Z\r\nSUMMARY:One\r\nEND:VEVENT\r\n"
+                  "BEGIN:VEVENT\r\nUID:same\r\nDTSTART:20240305T090000Z\r\nSUMMARY:Two\r\nEND:VEVENT\r\nEND:"
+                  "VCALENDAR\r\n";
+        QTest::newRow("not UTF-8") << head
+                + "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20240304T090000Z\r\nSUMMARY:Caf\xe9\r\nEND:VEVENT\r\nEND:"
+                  "VCALENDAR\r\n";
     }
 
     void brokenFileIsReadOnlyAndNeverWritten()
@@ -193,7 +196,8 @@ private Q_SLOTS:
         const Collection::List collections = f.store()->collections();
         QCOMPARE(collections.size(), 1);
         const Collection broken = collections.first();
-        QVERIFY(!(broken.rights() & (Collection::CanChangeItem | Collection::CanCreateItem | Collection::CanDeleteItem)));
+        QVERIFY(
+            !(broken.rights() & (Collection::CanChangeItem | Collection::CanCreateItem | Collection::CanDeleteItem)));
         const QString error = f.store()->collectionError(broken.id());
         QVERIFY(!error.isEmpty());
         QCOMPARE(f.model()->indexForCollection(broken.id()).data(Qt::ToolTipRole).toString(), error);
@@ -243,11 +247,12 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         StoreFixture f;
         const Collection home = f.addCollection(QStringLiteral("Home"));
-        const Collection holidays = f.addCollection(QStringLiteral("Holidays"), Collection::ReadOnly, QColor(Qt::green));
-        const Item dentist = f.addIncidence(home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0),
-                                                                      berlin(2024, 3, 5, 9, 0)));
-        const Item easter = f.addIncidence(holidays, StoreFixture::allDayEvent(QStringLiteral("Easter"), QDate(2024, 3, 31),
-                                                                               QDate(2024, 3, 31)));
+        const Collection holidays =
+            f.addCollection(QStringLiteral("Holidays"), Collection::ReadOnly, QColor(Qt::green));
+        const Item dentist = f.addIncidence(
+            home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0)));
+        const Item easter = f.addIncidence(
+            holidays, StoreFixture::allDayEvent(QStringLiteral("Easter"), QDate(2024, 3, 31), QDate(2024, 3, 31)));
         QVERIFY(dentist.isValid() && easter.isValid());
         const auto homeCalendar = f.calendar(home);
         const auto holidayCalendar = f.calendar(holidays);
@@ -341,8 +346,8 @@ private Q_SLOTS:
         QFETCH(QString, reported);
         StoreFixture f;
         const Collection home = f.addCollection(QStringLiteral("Home"));
-        const Item breakfast = f.addIncidence(home, StoreFixture::event(QStringLiteral("Breakfast"), berlin(2024, 3, 5, 7, 0),
-                                                                        berlin(2024, 3, 5, 8, 0)));
+        const Item breakfast = f.addIncidence(
+            home, StoreFixture::event(QStringLiteral("Breakfast"), berlin(2024, 3, 5, 7, 0), berlin(2024, 3, 5, 8, 0)));
         QVERIFY(breakfast.isValid());
         const auto calendar = f.calendar(home);
         RecordingObserver observer(calendar.data());
@@ -360,7 +365,8 @@ private Q_SLOTS:
         int changeId = -1;
         if (operation == QLatin1String("create")) {
             changeId = f.changer()->createIncidence(
-                StoreFixture::event(QStringLiteral("Lunch"), berlin(2024, 3, 5, 12, 0), berlin(2024, 3, 5, 13, 0)), home);
+                StoreFixture::event(QStringLiteral("Lunch"), berlin(2024, 3, 5, 12, 0), berlin(2024, 3, 5, 13, 0)),
+                home);
         } else if (operation == QLatin1String("modify")) {
             auto changed = breakfast.payload()->clone();
             changed->setSummary(QStringLiteral("Late lunch"));
@@ -406,7 +412,8 @@ private Q_SLOTS:
         observer.calendar = calendar.data();
         calendar->registerObserver(&observer);
         QVERIFY(f.changer()->createIncidence(
-                    StoreFixture::event(QStringLiteral("Lunch"), berlin(2024, 3, 5, 12, 0), berlin(2024, 3, 5, 13, 0)), home)
+                    StoreFixture::event(QStringLiteral("Lunch"), berlin(2024, 3, 5, 12, 0), berlin(2024, 3, 5, 13, 0)),
+                    home)
                 >= 0);
         QVERIFY(f.settle());
         calendar->unregisterObserver(&observer);
@@ -456,8 +463,8 @@ private Q_SLOTS:
         StoreFixture f;
         const Collection home = f.addCollection(QStringLiteral("Home"));
         const Collection shared = f.addCollection(QStringLiteral("Shared"), Collection::ReadOnly);
-        const Item dentist = f.addIncidence(home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0),
-                                                                      berlin(2024, 3, 5, 9, 0)));
+        const Item dentist = f.addIncidence(
+            home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0)));
         QVERIFY(dentist.isValid());
         const auto calendar = f.calendar(home);
         RecordingObserver observer(calendar.data());
@@ -473,7 +480,8 @@ private Q_SLOTS:
         const int second = f.changer()->modifyIncidence(withPayload(dentist, changed));
         QVERIFY(first >= 0 && second >= 0);
         QCOMPARE(f.changer()->createIncidence(
-                     StoreFixture::event(QStringLiteral("Gym"), berlin(2024, 3, 6, 18, 0), berlin(2024, 3, 6, 19, 0)), shared),
+                     StoreFixture::event(QStringLiteral("Gym"), berlin(2024, 3, 6, 18, 0), berlin(2024, 3, 6, 19, 0)),
+                     shared),
                  -1);
         f.changer()->endAtomicOperation();
         QVERIFY(f.settle());
@@ -508,10 +516,10 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         StoreFixture f;
         const Collection home = f.addCollection(QStringLiteral("Home"));
-        const Item one = f.addIncidence(home, StoreFixture::event(QStringLiteral("One"), berlin(2024, 3, 5, 8, 0),
-                                                                  berlin(2024, 3, 5, 9, 0)));
-        const Item two = f.addIncidence(home, StoreFixture::event(QStringLiteral("Two"), berlin(2024, 3, 5, 10, 0),
-                                                                  berlin(2024, 3, 5, 11, 0)));
+        const Item one = f.addIncidence(
+            home, StoreFixture::event(QStringLiteral("One"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0)));
+        const Item two = f.addIncidence(
+            home, StoreFixture::event(QStringLiteral("Two"), berlin(2024, 3, 5, 10, 0), berlin(2024, 3, 5, 11, 0)));
         QVERIFY(one.isValid() && two.isValid());
         const auto calendar = f.calendar(home);
         const Chronex::Incidence::Ptr stored = calendar->incidence(one.payload()->uid());
@@ -526,7 +534,8 @@ private Q_SLOTS:
             incidence = stored->clone();
             incidence->setCustomProperty("VOLATILE", "AUREX-ID", QString::number(two.id()));
         } else if (probe == QLatin1String("stranger-forged")) {
-            incidence = StoreFixture::event(QStringLiteral("Stranger"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0));
+            incidence =
+                StoreFixture::event(QStringLiteral("Stranger"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0));
             incidence->setCustomProperty("VOLATILE", "AUREX-ID", QString::number(two.id()));
             incidence->setCustomProperty("VOLATILE", "COLLECTION-ID", QString::number(home.id()));
         }
@@ -548,8 +557,8 @@ private Q_SLOTS:
     {
         StoreFixture f;
         const Collection home = f.addCollection(QStringLiteral("Home"));
-        const Item dentist = f.addIncidence(home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0),
-                                                                      berlin(2024, 3, 5, 9, 0)));
+        const Item dentist = f.addIncidence(
+            home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0)));
         QVERIFY(dentist.isValid());
         const QString path = f.filePath(home);
         const QByteArray before = f.fileContents(home);
@@ -558,7 +567,8 @@ private Q_SLOTS:
 
         const Collection readOnly = f.store()->collection(home.id());
         QVERIFY(readOnly.isValid());
-        QVERIFY(!(readOnly.rights() & (Collection::CanChangeItem | Collection::CanCreateItem | Collection::CanDeleteItem)));
+        QVERIFY(
+            !(readOnly.rights() & (Collection::CanChangeItem | Collection::CanCreateItem | Collection::CanDeleteItem)));
         QVERIFY(!f.calendar(readOnly)->hasRight(Collection::CanChangeItem));
         QVERIFY(f.store()->collectionError(home.id()).isEmpty());
         const Item item = f.store()->item(dentist.id());
@@ -575,11 +585,12 @@ private Q_SLOTS:
     {
         StoreFixture f;
         const Collection home = f.addCollection(QStringLiteral("Home"));
-        const Item dentist = f.addIncidence(home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0),
-                                                                      berlin(2024, 3, 5, 9, 0)));
+        const Item dentist = f.addIncidence(
+            home, StoreFixture::event(QStringLiteral("Dentist"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0)));
         QVERIFY(dentist.isValid());
         QByteArray theirs = f.fileContents(home);
-        theirs.replace("END:VCALENDAR", "BEGIN:VTODO\r\nUID:theirs\r\nSUMMARY:Added elsewhere\r\nEND:VTODO\r\nEND:VCALENDAR");
+        theirs.replace("END:VCALENDAR",
+                       "BEGIN:VTODO\r\nUID:theirs\r\nSUMMARY:Added elsewhere\r\nEND:VTODO\r\nEND:VCALENDAR");
         QVERIFY(writeFile(f.filePath(home), theirs));
 
         auto changed = dentist.payload()->clone();
@@ -597,7 +608,8 @@ private Q_SLOTS:
         const Collection work = f.addCollection(QStringLiteral("Work"));
         const Item series = f.addIncidence(work, weeklySeries(QStringLiteral("Standup"), berlin(2024, 3, 4, 9, 0), 5));
         QVERIFY(series.isValid());
-        Chronex::Incidence::Ptr exception = Chronex::Calendar::createException(series.payload(), berlin(2024, 3, 11, 9, 0));
+        Chronex::Incidence::Ptr exception =
+            Chronex::Calendar::createException(series.payload(), berlin(2024, 3, 11, 9, 0));
         QVERIFY(exception);
         exception->setSummary(QStringLiteral("Moved standup"));
         const Item moved = f.addIncidence(work, exception);
@@ -678,7 +690,8 @@ private Q_SLOTS:
                 out << c.displayName() + QLatin1Char('@') + QFileInfo(f.store()->collectionFilePath(c.id())).fileName();
             return out;
         };
-        const QStringList expected{"family@family.ics", "Personal@personal-2.ics", "Personal@personal.ics", "Work@work.ics"};
+        const QStringList expected{"family@family.ics", "Personal@personal-2.ics", "Personal@personal.ics",
+                                   "Work@work.ics"};
         QCOMPARE(names(), expected);
         f.reopen();
         QCOMPARE(names(), expected);

@@ -107,8 +107,8 @@ struct SmallFilesystem {
     QString why;
     explicit SmallFilesystem(const char *options)
     {
-        mounted = dir.isValid()
-            && ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, options) == 0;
+        mounted =
+            dir.isValid() && ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, options) == 0;
         if (!mounted)
             why = QStringLiteral("cannot mount a small tmpfs here (%1); the seam test covers the same path")
                       .arg(QString::fromLocal8Bit(strerror(errno)));
@@ -139,12 +139,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         for (bool settings : {false, true}) {
             const char *what = settings ? "settings" : "calendar";
-            QTest::addRow("%s: no space at once", what) << QStringLiteral("write") << settings << QStringLiteral("the disk is full");
-            QTest::addRow("%s: no space halfway", what) << QStringLiteral("half") << settings << QStringLiteral("the disk is full");
+            QTest::addRow("%s: no space at once", what)
+                << QStringLiteral("write") << settings << QStringLiteral("the disk is full");
+            QTest::addRow("%s: no space halfway", what)
+                << QStringLiteral("half") << settings << QStringLiteral("the disk is full");
             // What a buffered or delayed write meets: the data is taken,
             // the disk refuses it when it is synced.
-            QTest::addRow("%s: no space at the sync", what) << QStringLiteral("sync") << settings << QStringLiteral("the disk is full");
-            QTest::addRow("%s: input/output error", what) << QStringLiteral("eio") << settings << QStringLiteral("Input/output error");
+            QTest::addRow("%s: no space at the sync", what)
+                << QStringLiteral("sync") << settings << QStringLiteral("the disk is full");
+            QTest::addRow("%s: input/output error", what)
+                << QStringLiteral("eio") << settings << QStringLiteral("Input/output error");
         }
     }
 
@@ -197,8 +201,9 @@ private Q_SLOTS:
             changed->setSummary(QStringLiteral("Changed"));
             QVERIFY(!f.store()->modifyItem(item.id(), changed, &error));
             QCOMPARE(f.store()->incidence(item.id())->summary(), QStringLiteral("Dentist"));
-            QCOMPARE(f.store()->createItem(StoreFixture::todo(QStringLiteral("New"), berlin(2024, 3, 6, 9, 0)), home.id()),
-                     Item::Id(-1));
+            QCOMPARE(
+                f.store()->createItem(StoreFixture::todo(QStringLiteral("New"), berlin(2024, 3, 6, 9, 0)), home.id()),
+                Item::Id(-1));
             QCOMPARE(f.store()->itemCount(home.id()), 1);
         }
         QVERIFY2(error.contains(message), qPrintable(error));
@@ -236,7 +241,8 @@ private Q_SLOTS:
         };
         AtomicFile::setSystemCalls(calls);
         QString error;
-        QVERIFY(!f.store()->createCollection(QStringLiteral("Archive"), QColor(), Collection::ReadOnly, &error).isValid());
+        QVERIFY(
+            !f.store()->createCollection(QStringLiteral("Archive"), QColor(), Collection::ReadOnly, &error).isValid());
         QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
         QCOMPARE(f.store()->collections().size(), 0);
         QCOMPARE(QDir(f.path()).entryList({QStringLiteral("*.ics")}, QDir::Files), QStringList());
@@ -279,10 +285,8 @@ private Q_SLOTS:
         QFile filler(mountPoint.path() + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray chunk(4096, 'x');
-        while (filler.write(chunk) == chunk.size()) {
-        }
-        while (filler.write("x", 1) == 1) {
-        }
+        while (filler.write(chunk) == chunk.size()) { }
+        while (filler.write("x", 1) == 1) { }
         for (bool roomForTheLock : {false, true}) {
             if (roomForTheLock)
                 QVERIFY(filler.resize(filler.size() - 4096));
@@ -553,7 +557,9 @@ private Q_SLOTS:
         changed->setSummary(QStringLiteral("Changed elsewhere"));
         QVERIFY(other->modifyItem(otherKept, changed));
         QVERIFY(other->deleteItem(itemWithUid(other.get(), otherHome, gone.payload()->uid())));
-        QVERIFY(other->createItem(StoreFixture::journal(QStringLiteral("Added elsewhere"), berlin(2024, 3, 7, 9, 0)), otherHome) > 0);
+        QVERIFY(other->createItem(StoreFixture::journal(QStringLiteral("Added elsewhere"), berlin(2024, 3, 7, 9, 0)),
+                                  otherHome)
+                > 0);
         QVERIFY(other->createCollection(QStringLiteral("Elsewhere"), QColor(Qt::magenta)).isValid());
         QVERIFY(other->setTagColor(QStringLiteral("sport"), QColor(Qt::red)));
         QVERIFY(OrvaneTest::waitForStore(other.get()));
@@ -593,7 +599,8 @@ private Q_SLOTS:
         // As written: home.ics (read-only, blue), work.ics (writable, green),
         // then the tag colours; keys in order.
         QTest::newRow("cut short in the tags") << QByteArray("cut:tags") << true << true << true;
-        QTest::newRow("cut short inside a calendar's settings") << QByteArray("cut:work-rights") << true << true << false;
+        QTest::newRow("cut short inside a calendar's settings")
+            << QByteArray("cut:work-rights") << true << true << false;
         QTest::newRow("cut short before the calendars") << QByteArray("cut:collections") << false << false << false;
         QTest::newRow("rights of the wrong type") << QByteArray("set:work.ics/rights=\"7\"") << true << true << false;
         QTest::newRow("colour of the wrong type") << QByteArray("set:work.ics/color=5") << true << false << true;
@@ -618,9 +625,9 @@ private Q_SLOTS:
 
         if (damage.startsWith("cut:")) {
             const QByteArray where = damage.mid(4);
-            const qsizetype at = where == "tags"        ? bytes.indexOf("\"sport\"") + 4
-                                 : where == "collections" ? bytes.indexOf("\"home.ics\"") - 3
-                                                          : bytes.indexOf("\"rights\"", bytes.indexOf("\"work.ics\"")) + 3;
+            const qsizetype at = where == "tags" ? bytes.indexOf("\"sport\"") + 4
+                : where == "collections"         ? bytes.indexOf("\"home.ics\"") - 3
+                                                 : bytes.indexOf("\"rights\"", bytes.indexOf("\"work.ics\"")) + 3;
             QVERIFY(at > 4);
             bytes.truncate(at);
         } else if (damage.startsWith("set:")) {

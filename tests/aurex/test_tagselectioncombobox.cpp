@@ -33,10 +33,7 @@ private Q_SLOTS:
         mStore->addIncidence(calendar, todo);
         QVERIFY(mStore->settle());
     }
-    void cleanupTestCase()
-    {
-        mStore.reset();
-    }
+    void cleanupTestCase() { mStore.reset(); }
 
     void listsTheStoresTags()
     {

@@ -227,8 +227,9 @@ private Q_SLOTS:
         StoreFixture f;
         const Collection home = f.addCollection(QStringLiteral("Home"));
         f.addIncidence(home, StoreFixture::todo(QStringLiteral("Task"), QDateTime()));
-        f.addIncidence(home, StoreFixture::event(QStringLiteral("Meeting"), QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
-                                                 QDateTime(QDate(2026, 3, 2), QTime(10, 0))));
+        f.addIncidence(home,
+                       StoreFixture::event(QStringLiteral("Meeting"), QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
+                                           QDateTime(QDate(2026, 3, 2), QTime(10, 0))));
         TalDescendantsProxyModel flat;
         flat.setSourceModel(f.model());
         IncidenceTreeModel tree(QStringList{kTodoMime});
@@ -359,7 +360,8 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(dump(&model), (QStringList{"Parent", "  Child", "Other"}));
         const auto rowOf = [&model](const QString &summary) {
-            return model.match(model.index(0, 0), Qt::DisplayRole, summary, 1, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            return model.match(model.index(0, 0), Qt::DisplayRole, summary, 1, Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0);
         };
         QSignalSpy rejected(&model, &TodoModel::dropOnSelfRejected);
 

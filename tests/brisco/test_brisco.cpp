@@ -16,10 +16,7 @@ class TestBrisco : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        TalCalPrefs::instance()->setHolidayRegions({});
-    }
+    void cleanup() { TalCalPrefs::instance()->setHolidayRegions({}); }
 
     void thatIsMe_data()
     {
@@ -32,8 +29,8 @@ private Q_SLOTS:
         QTest::newRow("other case") << me << QStringList() << QStringLiteral("Ada@Example.ORG") << true;
         QTest::newRow("with a name") << me << QStringList() << QStringLiteral("Ada Lovelace <ada@example.org>") << true;
         QTest::newRow("as a link") << me << QStringList() << QStringLiteral("mailto:ada@example.org") << true;
-        QTest::newRow("an additional address") << me << QStringList{QStringLiteral("a.l@work.example")}
-                                               << QStringLiteral("A.L@work.example") << true;
+        QTest::newRow("an additional address")
+            << me << QStringList{QStringLiteral("a.l@work.example")} << QStringLiteral("A.L@work.example") << true;
         QTest::newRow("someone else") << me << QStringList() << QStringLiteral("bob@example.org") << false;
         QTest::newRow("a blank address") << me << QStringList() << QStringLiteral("  ") << false;
         QTest::newRow("no address of mine") << QString() << QStringList{QString()} << QString() << false;
@@ -55,8 +52,10 @@ private Q_SLOTS:
     {
         TalCalPrefs prefs;
         prefs.setEmail(QStringLiteral("Ada <ada@example.org>"));
-        prefs.setAdditionalEmails({QStringLiteral(""), QStringLiteral("ADA@example.org"), QStringLiteral("a.l@work.example")});
-        QCOMPARE(prefs.allEmails(), QStringList({QStringLiteral("ada@example.org"), QStringLiteral("a.l@work.example")}));
+        prefs.setAdditionalEmails(
+            {QStringLiteral(""), QStringLiteral("ADA@example.org"), QStringLiteral("a.l@work.example")});
+        QCOMPARE(prefs.allEmails(),
+                 QStringList({QStringLiteral("ada@example.org"), QStringLiteral("a.l@work.example")}));
     }
 
     void eachViewGetsItsOwnDefaults()
@@ -97,7 +96,8 @@ private Q_SLOTS:
         QCOMPARE(read.unsetCategoryColor(), QColor(10, 20, 30));
 
         // A damaged value falls back to its default, the others stay.
-        TalConfigGroup group(TalSharedConfig::openConfig(QStringLiteral("briscorc")), QStringLiteral("Personal Settings"));
+        TalConfigGroup group(TalSharedConfig::openConfig(QStringLiteral("briscorc")),
+                             QStringLiteral("Personal Settings"));
         group.writeEntry(QStringLiteral("StartTime"), QStringLiteral("half past eight"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("half past eight")));
         read.readConfig();
@@ -118,8 +118,8 @@ private Q_SLOTS:
         QTest::newRow("Labour Day is a day off in Germany")
             << QStringList{QStringLiteral("de")} << mon << mon.addDays(6)
             << QList<QDate>{mon, mon.addDays(1), mon.addDays(3), mon.addDays(4)};
-        QTest::newRow("an unknown region changes nothing")
-            << QStringList{QStringLiteral("../etc")} << mon.addDays(2) << mon.addDays(2) << QList<QDate>{mon.addDays(2)};
+        QTest::newRow("an unknown region changes nothing") << QStringList{QStringLiteral("../etc")} << mon.addDays(2)
+                                                           << mon.addDays(2) << QList<QDate>{mon.addDays(2)};
         QTest::newRow("a weekend") << QStringList() << QDate(2024, 5, 4) << QDate(2024, 5, 5) << QList<QDate>{};
         QTest::newRow("reversed") << QStringList() << mon.addDays(4) << mon << QList<QDate>{};
         QTest::newRow("invalid end") << QStringList() << mon << QDate() << QList<QDate>{};

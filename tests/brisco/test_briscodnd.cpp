@@ -1,6 +1,6 @@
 #include "briscodnd.h"
-#include "vcalendartext.h"
 #include "testmain.h"
+#include "vcalendartext.h"
 
 #include "alarm.h"
 #include "attendee.h"
@@ -25,8 +25,8 @@ QByteArray wrap(const QByteArray &components)
 
 QByteArray vevent(const QByteArray &uid, const QByteArray &summary, const QByteArray &extra = QByteArray())
 {
-    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20240506T080000Z\r\nDTEND:20240506T090000Z\r\nSUMMARY:"
-        + summary + "\r\n" + extra + "END:VEVENT\r\n";
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20240506T080000Z\r\nDTEND:20240506T090000Z\r\nSUMMARY:" + summary
+        + "\r\n" + extra + "END:VEVENT\r\n";
 }
 
 std::unique_ptr<QMimeData> mime(const QString &type, const QByteArray &data)
@@ -114,21 +114,21 @@ private Q_SLOTS:
                                              "END:VJOURNAL\r\n")
                                    << true << true << QStringList{"Lunch", "Call", "Notes"};
         QTest::newRow("byte-order mark, blanks, lower case")
-            << ical << "\xEF\xBB\xBF \r\n" + wrap(vevent("a", "Lunch")).replace("BEGIN:VCALENDAR", "begin:vcalendar") << true
-            << true << QStringList{"Lunch"};
-        QTest::newRow("no incidence in it")
-            << ical
-            << wrap("BEGIN:VFREEBUSY\r\nUID:f\r\nDTSTART:20240506T080000Z\r\nDTEND:20240506T090000Z\r\nEND:VFREEBUSY\r\n")
-            << true << false << QStringList();
+            << ical << "\xEF\xBB\xBF \r\n" + wrap(vevent("a", "Lunch")).replace("BEGIN:VCALENDAR", "begin:vcalendar")
+            << true << true << QStringList{"Lunch"};
+        QTest::newRow("no incidence in it") << ical
+                                            << wrap("BEGIN:VFREEBUSY\r\nUID:f\r\nDTSTART:20240506T080000Z\r\nDTEND:"
+                                                    "20240506T090000Z\r\nEND:VFREEBUSY\r\n")
+                                            << true << false << QStringList();
         QTest::newRow("the readable part of a broken event list")
             << ical << wrap(vevent("a", "Lunch") + "BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:No start\r\nEND:VEVENT\r\n")
             << true << true << QStringList{"Lunch"};
-        QTest::newRow("not calendar data under its type") << ical << QByteArray("hello, BEGIN:VCALENDAR") << false
-                                                          << false << QStringList();
+        QTest::newRow("not calendar data under its type")
+            << ical << QByteArray("hello, BEGIN:VCALENDAR") << false << false << QStringList();
         QTest::newRow("empty") << ical << QByteArray() << false << false << QStringList();
         QTest::newRow("too large") << ical
-                                   << wrap(vevent("a", "Lunch", "DESCRIPTION:" + QByteArray(Brisco::MaxDropBytes, 'x')
-                                                                    + "\r\n"))
+                                   << wrap(vevent("a", "Lunch",
+                                                  "DESCRIPTION:" + QByteArray(Brisco::MaxDropBytes, 'x') + "\r\n"))
                                    << false << false << QStringList();
         QTest::newRow("plain text") << QStringLiteral("text/plain") << wrap(vevent("a", "Lunch")) << false << false
                                     << QStringList();
@@ -193,7 +193,8 @@ private Q_SLOTS:
             << QList<QUrl>{link("7", QStringLiteral("application/x-vnd.aurex.calendar.todo")),
                            link("8", QStringLiteral("application/x-vnd.aurex.calendar.journal"))}
             << 2;
-        QTest::newRow("mixed with a web link") << QList<QUrl>{QUrl("https://example.org/x"), link(QStringLiteral("7"), eventType)} << 1;
+        QTest::newRow("mixed with a web link")
+            << QList<QUrl>{QUrl("https://example.org/x"), link(QStringLiteral("7"), eventType)} << 1;
         QTest::newRow("no id") << QList<QUrl>{link(QString(), eventType)} << 0;
         QTest::newRow("id 0") << QList<QUrl>{link(QStringLiteral("0"), eventType)} << 0;
         QTest::newRow("negative id") << QList<QUrl>{link(QStringLiteral("-1"), eventType)} << 0;
@@ -220,27 +221,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("daily, forever") << "D1 #0" << "FREQ=DAILY;INTERVAL=1";
-        QTest::newRow("daily, default count") << "D2" << "FREQ=DAILY;INTERVAL=2;COUNT=2";
-        QTest::newRow("weekly on days, count") << "W1 MO TH #10" << "FREQ=WEEKLY;INTERVAL=1;BYDAY=MO,TH;COUNT=10";
+        QTest::newRow("daily, forever") << "D1 #0"
+                                        << "FREQ=DAILY;INTERVAL=1";
+        QTest::newRow("daily, default count") << "D2"
+                                              << "FREQ=DAILY;INTERVAL=2;COUNT=2";
+        QTest::newRow("weekly on days, count") << "W1 MO TH #10"
+                                               << "FREQ=WEEKLY;INTERVAL=1;BYDAY=MO,TH;COUNT=10";
         QTest::newRow("weekly until") << "W2 TU 20241231T000000Z"
                                       << "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU;UNTIL=20241231T000000Z";
-        QTest::newRow("monthly by position") << "MP1 1+ 1- FR #0" << "FREQ=MONTHLY;INTERVAL=1;BYDAY=1FR,-1FR";
+        QTest::newRow("monthly by position") << "MP1 1+ 1- FR #0"
+                                             << "FREQ=MONTHLY;INTERVAL=1;BYDAY=1FR,-1FR";
         QTest::newRow("monthly by position, groups") << "MP1 2+ MO 3+ WE #4"
                                                      << "FREQ=MONTHLY;INTERVAL=1;BYDAY=2MO,3WE;COUNT=4";
-        QTest::newRow("monthly by day, last day") << "MD1 1 15 LD #0" << "FREQ=MONTHLY;INTERVAL=1;BYMONTHDAY=1,15,-1";
-        QTest::newRow("monthly from the end") << "MD3 7- #0" << "FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=-7";
-        QTest::newRow("yearly by month") << "YM1 6 7 #3" << "FREQ=YEARLY;INTERVAL=1;BYMONTH=6,7;COUNT=3";
-        QTest::newRow("yearly by day") << "YD1 100 #0" << "FREQ=YEARLY;INTERVAL=1;BYYEARDAY=100";
-        QTest::newRow("lower case") << "w1 mo #2" << "FREQ=WEEKLY;INTERVAL=1;BYDAY=MO;COUNT=2";
-        QTest::newRow("minutely") << "M30 #5" << "";
-        QTest::newRow("nested rules") << "YM1 6 MP1 1+ SU #0" << "";
-        QTest::newRow("daily with times") << "D1 0800 1200 #5" << "";
-        QTest::newRow("zero interval") << "D0 #5" << "";
-        QTest::newRow("day 32") << "MD1 32 #0" << "";
-        QTest::newRow("month 13") << "YM1 13 #0" << "";
-        QTest::newRow("weekday without position") << "MP1 MO #0" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("monthly by day, last day") << "MD1 1 15 LD #0"
+                                                  << "FREQ=MONTHLY;INTERVAL=1;BYMONTHDAY=1,15,-1";
+        QTest::newRow("monthly from the end") << "MD3 7- #0"
+                                              << "FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=-7";
+        QTest::newRow("yearly by month") << "YM1 6 7 #3"
+                                         << "FREQ=YEARLY;INTERVAL=1;BYMONTH=6,7;COUNT=3";
+        QTest::newRow("yearly by day") << "YD1 100 #0"
+                                       << "FREQ=YEARLY;INTERVAL=1;BYYEARDAY=100";
+        QTest::newRow("lower case") << "w1 mo #2"
+                                    << "FREQ=WEEKLY;INTERVAL=1;BYDAY=MO;COUNT=2";
+        QTest::newRow("minutely") << "M30 #5"
+                                  << "";
+        QTest::newRow("nested rules") << "YM1 6 MP1 1+ SU #0"
+                                      << "";
+        QTest::newRow("daily with times") << "D1 0800 1200 #5"
+                                          << "";
+        QTest::newRow("zero interval") << "D0 #5"
+                                       << "";
+        QTest::newRow("day 32") << "MD1 32 #0"
+                                << "";
+        QTest::newRow("month 13") << "YM1 13 #0"
+                                  << "";
+        QTest::newRow("weekday without position") << "MP1 MO #0"
+                                                  << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void vCalendarRules()
@@ -254,27 +272,26 @@ private Q_SLOTS:
     // from iCalendar arrive as the incidence's own.
     void vCalendarEventIsTranslated()
     {
-        const QByteArray text =
-            "BEGIN:VCALENDAR\r\n"
-            "VERSION:1.0\r\n"
-            "TZ:+02:00\r\n"
-            "BEGIN:VEVENT\r\n"
-            "UID:phone-1\r\n"
-            "SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:Caf=E9, then =\r\n"
-            "work\r\n"
-            "DESCRIPTION:Line one; still\r\n"
-            " one\r\n"
-            "DTSTART:20240506T100000\r\n"
-            "DTEND:20240506T113000\r\n"
-            "CATEGORIES:MEETING;PHONE CALL\r\n"
-            "TRANSP:1\r\n"
-            "RRULE:W1 MO #3\r\n"
-            "ATTENDEE;ROLE=ATTENDEE;STATUS=TENTATIVE;RSVP=YES:Bob Baker <bob@example.org>\r\n"
-            "ATTENDEE;ROLE=ORGANIZER:ann@example.org\r\n"
-            "DALARM:20240506T094500;PT5M;1;Soon\r\n"
-            "WEIRDPROP:gone\r\n"
-            "END:VEVENT\r\n"
-            "END:VCALENDAR\r\n";
+        const QByteArray text = "BEGIN:VCALENDAR\r\n"
+                                "VERSION:1.0\r\n"
+                                "TZ:+02:00\r\n"
+                                "BEGIN:VEVENT\r\n"
+                                "UID:phone-1\r\n"
+                                "SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:Caf=E9, then =\r\n"
+                                "work\r\n"
+                                "DESCRIPTION:Line one; still\r\n"
+                                " one\r\n"
+                                "DTSTART:20240506T100000\r\n"
+                                "DTEND:20240506T113000\r\n"
+                                "CATEGORIES:MEETING;PHONE CALL\r\n"
+                                "TRANSP:1\r\n"
+                                "RRULE:W1 MO #3\r\n"
+                                "ATTENDEE;ROLE=ATTENDEE;STATUS=TENTATIVE;RSVP=YES:Bob Baker <bob@example.org>\r\n"
+                                "ATTENDEE;ROLE=ORGANIZER:ann@example.org\r\n"
+                                "DALARM:20240506T094500;PT5M;1;Soon\r\n"
+                                "WEIRDPROP:gone\r\n"
+                                "END:VEVENT\r\n"
+                                "END:VCALENDAR\r\n";
         QStringList warnings;
         const QString ical = Brisco::VCalendarText::toICalendar(text, &warnings);
         QVERIFY(!ical.isEmpty());
@@ -347,22 +364,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedLine");
         QTest::addColumn<QString>("summary");
         const QString kept = QStringLiteral("kept");
-        QTest::newRow("break in an X- value")
-            << QByteArray("X-WR-CALNAME;ENCODING=QUOTED-PRINTABLE:a=0Ab") << QByteArray()
-            << QStringLiteral("X-WR-CALNAME:a\\nb") << kept;
+        QTest::newRow("break in an X- value") << QByteArray("X-WR-CALNAME;ENCODING=QUOTED-PRINTABLE:a=0Ab")
+                                              << QByteArray() << QStringLiteral("X-WR-CALNAME:a\\nb") << kept;
         QTest::newRow("component in an X- value")
             << QByteArray("X-WR-CALNAME;ENCODING=QUOTED-PRINTABLE:My=0ABEGIN:VEVENT=0ASUMMARY:injected=0AEND:VEVENT")
-            << QByteArray() << QStringLiteral("X-WR-CALNAME:My\\nBEGIN:VEVENT\\nSUMMARY:injected\\nEND:VEVENT")
-            << kept;
+            << QByteArray() << QStringLiteral("X-WR-CALNAME:My\\nBEGIN:VEVENT\\nSUMMARY:injected\\nEND:VEVENT") << kept;
         QTest::newRow("component in PRODID")
             << QByteArray("PRODID;ENCODING=QUOTED-PRINTABLE:-//x//EN=0D=0ABEGIN:VEVENT=0AEND:VEVENT") << QByteArray()
             << QStringLiteral("PRODID:-//x//ENBEGIN:VEVENTEND:VEVENT") << kept;
-        QTest::newRow("NUL in a calendar value") << QByteArray("X-WR-CALNAME:a\0b", 16) << QByteArray()
-                                                 << QStringLiteral("X-WR-CALNAME:a\uFFFDb") << kept;
+        QTest::newRow("NUL in a calendar value")
+            << QByteArray("X-WR-CALNAME:a\0b", 16) << QByteArray() << QStringLiteral("X-WR-CALNAME:a\uFFFDb") << kept;
         QTest::newRow("NUL in a summary") << QByteArray() << QByteArray("SUMMARY:a\0b", 11)
                                           << QStringLiteral("SUMMARY:a\uFFFDb") << QStringLiteral("a\uFFFDb");
-        QTest::newRow("quoted-printable NUL") << QByteArray()
-                                              << QByteArray("SUMMARY;ENCODING=QUOTED-PRINTABLE:a=00b")
+        QTest::newRow("quoted-printable NUL") << QByteArray() << QByteArray("SUMMARY;ENCODING=QUOTED-PRINTABLE:a=00b")
                                               << QStringLiteral("SUMMARY:a\uFFFDb") << QStringLiteral("a\uFFFDb");
     }
 
@@ -372,8 +386,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, eventLine);
         QFETCH(QString, expectedLine);
         QFETCH(QString, summary);
-        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + (calendarLine.isEmpty() ? QByteArray() : calendarLine + "\r\n")
-            + "BEGIN:VEVENT\r\n" + (eventLine.isEmpty() ? QByteArray("SUMMARY:kept") : eventLine)
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+            + (calendarLine.isEmpty() ? QByteArray() : calendarLine + "\r\n") + "BEGIN:VEVENT\r\n"
+            + (eventLine.isEmpty() ? QByteArray("SUMMARY:kept") : eventLine)
             + "\r\nDTSTART:20240506T100000Z\r\nX-GOOD:stays\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
         const QStringList lines = Brisco::VCalendarText::toICalendar(text).split(QStringLiteral("\r\n"));
         QVERIFY2(lines.contains(expectedLine), qPrintable(lines.join(QLatin1Char('|'))));

@@ -16,10 +16,9 @@ private Q_SLOTS:
         QTest::newRow("flat, in order") << QStringList{"unspecified", "1 (highest)", "2"}
                                         << QStringList{"unspecified", "1 (highest)", "2"}
                                         << QStringList{"unspecified", "1 (highest)", "2"};
-        QTest::newRow("nested, parent entered once")
-            << QStringList{"Work:Customers", "Work:Office", "Home"}
-            << QStringList{"Work", "  Customers", "  Office", "Home"}
-            << QStringList{"Work", "Work:Customers", "Work:Office", "Home"};
+        QTest::newRow("nested, parent entered once") << QStringList{"Work:Customers", "Work:Office", "Home"}
+                                                     << QStringList{"Work", "  Customers", "  Office", "Home"}
+                                                     << QStringList{"Work", "Work:Customers", "Work:Office", "Home"};
         QTest::newRow("duplicates") << QStringList{"a", "a"} << QStringList{"a"} << QStringList{"a"};
     }
 

@@ -89,17 +89,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("blocks");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("alone") << "0:4-7" << "0/1";
-        QTest::newRow("rows apart") << "0:0-3 0:4-7" << "0/1 0/1";
-        QTest::newRow("sharing one row") << "0:4-7 0:7-9" << "0/2 1/2";
-        QTest::newRow("next row") << "0:4-7 0:8-9" << "0/1 0/1";
-        QTest::newRow("other column") << "0:0-9 1:0-9" << "0/1 0/1";
-        QTest::newRow("three together") << "0:0-9 0:0-9 0:0-9" << "0/3 1/3 2/3";
-        QTest::newRow("chain takes the free slot 0") << "0:0-5 0:4-9 0:8-12" << "0/2 1/2 0/2";
+        QTest::newRow("alone") << "0:4-7"
+                               << "0/1";
+        QTest::newRow("rows apart") << "0:0-3 0:4-7"
+                                    << "0/1 0/1";
+        QTest::newRow("sharing one row") << "0:4-7 0:7-9"
+                                         << "0/2 1/2";
+        QTest::newRow("next row") << "0:4-7 0:8-9"
+                                  << "0/1 0/1";
+        QTest::newRow("other column") << "0:0-9 1:0-9"
+                                      << "0/1 0/1";
+        QTest::newRow("three together") << "0:0-9 0:0-9 0:0-9"
+                                        << "0/3 1/3 2/3";
+        QTest::newRow("chain takes the free slot 0") << "0:0-5 0:4-9 0:8-12"
+                                                     << "0/2 1/2 0/2";
         // The last block overlaps only the long one, which also stands beside
         // two short ones: it keeps three slots so it is not drawn across them.
-        QTest::newRow("long block keeps its slots") << "0:0-9 0:0-3 0:0-1 0:6-9" << "0/3 1/3 2/3 1/3";
-        QTest::newRow("slot shared by blocks apart") << "0:0-9 0:0-2 0:4-9 0:0-9" << "0/3 1/3 1/3 2/3";
+        QTest::newRow("long block keeps its slots") << "0:0-9 0:0-3 0:0-1 0:6-9"
+                                                    << "0/3 1/3 2/3 1/3";
+        QTest::newRow("slot shared by blocks apart") << "0:0-9 0:0-2 0:4-9 0:0-9"
+                                                     << "0/3 1/3 1/3 2/3";
     }
 
     void placement()

@@ -59,8 +59,14 @@ class RecordingObserver : public Calendar::CalendarObserver
 {
 public:
     void calendarIncidenceAdded(const Incidence::Ptr &i, Calendar *c) override { log(QStringLiteral("added"), i, c); }
-    void calendarIncidenceChanged(const Incidence::Ptr &i, Calendar *c) override { log(QStringLiteral("changed"), i, c); }
-    void calendarIncidenceDeleted(const Incidence::Ptr &i, Calendar *c) override { log(QStringLiteral("deleted"), i, c); }
+    void calendarIncidenceChanged(const Incidence::Ptr &i, Calendar *c) override
+    {
+        log(QStringLiteral("changed"), i, c);
+    }
+    void calendarIncidenceDeleted(const Incidence::Ptr &i, Calendar *c) override
+    {
+        log(QStringLiteral("deleted"), i, c);
+    }
     void calendarIncidenceAdditionCanceled(const Incidence::Ptr &i, Calendar *c) override
     {
         log(QStringLiteral("canceled"), i, c);
@@ -106,8 +112,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         // "until midnight" ends at 00:00 on Monday: it is not on Monday.
         QTest::newRow("monday") << QDate(2024, 6, 10) << QDate(2024, 6, 10) << QByteArray()
-                                << QStringList{QStringLiteral("late"), QStringLiteral("long"), QStringLiteral("morning"),
-                                               QStringLiteral("trip"), QStringLiteral("weekly")};
+                                << QStringList{QStringLiteral("late"), QStringLiteral("long"),
+                                               QStringLiteral("morning"), QStringLiteral("trip"),
+                                               QStringLiteral("weekly")};
         QTest::newRow("tuesday") << QDate(2024, 6, 11) << QDate(2024, 6, 11) << QByteArray()
                                  << QStringList{QStringLiteral("late"), QStringLiteral("long"), QStringLiteral("trip")};
         // Seven hours ahead: "late" is on Tuesday there, "until midnight" on Monday.
@@ -116,11 +123,11 @@ private Q_SLOTS:
                                                         QStringLiteral("trip"), QStringLiteral("until midnight"),
                                                         QStringLiteral("weekly")};
         QTest::newRow("week") << QDate(2024, 6, 10) << QDate(2024, 6, 16) << QByteArray()
-                              << QStringList{QStringLiteral("late"), QStringLiteral("long"), QStringLiteral("morning"),
-                                             QStringLiteral("trip"), QStringLiteral("weekly"),
-                                             QStringLiteral("zero")};
-        QTest::newRow("next monday, moved away") << QDate(2024, 6, 17) << QDate(2024, 6, 17) << QByteArray()
-                                                 << QStringList{QStringLiteral("long")};
+                              << QStringList{QStringLiteral("late"),    QStringLiteral("long"),
+                                             QStringLiteral("morning"), QStringLiteral("trip"),
+                                             QStringLiteral("weekly"),  QStringLiteral("zero")};
+        QTest::newRow("next monday, moved away")
+            << QDate(2024, 6, 17) << QDate(2024, 6, 17) << QByteArray() << QStringList{QStringLiteral("long")};
         QTest::newRow("far future") << QDate(2030, 1, 1) << QDate(2975, 12, 6) << QByteArray()
                                     << QStringList{QStringLiteral("weekly")};
     }
@@ -209,8 +216,8 @@ private Q_SLOTS:
         QVERIFY(cal.updateIncidence(changed));
         QCOMPARE(e->summary(), QStringLiteral("e2")); // the stored object itself was updated
         cal.deleteIncidence(e);
-        QCOMPARE(o.events, (QStringList{QStringLiteral("added e"), QStringLiteral("changed e2"),
-                                        QStringLiteral("deleted e2")}));
+        QCOMPARE(o.events,
+                 (QStringList{QStringLiteral("added e"), QStringLiteral("changed e2"), QStringLiteral("deleted e2")}));
         QVERIFY(o.calendars.count(&cal) == 3);
 
         cal.unregisterObserver(&o);
@@ -238,12 +245,14 @@ private Q_SLOTS:
         cal.updateIncidence(e);
         cal.deleteIncidence(e);
         cal.setReadOnly(true);
-        QVERIFY(!cal.addIncidence(makeEvent(QStringLiteral("refused"), berlin(2024, 6, 10, 8), berlin(2024, 6, 10, 9))));
+        QVERIFY(
+            !cal.addIncidence(makeEvent(QStringLiteral("refused"), berlin(2024, 6, 10, 8), berlin(2024, 6, 10, 9))));
         QVERIFY(o.events.isEmpty());
         cal.unregisterObserver(&gone);
         OrvaneTest::spinEventLoop();
-        QCOMPARE(o.events, (QStringList{QStringLiteral("added e"), QStringLiteral("changed e"),
-                                        QStringLiteral("deleted e"), QStringLiteral("canceled refused")}));
+        QCOMPARE(o.events,
+                 (QStringList{QStringLiteral("added e"), QStringLiteral("changed e"), QStringLiteral("deleted e"),
+                              QStringLiteral("canceled refused")}));
         QVERIFY(gone.events.isEmpty());
     }
 
@@ -284,7 +293,8 @@ private Q_SLOTS:
     void exceptionForThisAndFuture()
     {
         Calendar cal(berlinZone);
-        const Event::Ptr series = weekly(QStringLiteral("series"), berlin(2024, 3, 4, 9), QStringLiteral("FREQ=WEEKLY;COUNT=6"));
+        const Event::Ptr series =
+            weekly(QStringLiteral("series"), berlin(2024, 3, 4, 9), QStringLiteral("FREQ=WEEKLY;COUNT=6"));
         cal.addIncidence(series);
         const Incidence::Ptr future = Calendar::createException(series, berlin(2024, 3, 25, 9), true);
         QVERIFY(future && future->recurs() && future->thisAndFuture());
@@ -301,12 +311,10 @@ private Q_SLOTS:
         QVERIFY(cal.addIncidence(single));
 
         OccurrenceIterator it(cal, berlin(2024, 3, 1, 0), berlin(2024, 5, 1, 0));
-        const QList<Occ> expected = {{QStringLiteral("series"), berlin(2024, 3, 4, 9)},
-                                     {QStringLiteral("series"), berlin(2024, 3, 11, 9)},
-                                     {QStringLiteral("series"), berlin(2024, 3, 18, 9)},
-                                     {QStringLiteral("future"), berlin(2024, 3, 25, 10)},
-                                     {QStringLiteral("single"), berlin(2024, 4, 1, 10)},
-                                     {QStringLiteral("future"), berlin(2024, 4, 8, 10)}};
+        const QList<Occ> expected = {
+            {QStringLiteral("series"), berlin(2024, 3, 4, 9)},  {QStringLiteral("series"), berlin(2024, 3, 11, 9)},
+            {QStringLiteral("series"), berlin(2024, 3, 18, 9)}, {QStringLiteral("future"), berlin(2024, 3, 25, 10)},
+            {QStringLiteral("single"), berlin(2024, 4, 1, 10)}, {QStringLiteral("future"), berlin(2024, 4, 8, 10)}};
         QCOMPARE(occurrences(it), expected);
         QVERIFY(cal.events(QDate(2024, 4, 15), QDate(2024, 4, 30)).isEmpty());
     }

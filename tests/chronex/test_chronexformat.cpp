@@ -103,9 +103,9 @@ private Q_SLOTS:
         // RDATE on the 6th, the 11th moved, 1 April excluded, from 6 May on
         // the "this and future" exception an hour later.
         const QList<QDateTime> expected = {
-            berlin(2024, 3, 4, 9),  berlin(2024, 3, 6, 14),  berlin(2024, 3, 11, 11, 30), berlin(2024, 3, 18, 9),
-            berlin(2024, 3, 25, 9), berlin(2024, 4, 8, 9),   berlin(2024, 4, 15, 9),      berlin(2024, 4, 22, 9),
-            berlin(2024, 4, 29, 9), berlin(2024, 5, 6, 10),  berlin(2024, 5, 13, 10),     berlin(2024, 5, 20, 10),
+            berlin(2024, 3, 4, 9),   berlin(2024, 3, 6, 14), berlin(2024, 3, 11, 11, 30), berlin(2024, 3, 18, 9),
+            berlin(2024, 3, 25, 9),  berlin(2024, 4, 8, 9),  berlin(2024, 4, 15, 9),      berlin(2024, 4, 22, 9),
+            berlin(2024, 4, 29, 9),  berlin(2024, 5, 6, 10), berlin(2024, 5, 13, 10),     berlin(2024, 5, 20, 10),
             berlin(2024, 5, 27, 10),
         };
         QCOMPARE(starts, expected);
@@ -134,8 +134,10 @@ private Q_SLOTS:
         QVERIFY(written.contains(QLatin1String("X-ORVANE-TEST;X-P=1:custom value")));
         // Entries that did not change are written as they were read, with
         // the file's own zone definitions.
-        QVERIFY(written.contains(QLatin1String("BEGIN:VTIMEZONE\r\nTZID:/freeassociation.sourceforge.net/Europe/Berlin")));
-        QVERIFY(written.contains(QLatin1String("DTSTART;TZID=/freeassociation.sourceforge.net/Europe/Berlin:20240304T090000")));
+        QVERIFY(
+            written.contains(QLatin1String("BEGIN:VTIMEZONE\r\nTZID:/freeassociation.sourceforge.net/Europe/Berlin")));
+        QVERIFY(written.contains(
+            QLatin1String("DTSTART;TZID=/freeassociation.sourceforge.net/Europe/Berlin:20240304T090000")));
         QVERIFY(written.contains(QLatin1String("DTEND;VALUE=DATE:20240615")));
 
         Calendar second(QTimeZone("Europe/Berlin"));
@@ -204,26 +206,25 @@ private Q_SLOTS:
                                       << QStringLiteral("VEVENT is never closed") << 0;
         QTest::newRow("wrong end") << head + QStringLiteral("BEGIN:VTODO\nUID:x\nEND:VEVENT\nEND:VCALENDAR\n") << 5
                                    << QStringLiteral("END:VEVENT where END:VTODO was expected") << 0;
-        QTest::newRow("stray end") << QStringLiteral("END:VCALENDAR\n") << 1 << QStringLiteral("without a matching BEGIN")
-                                   << 0;
+        QTest::newRow("stray end") << QStringLiteral("END:VCALENDAR\n") << 1
+                                   << QStringLiteral("without a matching BEGIN") << 0;
         QTest::newRow("line without colon")
             << head + QStringLiteral("BEGIN:VEVENT\nUID:x\nSUMMARY no colon\nEND:VEVENT\nEND:VCALENDAR\n") << 5
             << QStringLiteral("not an iCalendar line") << 0;
-        QTest::newRow("nested too deeply") << head + QStringLiteral("BEGIN:X\n").repeated(40) << 18
-                                           << QStringLiteral("nested too deeply") << 0;
-        QTest::newRow("outside calendar") << QStringLiteral("SUMMARY:loose\n") << 1
-                                          << QStringLiteral("outside of any component") << 0;
+        QTest::newRow("nested too deeply")
+            << head + QStringLiteral("BEGIN:X\n").repeated(40) << 18 << QStringLiteral("nested too deeply") << 0;
+        QTest::newRow("outside calendar")
+            << QStringLiteral("SUMMARY:loose\n") << 1 << QStringLiteral("outside of any component") << 0;
         // A broken event: the call fails with its line, the good one is read.
-        QTest::newRow("bad start")
-            << head + good + QStringLiteral("BEGIN:VEVENT\nUID:bad\nDTSTART:2024-13-45\nEND:VEVENT\nEND:VCALENDAR\n") << 9
-            << QStringLiteral("VEVENT \"bad\"") << 1;
+        QTest::newRow("bad start") << head + good
+                + QStringLiteral("BEGIN:VEVENT\nUID:bad\nDTSTART:2024-13-45\nEND:VEVENT\nEND:VCALENDAR\n")
+                                   << 9 << QStringLiteral("VEVENT \"bad\"") << 1;
         // A component whose name libical reads as an event must not push
         // the events out of step (one of them would be lost at the next save).
-        QTest::newRow("look-alike component")
-            << head + good
-                   + QStringLiteral("BEGIN:VEVENTS\nUID:odd\nDTSTART:20240102T100000Z\nEND:VEVENTS\n"
-                                    "BEGIN:VEVENT\nUID:after\nDTSTART:20240103T100000Z\nEND:VEVENT\nEND:VCALENDAR\n")
-            << 7 << QStringLiteral("cannot be read apart") << 0;
+        QTest::newRow("look-alike component") << head + good
+                + QStringLiteral("BEGIN:VEVENTS\nUID:odd\nDTSTART:20240102T100000Z\nEND:VEVENTS\n"
+                                 "BEGIN:VEVENT\nUID:after\nDTSTART:20240103T100000Z\nEND:VEVENT\nEND:VCALENDAR\n")
+                                              << 7 << QStringLiteral("cannot be read apart") << 0;
         QTest::newRow("event without start")
             << head + good + QStringLiteral("BEGIN:VEVENT\nUID:nostart\nSUMMARY:x\nEND:VEVENT\nEND:VCALENDAR\n") << 7
             << QStringLiteral("has no start") << 1;
@@ -258,20 +259,23 @@ private Q_SLOTS:
                                      << nineBerlinUtc << QByteArray("Europe/Berlin");
         QTest::newRow("windows name") << QString() << QStringLiteral("W. Europe Standard Time") << nineBerlinUtc
                                       << QByteArray("Europe/Berlin");
-        QTest::newRow("lic location")
-            << QStringLiteral("BEGIN:VTIMEZONE\nTZID:Eastern\nX-LIC-LOCATION:America/New_York\n"
-                              "BEGIN:STANDARD\nDTSTART:19701101T020000\nTZOFFSETFROM:-0400\nTZOFFSETTO:-0500\n"
-                              "END:STANDARD\nEND:VTIMEZONE\n")
-            << QStringLiteral("Eastern") << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC)
-            << QByteArray("America/New_York");
+        QTest::newRow("lic location") << QStringLiteral(
+            "BEGIN:VTIMEZONE\nTZID:Eastern\nX-LIC-LOCATION:America/New_York\n"
+            "BEGIN:STANDARD\nDTSTART:19701101T020000\nTZOFFSETFROM:-0400\nTZOFFSETTO:-0500\n"
+            "END:STANDARD\nEND:VTIMEZONE\n")
+                                      << QStringLiteral("Eastern")
+                                      << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC)
+                                      << QByteArray("America/New_York");
         // The database's links are zones, not floating times.
         QTest::newRow("link US/Eastern") << QString() << QStringLiteral("US/Eastern")
-                                         << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC) << QByteArray("US/Eastern");
-        QTest::newRow("link Asia/Calcutta") << QString() << QStringLiteral("Asia/Calcutta")
-                                            << QDateTime(QDate(2024, 7, 1), QTime(3, 30), Qt::UTC)
-                                            << QByteArray("Asia/Calcutta");
-        QTest::newRow("link Europe/Kiev") << QString() << QStringLiteral("Europe/Kiev")
-                                          << QDateTime(QDate(2024, 7, 1), QTime(6, 0), Qt::UTC) << QByteArray("Europe/Kiev");
+                                         << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC)
+                                         << QByteArray("US/Eastern");
+        QTest::newRow("link Asia/Calcutta")
+            << QString() << QStringLiteral("Asia/Calcutta") << QDateTime(QDate(2024, 7, 1), QTime(3, 30), Qt::UTC)
+            << QByteArray("Asia/Calcutta");
+        QTest::newRow("link Europe/Kiev")
+            << QString() << QStringLiteral("Europe/Kiev") << QDateTime(QDate(2024, 7, 1), QTime(6, 0), Qt::UTC)
+            << QByteArray("Europe/Kiev");
         // Known from its definition only, with summer time in July.
         QTest::newRow("own summer rules")
             << QStringLiteral("BEGIN:VTIMEZONE\nTZID:Office Time\nBEGIN:STANDARD\nDTSTART:19701025T030000\n"
@@ -288,10 +292,11 @@ private Q_SLOTS:
                               "TZOFFSETTO:-0400\nEND:DAYLIGHT\nEND:VTIMEZONE\n")
             << QStringLiteral("Eastish") << QDateTime(QDate(2024, 7, 1), QTime(13, 0), Qt::UTC) << QByteArray();
         // A zone nobody knows: its own rules still give the right instant.
-        QTest::newRow("own rules")
-            << QStringLiteral("BEGIN:VTIMEZONE\nTZID:Somewhere\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
-                              "TZOFFSETFROM:+0530\nTZOFFSETTO:+0530\nEND:STANDARD\nEND:VTIMEZONE\n")
-            << QStringLiteral("Somewhere") << QDateTime(QDate(2024, 7, 1), QTime(3, 30), Qt::UTC) << QByteArray();
+        QTest::newRow("own rules") << QStringLiteral(
+            "BEGIN:VTIMEZONE\nTZID:Somewhere\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+            "TZOFFSETFROM:+0530\nTZOFFSETTO:+0530\nEND:STANDARD\nEND:VTIMEZONE\n")
+                                   << QStringLiteral("Somewhere") << QDateTime(QDate(2024, 7, 1), QTime(3, 30), Qt::UTC)
+                                   << QByteArray();
     }
 
     void zonesOfTzids()
@@ -301,7 +306,8 @@ private Q_SLOTS:
         QFETCH(QDateTime, expectedUtc);
         QFETCH(QByteArray, expectedZone);
         const QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\n") + zoneDefinition
-            + QStringLiteral("BEGIN:VEVENT\nUID:z\nDTSTART;TZID=\"%1\":20240701T090000\nEND:VEVENT\nEND:VCALENDAR\n").arg(tzid);
+            + QStringLiteral("BEGIN:VEVENT\nUID:z\nDTSTART;TZID=\"%1\":20240701T090000\nEND:VEVENT\nEND:VCALENDAR\n")
+                  .arg(tzid);
         ICalFormat format;
         const Incidence::Ptr i = format.readIncidence(text);
         QVERIFY2(i, qPrintable(format.errorString()));
@@ -332,9 +338,8 @@ private Q_SLOTS:
         const QDateTime halfPastOneUtc(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC);
         QTest::newRow("in a zone") << QStringLiteral("DTSTART;TZID=Europe/Berlin:20240331T023000") << halfPastOneUtc;
         QTest::newRow("floating") << QStringLiteral("DTSTART:20240331T023000") << halfPastOneUtc;
-        QTest::newRow("just before the gap")
-            << QStringLiteral("DTSTART;TZID=Europe/Berlin:20240331T015900")
-            << QDateTime(QDate(2024, 3, 31), QTime(0, 59), Qt::UTC);
+        QTest::newRow("just before the gap") << QStringLiteral("DTSTART;TZID=Europe/Berlin:20240331T015900")
+                                             << QDateTime(QDate(2024, 3, 31), QTime(0, 59), Qt::UTC);
     }
 
     void timesInTheSpringGap()
@@ -351,9 +356,9 @@ private Q_SLOTS:
 
     void decodedIncidencesLoseStorageMarks()
     {
-        const QString text = QStringLiteral(
-            "BEGIN:VEVENT\nUID:dropped\nDTSTART:20240101T100000Z\nX-VOLATILE-AUREX-ID:17\n"
-            "X-VOLATILE-COLLECTION-ID:3\nX-ZADR-BIRTHDAY:YES\nEND:VEVENT\n");
+        const QString text =
+            QStringLiteral("BEGIN:VEVENT\nUID:dropped\nDTSTART:20240101T100000Z\nX-VOLATILE-AUREX-ID:17\n"
+                           "X-VOLATILE-COLLECTION-ID:3\nX-ZADR-BIRTHDAY:YES\nEND:VEVENT\n");
         ICalFormat format;
         const Incidence::List list = format.fromStringToIncidences(text);
         QCOMPARE(list.size(), 1);
@@ -368,9 +373,11 @@ private Q_SLOTS:
     {
         const QString text = QStringLiteral(
             "BEGIN:VCALENDAR\nVERSION:2.0\n"
-            "BEGIN:VEVENT\nUID:far\nDTSTART;TZID=Europe/Berlin:50000110T090000\nDTEND;TZID=Europe/Berlin:50000110T100000\n"
+            "BEGIN:VEVENT\nUID:far\nDTSTART;TZID=Europe/Berlin:50000110T090000\nDTEND;TZID=Europe/"
+            "Berlin:50000110T100000\n"
             "RDATE:60000110T100000Z\nEXDATE;TZID=Europe/Berlin:50010110T090000\nRRULE:FREQ=YEARLY;COUNT=3\n"
-            "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER;VALUE=DATE-TIME:49991231T000000Z\nEND:VALARM\nEND:VEVENT\n"
+            "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER;VALUE=DATE-TIME:49991231T000000Z\nEND:VALARM\nEND:"
+            "VEVENT\n"
             "BEGIN:VTODO\nUID:far-todo\nDTSTART;VALUE=DATE:40000101\nDUE;VALUE=DATE:40000102\n"
             "COMPLETED:40000103T000000Z\nRDATE;VALUE=DATE:40010101\nEXDATE;VALUE=DATE:40020101\n"
             "RRULE:FREQ=YEARLY;COUNT=4\nEND:VTODO\nEND:VCALENDAR\n");
@@ -414,8 +421,10 @@ private Q_SLOTS:
         QVERIFY2(moved, qPrintable(written));
         QVERIFY(moved->allDay());
         QCOMPARE(moved->recurrenceId(), berlin(2024, 3, 11, 9));
-        QVERIFY2(written.contains(QLatin1String("RECURRENCE-ID;TZID=Europe/Berlin:20240311T090000")), qPrintable(written));
-        const Incidence::Ptr later = second.incidence(QStringLiteral("days"), QDateTime(QDate(2024, 3, 11), QTime(0, 0)));
+        QVERIFY2(written.contains(QLatin1String("RECURRENCE-ID;TZID=Europe/Berlin:20240311T090000")),
+                 qPrintable(written));
+        const Incidence::Ptr later =
+            second.incidence(QStringLiteral("days"), QDateTime(QDate(2024, 3, 11), QTime(0, 0)));
         QVERIFY2(later, qPrintable(written));
         QVERIFY2(written.contains(QLatin1String("RECURRENCE-ID;VALUE=DATE:20240311")), qPrintable(written));
     }
@@ -461,11 +470,12 @@ private Q_SLOTS:
         const QString r(QChar(0xFFFD));
         QTest::newRow("nul in summary") << QByteArray("n") << QByteArray("a\0b", 3) << QStringLiteral("n")
                                         << QStringLiteral("a") + r + QStringLiteral("b");
-        QTest::newRow("backspace in uid") << QByteArray("u\x08v") << QByteArray("s") << QStringLiteral("u") + r + QStringLiteral("v")
-                                          << QStringLiteral("s");
-        QTest::newRow("form feed in uid") << QByteArray("u\x0Cv") << QByteArray("s\x0C") << QStringLiteral("u") + r + QStringLiteral("v")
-                                          << QStringLiteral("s") + r;
-        QTest::newRow("tab stays") << QByteArray("t") << QByteArray("a\tb") << QStringLiteral("t") << QStringLiteral("a\tb");
+        QTest::newRow("backspace in uid") << QByteArray("u\x08v") << QByteArray("s")
+                                          << QStringLiteral("u") + r + QStringLiteral("v") << QStringLiteral("s");
+        QTest::newRow("form feed in uid") << QByteArray("u\x0Cv") << QByteArray("s\x0C")
+                                          << QStringLiteral("u") + r + QStringLiteral("v") << QStringLiteral("s") + r;
+        QTest::newRow("tab stays") << QByteArray("t") << QByteArray("a\tb") << QStringLiteral("t")
+                                   << QStringLiteral("a\tb");
     }
 
     void controlCharactersAreReplaced()
@@ -552,21 +562,24 @@ private Q_SLOTS:
     // mailto: one is written as it was given.
     void valuesKeepTheirMeaning()
     {
-        const QString text = QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:v\nDTSTART:20240101T100000Z\n"
-                                            "CATEGORIES:Meeting\\, John,Work\nCATEGORIES:Other\n"
-                                            "ORGANIZER;CN=Org:urn:uuid:0b3a\nATTENDEE:mailto:a@b.org\n"
-                                            "ATTENDEE;CN=Room:urn:room:1\nEND:VEVENT\nEND:VCALENDAR\n");
+        const QString text =
+            QStringLiteral("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:v\nDTSTART:20240101T100000Z\n"
+                           "CATEGORIES:Meeting\\, John,Work\nCATEGORIES:Other\n"
+                           "ORGANIZER;CN=Org:urn:uuid:0b3a\nATTENDEE:mailto:a@b.org\n"
+                           "ATTENDEE;CN=Room:urn:room:1\nEND:VEVENT\nEND:VCALENDAR\n");
         Calendar cal;
         ICalFormat format;
         QVERIFY2(format.fromString(&cal, text), qPrintable(format.errorString()));
         const Event::Ptr e = cal.event(QStringLiteral("v"));
-        QCOMPARE(e->categories(), (QStringList{QStringLiteral("Meeting, John"), QStringLiteral("Work"), QStringLiteral("Other")}));
+        QCOMPARE(e->categories(),
+                 (QStringList{QStringLiteral("Meeting, John"), QStringLiteral("Work"), QStringLiteral("Other")}));
         QCOMPARE(e->organizer().email(), QStringLiteral("urn:uuid:0b3a"));
         Event::Ptr fresh(new Event);
         fresh->assign(*e);
         fresh->setUid(QStringLiteral("fresh"));
         const QString written = format.toICalString(fresh);
-        QVERIFY2(written.contains(QLatin1String(":urn:uuid:0b3a\r\n")) && !written.contains(QLatin1String("mailto:urn")),
+        QVERIFY2(written.contains(QLatin1String(":urn:uuid:0b3a\r\n"))
+                     && !written.contains(QLatin1String("mailto:urn")),
                  qPrintable(written));
         QVERIFY2(written.contains(QLatin1String(":urn:room:1\r\n")), qPrintable(written));
         QVERIFY2(written.contains(QLatin1String("mailto:a@b.org")), qPrintable(written));

@@ -1,6 +1,6 @@
 #include "calendar.h"
-#include "icalformat.h"
 #include "folderstore.h"
+#include "icalformat.h"
 #include "occurrenceiterator.h"
 #include "storefixture.h"
 #include "talclock.h"
@@ -32,7 +32,11 @@ struct Property {
     QStringList parameters;
     QString value;
 
-    QString text() const { return name + (parameters.isEmpty() ? QString() : QLatin1Char(';') + parameters.join(QLatin1Char(';'))) + QLatin1Char(':') + value; }
+    QString text() const
+    {
+        return name + (parameters.isEmpty() ? QString() : QLatin1Char(';') + parameters.join(QLatin1Char(';')))
+            + QLatin1Char(':') + value;
+    }
 };
 
 Property split(const QString &line)
@@ -311,36 +315,46 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QStringList>("expected");
         // The override's shift applies to every later occurrence.
-        QTest::newRow("this and future") << QStringLiteral("a1_thisandfuture.ics") << QDate(2024, 9, 1) << QDate(2024, 9, 30)
-                                         << QStringList{QStringLiteral("09-01 12:00-13:00"), QStringLiteral("09-02 12:00-13:00"),
-                                                        QStringLiteral("09-03 15:00-16:00"), QStringLiteral("09-04 15:00-16:00"),
-                                                        QStringLiteral("09-05 15:00-16:00"), QStringLiteral("09-06 15:00-16:00")};
+        QTest::newRow("this and future") << QStringLiteral("a1_thisandfuture.ics") << QDate(2024, 9, 1)
+                                         << QDate(2024, 9, 30) << QStringList{QStringLiteral("09-01 12:00-13:00"),
+                                                                              QStringLiteral("09-02 12:00-13:00"),
+                                                                              QStringLiteral("09-03 15:00-16:00"),
+                                                                              QStringLiteral("09-04 15:00-16:00"),
+                                                                              QStringLiteral("09-05 15:00-16:00"),
+                                                                              QStringLiteral("09-06 15:00-16:00")};
         // An override without RANGE is one occurrence, rules or not.
-        QTest::newRow("override with rule") << QStringLiteral("a2_override_with_rrule.ics") << QDate(2024, 6, 1)
-                                            << QDate(2024, 9, 30)
-                                            << QStringList{QStringLiteral("07-01"), QStringLiteral("07-09"), QStringLiteral("07-15"),
-                                                           QStringLiteral("07-22")};
+        QTest::newRow("override with rule")
+            << QStringLiteral("a2_override_with_rrule.ics") << QDate(2024, 6, 1) << QDate(2024, 9, 30)
+            << QStringList{QStringLiteral("07-01"), QStringLiteral("07-09"), QStringLiteral("07-15"),
+                           QStringLiteral("07-22")};
         // Weekly at 09:00 by the file's own summer-time rules.
-        QTest::newRow("own zone") << QStringLiteral("a3_custom_vtimezone.ics") << QDate(2024, 3, 1) << QDate(2024, 4, 30)
-                                  << QStringList{QStringLiteral("03-18 08:00-09:00"), QStringLiteral("03-25 08:00-09:00"),
+        QTest::newRow("own zone") << QStringLiteral("a3_custom_vtimezone.ics") << QDate(2024, 3, 1)
+                                  << QDate(2024, 4, 30)
+                                  << QStringList{QStringLiteral("03-18 08:00-09:00"),
+                                                 QStringLiteral("03-25 08:00-09:00"),
                                                  QStringLiteral("04-01 07:00-08:00")};
         QTest::newRow("periods") << QStringLiteral("a4_rdate_period.ics") << QDate(2024, 9, 1) << QDate(2024, 9, 30)
-                                 << QStringList{QStringLiteral("09-12 12:00-13:00"), QStringLiteral("09-13 12:00-14:00"),
+                                 << QStringList{QStringLiteral("09-12 12:00-13:00"),
+                                                QStringLiteral("09-13 12:00-14:00"),
                                                 QStringLiteral("09-14 12:00-15:00")};
-        QTest::newRow("period with end") << QStringLiteral("p15_rdate_period.ics") << QDate(2024, 1, 1) << QDate(2024, 1, 31)
-                                         << QStringList{QStringLiteral("01-01 10:00-11:00"), QStringLiteral("01-05 10:00-15:00")};
+        QTest::newRow("period with end") << QStringLiteral("p15_rdate_period.ics") << QDate(2024, 1, 1)
+                                         << QDate(2024, 1, 31)
+                                         << QStringList{QStringLiteral("01-01 10:00-11:00"),
+                                                        QStringLiteral("01-05 10:00-15:00")};
         QTest::newRow("empty text") << QStringLiteral("a5_empty_text.ics") << QDate(2024, 9, 1) << QDate(2024, 9, 30)
-                                    << QStringList{QStringLiteral("09-12 12:00-13:00"), QStringLiteral("09-13 12:00-13:00")};
+                                    << QStringList{QStringLiteral("09-12 12:00-13:00"),
+                                                   QStringLiteral("09-13 12:00-13:00")};
         // The copy of the higher sequence counts.
         QTest::newRow("higher sequence") << QStringLiteral("p19_dup_seq.ics") << QDate(2024, 1, 1) << QDate(2024, 1, 2)
                                          << QStringList{QStringLiteral("01-01 12:00-12:00")};
         // Another calendar scale is kept, not expanded: as a Gregorian rule
         // it would give 2025-02-10, which is no Chinese new year.
-        QTest::newRow("calendar scales") << QStringLiteral("p12_rrule_ext.ics") << QDate(2025, 1, 1) << QDate(2025, 2, 28)
-                                         << QStringList{QStringLiteral("01-31")};
+        QTest::newRow("calendar scales") << QStringLiteral("p12_rrule_ext.ics") << QDate(2025, 1, 1)
+                                         << QDate(2025, 2, 28) << QStringList{QStringLiteral("01-31")};
         QTest::newRow("zone links") << QStringLiteral("p23_links.ics") << QDate(2024, 1, 1) << QDate(2024, 1, 2)
-                                    << QStringList{QStringLiteral("01-01 04:30-04:30"), QStringLiteral("01-01 08:00-08:00"),
-                                                   QStringLiteral("01-01 15:00-15:00"), QStringLiteral("01-01 15:00-15:00")};
+                                    << QStringList{
+                                           QStringLiteral("01-01 04:30-04:30"), QStringLiteral("01-01 08:00-08:00"),
+                                           QStringLiteral("01-01 15:00-15:00"), QStringLiteral("01-01 15:00-15:00")};
     }
 
     void occurrencesInAWindow()

@@ -52,7 +52,8 @@ private Q_SLOTS:
         // the gap, and the series goes on at 02:30.
         const Event::Ptr night = recurringEvent(berlin(2024, 3, 30, 2, 30), QStringLiteral("FREQ=DAILY;COUNT=3"));
         const DateTimeList nights = night->recurrence()->timesInInterval(berlin(2024, 3, 30, 0), berlin(2024, 4, 2, 0));
-        QCOMPARE(nights, (DateTimeList{berlin(2024, 3, 30, 2, 30), berlin(2024, 3, 31, 3, 30), berlin(2024, 4, 1, 2, 30)}));
+        QCOMPARE(nights,
+                 (DateTimeList{berlin(2024, 3, 30, 2, 30), berlin(2024, 3, 31, 3, 30), berlin(2024, 4, 1, 2, 30)}));
     }
 
     void allDayStaysOnItsDate_data()
@@ -70,9 +71,8 @@ private Q_SLOTS:
         const QTimeZone z(zone);
         const Event::Ptr e =
             recurringEvent(QDateTime(QDate(2024, 6, 10), QTime(0, 0)), QStringLiteral("FREQ=WEEKLY;COUNT=3"), true);
-        const DateTimeList times =
-            e->recurrence()->timesInInterval(QDateTime(QDate(2024, 6, 1), QTime(0, 0), z),
-                                             QDateTime(QDate(2024, 6, 30), QTime(23, 59), z));
+        const DateTimeList times = e->recurrence()->timesInInterval(QDateTime(QDate(2024, 6, 1), QTime(0, 0), z),
+                                                                    QDateTime(QDate(2024, 6, 30), QTime(23, 59), z));
         DateList dates;
         for (const QDateTime &dt : times)
             dates.append(dt.date());
@@ -97,8 +97,8 @@ private Q_SLOTS:
         QTest::newRow("yearly setpos") << QStringLiteral("FREQ=YEARLY;BYMONTH=3,9;BYDAY=MO,TU;BYSETPOS=2") << start;
         QTest::newRow("hourly/5") << QStringLiteral("FREQ=HOURLY;INTERVAL=5") << start;
         // Walking minutes from far back would run into the scan bound.
-        QTest::newRow("minutely/7 in hours") << QStringLiteral("FREQ=MINUTELY;INTERVAL=7;BYHOUR=9,10")
-                                             << berlin(2027, 5, 1, 9, 15);
+        QTest::newRow("minutely/7 in hours")
+            << QStringLiteral("FREQ=MINUTELY;INTERVAL=7;BYHOUR=9,10") << berlin(2027, 5, 1, 9, 15);
         QTest::newRow("count") << QStringLiteral("FREQ=WEEKLY;COUNT=80") << start;
         QTest::newRow("until") << QStringLiteral("FREQ=DAILY;UNTIL=20270720T000000Z") << start;
         QTest::newRow("utc start") << QStringLiteral("FREQ=WEEKLY;BYDAY=SU")
@@ -106,8 +106,8 @@ private Q_SLOTS:
         // Sub-daily steps on dates: a seek by whole steps must not lose the
         // hours that a date cannot hold.
         QTest::newRow("all-day hourly/61") << QStringLiteral("FREQ=HOURLY;INTERVAL=61") << berlin(2024, 1, 3, 0);
-        QTest::newRow("all-day minutely/3663") << QStringLiteral("FREQ=MINUTELY;INTERVAL=3663")
-                                               << berlin(2026, 1, 3, 0);
+        QTest::newRow("all-day minutely/3663")
+            << QStringLiteral("FREQ=MINUTELY;INTERVAL=3663") << berlin(2026, 1, 3, 0);
     }
 
     void seekingFindsTheSameOccurrences()
@@ -141,7 +141,8 @@ private Q_SLOTS:
         QVERIFY(!r->recursAt(berlin(2024, 1, 15, 9)));
 
         // A sparse rule is found far ahead.
-        const Event::Ptr leap = recurringEvent(berlin(2024, 2, 29, 8), QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29"));
+        const Event::Ptr leap =
+            recurringEvent(berlin(2024, 2, 29, 8), QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29"));
         QCOMPARE(leap->recurrence()->getNextDateTime(berlin(2024, 3, 1, 0)), berlin(2028, 2, 29, 8));
         QCOMPARE(leap->recurrence()->getPreviousDateTime(berlin(2031, 1, 1, 0)), berlin(2028, 2, 29, 8));
     }
@@ -164,8 +165,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("atMost");
         QTest::addColumn<QString>("warning");
         const QDateTime jan = berlin(2024, 1, 1, 0);
-        QTest::newRow("every second of a year") << QStringLiteral("FREQ=SECONDLY") << jan << Recurrence::MaxOccurrences
-                                                << QStringLiteral("stopped after");
+        QTest::newRow("every second of a year")
+            << QStringLiteral("FREQ=SECONDLY") << jan << Recurrence::MaxOccurrences << QStringLiteral("stopped after");
         QTest::newRow("seconds of a far month") << QStringLiteral("FREQ=SECONDLY;BYMONTH=2") << berlin(2024, 3, 1, 0)
                                                 << Recurrence::MaxOccurrences << QStringLiteral("shortened window");
         // The start itself is always the first occurrence.
@@ -173,9 +174,9 @@ private Q_SLOTS:
                                               << QStringLiteral("cannot occur as written");
         QTest::newRow("leap seconds only") << QStringLiteral("FREQ=SECONDLY;BYSECOND=60") << jan
                                            << Recurrence::MaxOccurrences << QStringLiteral("stopped after");
-        QTest::newRow("counted minutes of February") << QStringLiteral("FREQ=MINUTELY;BYMONTH=2;COUNT=900000")
-                                                     << berlin(2023, 3, 1, 0) << Recurrence::MaxOccurrences
-                                                     << QStringLiteral("shortened window");
+        QTest::newRow("counted minutes of February")
+            << QStringLiteral("FREQ=MINUTELY;BYMONTH=2;COUNT=900000") << berlin(2023, 3, 1, 0)
+            << Recurrence::MaxOccurrences << QStringLiteral("shortened window");
     }
 
     void pathologicalRulesStop()
@@ -212,8 +213,8 @@ private Q_SLOTS:
         QTest::newRow("7th Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=MO;BYSETPOS=7") << 1 << never;
         QTest::newRow("2nd of one January day") << QStringLiteral("FREQ=YEARLY;BYMONTH=1;BYSETPOS=2") << 1 << never;
         // Beyond what the check sees: libical's own refusal is remembered.
-        QTest::newRow("31st that is a first Monday") << QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=31;BYDAY=1MO") << 1
-                                                      << QStringLiteral("cannot expand");
+        QTest::newRow("31st that is a first Monday")
+            << QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=31;BYDAY=1MO") << 1 << QStringLiteral("cannot expand");
         // Rules at the edge of what a month or year holds still recur.
         QTest::newRow("5th Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=5MO") << 6 << QString();
         QTest::newRow("last Monday") << QStringLiteral("FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1") << 13 << QString();

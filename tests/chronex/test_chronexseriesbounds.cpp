@@ -67,8 +67,8 @@ private Q_SLOTS:
         QTest::newRow("an extra date years later") << QDate(2024, 3, 5) << QStringList{"extra", "open"};
         QTest::newRow("before a late series") << QDate(2029, 12, 31) << QStringList{"open"};
         QTest::newRow("a late series' start") << QDate(2030, 1, 7) << QStringList{"late", "open"};
-        QTest::newRow("the morning after the last night") << QDate(2020, 1, 14)
-                                                            << QStringList{"extra", "long", "night", "open"};
+        QTest::newRow("the morning after the last night")
+            << QDate(2020, 1, 14) << QStringList{"extra", "long", "night", "open"};
         QTest::newRow("the last day of the last long one") << QDate(2020, 1, 15) << QStringList{"long", "open"};
         QTest::newRow("the day after it") << QDate(2020, 1, 16) << QStringList{"open"};
     }

@@ -110,8 +110,8 @@ private Q_SLOTS:
     {
         StoreFixture fixture;
         QVERIFY(fixture.isValid());
-        const Aurex::Collection calendar = fixture.addCollection(QStringLiteral("Calendar"), Aurex::Collection::AllRights,
-                                                                 QColor(10, 20, 30));
+        const Aurex::Collection calendar =
+            fixture.addCollection(QStringLiteral("Calendar"), Aurex::Collection::AllRights, QColor(10, 20, 30));
         auto prefs = QSharedPointer<Prefs>::create();
         const QColor blue(0, 0, 200);
 
@@ -138,7 +138,8 @@ private Q_SLOTS:
         const Aurex::Collection unknown(987654321);
         auto prefs = QSharedPointer<Prefs>::create();
         const QColor green(0, 150, 0);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to set CollectionColorAttribute: .+")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Failed to set CollectionColorAttribute: .+")));
         Orvane::setResourceColor(unknown, green, prefs);
         QCOMPARE(prefs->resourceColorKnown(QStringLiteral("987654321")), green);
         QVERIFY(fixture.settle());

@@ -37,25 +37,11 @@ class TestView : public EventView
 public:
     using EventView::EventView;
 
-    Aurex::Item::List selectedIncidences() const override
-    {
-        return {};
-    }
-    Chronex::DateList selectedIncidenceDates() const override
-    {
-        return {};
-    }
-    int currentDateCount() const override
-    {
-        return 0;
-    }
-    void showDates(const QDate &start, const QDate &end, const QDate &) override
-    {
-        shownDates = {start, end};
-    }
-    void showIncidences(const Aurex::Item::List &, const QDate &) override
-    {
-    }
+    Aurex::Item::List selectedIncidences() const override { return {}; }
+    Chronex::DateList selectedIncidenceDates() const override { return {}; }
+    int currentDateCount() const override { return 0; }
+    void showDates(const QDate &start, const QDate &end, const QDate &) override { shownDates = {start, end}; }
+    void showIncidences(const Aurex::Item::List &, const QDate &) override { }
     void updateView() override
     {
         ++updateViewCalls;
@@ -63,10 +49,7 @@ public:
             ++*updateViewCounter;
         }
     }
-    void updateConfig() override
-    {
-        ++updateConfigCalls;
-    }
+    void updateConfig() override { ++updateConfigCalls; }
     QPair<QDateTime, QDateTime> actualDateRange(const QDateTime &start, const QDateTime &end,
                                                 const QDate &) const override
     {
@@ -81,10 +64,7 @@ public:
     QPair<QDate, QDate> shownDates;
 
 protected:
-    void doRestoreConfig(const TalConfigGroup &) override
-    {
-        ++restoreConfigCalls;
-    }
+    void doRestoreConfig(const TalConfigGroup &) override { ++restoreConfigCalls; }
 };
 
 // Records the key presses it receives.
@@ -230,18 +210,16 @@ private Q_SLOTS:
         if (personal) {
             const QSharedPointer<Brisco::TalCalPrefs> old = view.talCalPreferences();
             QSharedPointer<Brisco::TalCalPrefs> other = QSharedPointer<Brisco::TalCalPrefs>::create();
-            view.setTalCalPreferences(given == QLatin1String("same") ? old
-                                      : given == QLatin1String("new") ? other
-                                                                      : nullptr);
+            view.setTalCalPreferences(given == QLatin1String("same")      ? old
+                                          : given == QLatin1String("new") ? other
+                                                                          : nullptr);
             QVERIFY(view.talCalPreferences());
             QCOMPARE(view.talCalPreferences() == old, given == QLatin1String("same"));
             QCOMPARE(view.talCalPreferences() == other, given == QLatin1String("new"));
         } else {
             const QSharedPointer<Prefs> old = view.preferences();
             QSharedPointer<Prefs> other = QSharedPointer<Prefs>::create();
-            view.setPreferences(given == QLatin1String("same") ? old
-                                : given == QLatin1String("new") ? other
-                                                                : nullptr);
+            view.setPreferences(given == QLatin1String("same") ? old : given == QLatin1String("new") ? other : nullptr);
             QVERIFY(view.preferences());
             QCOMPARE(view.preferences() == old, given == QLatin1String("same"));
             QCOMPARE(view.preferences() == other, given == QLatin1String("new"));
@@ -278,14 +256,14 @@ private Q_SLOTS:
         const QString ret = QStringLiteral("\r");
         QTest::newRow("Return press") << false << press << int(Qt::Key_Return) << none << ret << true << false
                                       << QString();
-        QTest::newRow("Return press and release") << true << release << int(Qt::Key_Return) << none << ret << true
-                                                  << true << QStringLiteral("start");
-        QTest::newRow("Return press and release, no start") << true << release << int(Qt::Key_Return) << none << ret
-                                                            << false << true << QStringLiteral("none");
-        QTest::newRow("Return release alone") << false << release << int(Qt::Key_Return) << none << ret << true
-                                              << false << QString();
-        QTest::newRow("keypad Enter") << false << press << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << ret
-                                      << true << false << QString();
+        QTest::newRow("Return press and release")
+            << true << release << int(Qt::Key_Return) << none << ret << true << true << QStringLiteral("start");
+        QTest::newRow("Return press and release, no start")
+            << true << release << int(Qt::Key_Return) << none << ret << false << true << QStringLiteral("none");
+        QTest::newRow("Return release alone")
+            << false << release << int(Qt::Key_Return) << none << ret << true << false << QString();
+        QTest::newRow("keypad Enter") << false << press << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << ret << true
+                                      << false << QString();
         QTest::newRow("letter") << false << press << int(Qt::Key_A) << none << QStringLiteral("a") << true << true
                                 << QStringLiteral("start");
         QTest::newRow("letter, no start") << false << press << int(Qt::Key_A) << none << QStringLiteral("a") << false
@@ -475,8 +453,7 @@ private Q_SLOTS:
         QTest::newRow("3: the last") << dailyFiveTimes() << QDate(2024, 5, 10) << two << selected << 1;
         QTest::newRow("4: before the first") << dailyFiveTimes() << QDate(2024, 5, 1) << two << selected << 1;
         QTest::newRow("5: the first") << dailyFiveTimes() << QDate(2024, 5, 6) << two << all << 7;
-        QTest::newRow("6: between two") << everyOtherDay() << QDate(2024, 5, 7) << two << QStringLiteral("cancel")
-                                        << 0;
+        QTest::newRow("6: between two") << everyOtherDay() << QDate(2024, 5, 7) << two << QStringLiteral("cancel") << 0;
         QTest::newRow("7: this one") << dailyFiveTimes() << QDate(2024, 5, 8) << three << selected << 1;
         QTest::newRow("7: and future") << dailyFiveTimes() << QDate(2024, 5, 8) << three << future << 4;
         QTest::newRow("7: all") << dailyFiveTimes() << QDate(2024, 5, 8) << three << all << 7;
@@ -615,13 +592,13 @@ private Q_SLOTS:
         QTest::newRow("office-calendar") << QStringLiteral("office-calendar") << true << account << true << account;
         QTest::newRow("view-pim") << QStringLiteral("view-pim-calendar") << true << account << true << account;
         QTest::newRow("none") << QString() << true << account << true << account;
-        QTest::newRow("account's icon empty") << QStringLiteral("view-calendar") << true << QString() << true
-                                              << QString();
-        QTest::newRow("account without attribute") << QStringLiteral("view-calendar") << false << QString() << true
-                                                   << QStringLiteral("view-calendar");
+        QTest::newRow("account's icon empty")
+            << QStringLiteral("view-calendar") << true << QString() << true << QString();
+        QTest::newRow("account without attribute")
+            << QStringLiteral("view-calendar") << false << QString() << true << QStringLiteral("view-calendar");
         QTest::newRow("nothing anywhere") << QString() << false << QString() << true << QString();
-        QTest::newRow("top level itself") << QStringLiteral("view-calendar") << true << account << false
-                                          << QStringLiteral("view-calendar");
+        QTest::newRow("top level itself")
+            << QStringLiteral("view-calendar") << true << account << false << QStringLiteral("view-calendar");
     }
 
     void iconForItem()
@@ -680,9 +657,7 @@ private Q_SLOTS:
         // A sound tree ends below the root.
         Aurex::Collection below(5);
         below.setParentCollection(Aurex::Collection::root());
-        const auto tree = [&below](const Aurex::Collection &) {
-            return below;
-        };
+        const auto tree = [&below](const Aurex::Collection &) { return below; };
         Aurex::Collection leaf(6);
         leaf.setParentCollection(Aurex::Collection(5));
         QCOMPARE(EventViewPrivate::topLevelAncestor(leaf, tree).id(), 5);
@@ -902,7 +877,8 @@ private Q_SLOTS:
                 proxy->match(proxy->index(0, 0), Qt::DisplayRole, QStringLiteral("Home"), 1, Qt::MatchExactly);
             QCOMPARE(matches.size(), 1);
             QVERIFY(proxy->setData(matches.first(), Qt::Checked, Qt::CheckStateRole));
-            QCOMPARE(view.customCollectionSelection()->selectedCollectionIds(), QList<Aurex::Collection::Id>{home.id()});
+            QCOMPARE(view.customCollectionSelection()->selectedCollectionIds(),
+                     QList<Aurex::Collection::Id>{home.id()});
 
             view.saveConfig(saved);
             QCOMPARE(saved.readEntry("UseCustomCollectionSelection", false), true);

@@ -98,8 +98,8 @@ public:
         if (kind == QLatin1String("wrong")) {
             addItemString(name, mString, QStringLiteral("host text"));
         } else if (kind == QLatin1String("enum")) {
-            addItem(new ItemEnum(currentGroup(), name, mInt, {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}},
-                                 value.toInt()),
+            addItem(new ItemEnum(currentGroup(), name, mInt,
+                                 {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}}, value.toInt()),
                     name);
         } else if (kind == QLatin1String("same")) {
             switch (value.metaType().id()) {
@@ -216,10 +216,10 @@ private Q_SLOTS:
         const bool libraryOnly = hostKind == QLatin1String("ignored");
         const bool wrong = kind == QLatin1String("wrong");
         const char *typeText = hostValue.metaType().id() == QMetaType::Bool ? "Bool"
-            : hostValue.metaType().id() == QMetaType::Int                  ? "Int"
-            : hostValue.metaType().id() == QMetaType::QColor               ? "Color"
-            : hostValue.metaType().id() == QMetaType::QFont                ? "Font"
-                                                                           : "DateTime";
+            : hostValue.metaType().id() == QMetaType::Int                   ? "Int"
+            : hostValue.metaType().id() == QMetaType::QColor                ? "Color"
+            : hostValue.metaType().id() == QMetaType::QFont                 ? "Font"
+                                                                            : "DateTime";
         const QRegularExpression critical(QStringLiteral("Application config item \"%1\" is not of type %2")
                                               .arg(access.itemName, QLatin1String(typeText)));
 

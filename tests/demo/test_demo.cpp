@@ -53,10 +53,7 @@ class TestDemo : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TalClock::setFixed(QDateTime(wednesday, QTime(12, 0)));
-    }
+    void init() { TalClock::setFixed(QDateTime(wednesday, QTime(12, 0))); }
 
     void cleanup()
     {
@@ -72,16 +69,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errorPart");
 
         QTest::newRow("nothing") << QStringList{} << true << QString();
-        QTest::newRow("everything") << QStringList{"--store", "/tmp/s", "--screenshot", "a.png", "--view", "list", "--date", "2024-03-06"}
+        QTest::newRow("everything") << QStringList{"--store", "/tmp/s", "--screenshot", "a.png",
+                                                   "--view",  "list",   "--date",       "2024-03-06"}
                                     << true << QString();
         QTest::newRow("unknown option") << QStringList{"--colour"} << false << QStringLiteral("colour");
         QTest::newRow("unknown view") << QStringList{"--view", "gantt"} << false << QStringLiteral("gantt");
         QTest::newRow("bad date") << QStringList{"--date", "6.3.2024"} << false << QStringLiteral("YYYY-MM-DD");
-        QTest::newRow("impossible date") << QStringList{"--date", "2024-02-30"} << false << QStringLiteral("2024-02-30");
+        QTest::newRow("impossible date") << QStringList{"--date", "2024-02-30"} << false
+                                         << QStringLiteral("2024-02-30");
         QTest::newRow("missing value") << QStringList{"--store"} << false << QStringLiteral("store");
         QTest::newRow("not a png") << QStringList{"--screenshot", "shot.jpg"} << false << QStringLiteral("shot.jpg");
         QTest::newRow("stray argument") << QStringList{"extra"} << false << QStringLiteral("extra");
-        QTest::newRow("repeated option") << QStringList{"--view", "list", "--view", "list"} << false << QStringLiteral("view");
+        QTest::newRow("repeated option") << QStringList{"--view", "list", "--view", "list"} << false
+                                         << QStringLiteral("view");
     }
 
     void options()
@@ -151,11 +151,12 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QListWidget *>(QStringLiteral("calendarList"))->count(), calendarCount);
 
         const QStringList rows = summaries(list);
-        for (const char *expected : {"Dentist", "Morning run (next:", "Morning run (late start)", "Team meeting (next:",
-                                     "Trip to the lakes", "Plan the trip", "Book the hotel", "Reading notes",
-                                     "Retrospective", "Conference", "Anna's birthday (30 years)"}) {
-            QVERIFY2(containsPrefix(rows, QString::fromLatin1(expected)),
-                     qPrintable(QStringLiteral("%1 missing from %2").arg(QString::fromLatin1(expected), rows.join(" | "))));
+        for (const char *expected : {"Dentist", "Morning run (next:", "Morning run (late start)",
+                                     "Team meeting (next:", "Trip to the lakes", "Plan the trip", "Book the hotel",
+                                     "Reading notes", "Retrospective", "Conference", "Anna's birthday (30 years)"}) {
+            QVERIFY2(
+                containsPrefix(rows, QString::fromLatin1(expected)),
+                qPrintable(QStringLiteral("%1 missing from %2").arg(QString::fromLatin1(expected), rows.join(" | "))));
         }
 
         // Unchecking a calendar takes its rows out of the views.
@@ -265,7 +266,8 @@ private Q_SLOTS:
         });
         static_cast<Orvane::ListView *>(list)->defaultItemAction(id);
         settle(store);
-        QVERIFY2(summaries(list).contains(QStringLiteral("Dentist, rescheduled")), qPrintable(summaries(list).join(" | ")));
+        QVERIFY2(summaries(list).contains(QStringLiteral("Dentist, rescheduled")),
+                 qPrintable(summaries(list).join(" | ")));
         QCOMPARE(store->incidence(id)->summary(), QStringLiteral("Dentist, rescheduled"));
 
         // Delete, confirmed.

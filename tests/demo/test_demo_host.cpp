@@ -51,7 +51,8 @@ struct Host {
         QString error;
         store = Aurex::FolderStore::open(dir.path(), nullptr, &error);
         Q_ASSERT(store);
-        collection = store->createCollection(QStringLiteral("Home"), QColor(Qt::blue), Aurex::Collection::AllRights, &error);
+        collection =
+            store->createCollection(QStringLiteral("Home"), QColor(Qt::blue), Aurex::Collection::AllRights, &error);
         Q_ASSERT(collection.isValid());
     }
     ~Host()
@@ -134,10 +135,7 @@ class TestDemoHost : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TalClock::setFixed(QDateTime(wednesday, QTime(12, 0), berlin));
-    }
+    void init() { TalClock::setFixed(QDateTime(wednesday, QTime(12, 0), berlin)); }
 
     void cleanup()
     {
@@ -220,7 +218,8 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         for (const QString &typed : {QStringLiteral("L"), QStringLiteral("G")}) {
-            QKeyEvent key(QEvent::KeyPress, typed == QLatin1String("L") ? Qt::Key_L : Qt::Key_G, Qt::ShiftModifier, typed);
+            QKeyEvent key(QEvent::KeyPress, typed == QLatin1String("L") ? Qt::Key_L : Qt::Key_G, Qt::ShiftModifier,
+                          typed);
             QVERIFY(agenda->processKeyEvent(&key));
         }
         QCOMPARE(summaries, QStringList({QStringLiteral("L"), QStringLiteral("G")}));
@@ -233,7 +232,7 @@ private Q_SLOTS:
         Host host;
         const QTimeZone newYork("America/New_York");
         host.add(makeEvent(QStringLiteral("Call with Boston"), QDateTime(wednesday, QTime(9, 0), newYork),
-                       QDateTime(wednesday, QTime(10, 0), newYork)));
+                           QDateTime(wednesday, QTime(10, 0), newYork)));
         MainWindow *window = host.open();
         const Aurex::Item item = host.listed(QStringLiteral("Call with Boston"));
         QVERIFY(item.isValid());
@@ -264,7 +263,7 @@ private Q_SLOTS:
     {
         Host host;
         auto standup = makeEvent(QStringLiteral("Standup"), QDateTime(monday, QTime(9, 0), berlin),
-                             QDateTime(monday, QTime(9, 15), berlin));
+                                 QDateTime(monday, QTime(9, 15), berlin));
         standup->recurrence()->setDaily(1);
         const Aurex::Item::Id id = host.add(standup);
         MainWindow *window = host.open();
@@ -316,7 +315,8 @@ private Q_SLOTS:
     // user changed something.
     void dialogKeepsTheLengthAndWaitsForInput()
     {
-        auto fresh = makeEvent(QString(), QDateTime(wednesday, QTime(9, 0), berlin), QDateTime(wednesday, QTime(9, 45), berlin));
+        auto fresh =
+            makeEvent(QString(), QDateTime(wednesday, QTime(9, 0), berlin), QDateTime(wednesday, QTime(9, 45), berlin));
         IncidenceDialog dialog(IncidenceDialog::Create, fresh);
         dialog.setCalendars({{QStringLiteral("Home"), 1}}, 1);
         dialog.show();

@@ -75,10 +75,7 @@ class TestDemoJournal : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TalClock::setFixed(QDateTime(wednesday, QTime(12, 0)));
-    }
+    void init() { TalClock::setFixed(QDateTime(wednesday, QTime(12, 0))); }
 
     void cleanup()
     {
@@ -118,7 +115,8 @@ private Q_SLOTS:
         QTest::mouseClick(button(notes, QStringLiteral("&Edit")), Qt::LeftButton);
         settle(store);
         QCOMPARE(store->incidence(id)->summary(), QStringLiteral("Reading notes, revised"));
-        QCOMPARE(entries(journal), (QStringList{QStringLiteral("Retrospective"), QStringLiteral("Reading notes, revised")}));
+        QCOMPARE(entries(journal),
+                 (QStringList{QStringLiteral("Retrospective"), QStringLiteral("Reading notes, revised")}));
 
         // Print preview: Qt's preview dialog, asked through the modal seam,
         // renders the entry.
@@ -129,14 +127,16 @@ private Q_SLOTS:
             }
             return int(QDialog::Rejected);
         });
-        QTest::mouseClick(button(frameOf(journal, QStringLiteral("Reading notes, revised")), QStringLiteral("Print preview")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            button(frameOf(journal, QStringLiteral("Reading notes, revised")), QStringLiteral("Print preview")),
+            Qt::LeftButton);
         QCOMPARE(previewed, QStringLiteral("preview"));
 
         // Delete, confirmed: it fires on press; the store loses the entry and
         // the view drops it.
         TalMessageBox::setHandler([](const TalMessageBox::Request &) { return TalMessageBox::Continue; });
-        QPushButton *remove = button(frameOf(journal, QStringLiteral("Reading notes, revised")), QStringLiteral("&Delete"));
+        QPushButton *remove =
+            button(frameOf(journal, QStringLiteral("Reading notes, revised")), QStringLiteral("&Delete"));
         QTest::mousePress(remove, Qt::LeftButton);
         settle(store);
         QVERIFY(!store->contains(id));

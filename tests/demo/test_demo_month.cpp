@@ -47,10 +47,7 @@ class TestDemoMonth : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TalClock::setFixed(QDateTime(wednesday, QTime(12, 0)));
-    }
+    void init() { TalClock::setFixed(QDateTime(wednesday, QTime(12, 0))); }
 
     void cleanup()
     {

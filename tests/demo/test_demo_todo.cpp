@@ -80,10 +80,15 @@ private Q_SLOTS:
             QVERIFY(added.isValid());
             QVERIFY(tree->model()->setData(added, Qt::Checked, Qt::CheckStateRole));
             OrvaneTest::waitForStore(store.get());
-            QCOMPARE(rowOf(tree, QStringLiteral("Water the plants")).siblingAtColumn(TodoModel::PercentColumn).data().toInt(), 100);
+            QCOMPARE(rowOf(tree, QStringLiteral("Water the plants"))
+                         .siblingAtColumn(TodoModel::PercentColumn)
+                         .data()
+                         .toInt(),
+                     100);
 
             // An in-place priority edit through the delegate's role.
-            QVERIFY(tree->model()->setData(rowOf(tree, QStringLiteral("Plan the trip")).siblingAtColumn(TodoModel::PriorityColumn), 8));
+            QVERIFY(tree->model()->setData(
+                rowOf(tree, QStringLiteral("Plan the trip")).siblingAtColumn(TodoModel::PriorityColumn), 8));
             OrvaneTest::waitForStore(store.get());
         }
         // Opened again, the store has both changes.

@@ -60,10 +60,7 @@ class TestRecurrenceActions : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        TalModal::resetHandlers();
-    }
+    void cleanup() { TalModal::resetHandlers(); }
 
     void availableOccurrences_data()
     {
@@ -73,32 +70,32 @@ private Q_SLOTS:
 
         QTest::newRow("null incidence") << Chronex::Incidence::Ptr() << day(2024, 3, 18) << 0;
         QTest::newRow("non-recurring, its day") << single() << day(2024, 3, 20) << 1;
-        QTest::newRow("non-recurring, its moment") << single() << QDateTime(QDate(2024, 3, 20), QTime(14, 0), berlin)
-                                                   << 1;
+        QTest::newRow("non-recurring, its moment")
+            << single() << QDateTime(QDate(2024, 3, 20), QTime(14, 0), berlin) << 1;
         QTest::newRow("non-recurring, another day") << single() << day(2024, 3, 21) << 0;
         QTest::newRow("invalid selection") << weeklyMeeting() << QDateTime() << 0;
 
         const int selectedFuture = RecurrenceActions::SelectedOccurrence | RecurrenceActions::FutureOccurrences;
         const int selectedPast = RecurrenceActions::SelectedOccurrence | RecurrenceActions::PastOccurrences;
         QTest::newRow("first") << weeklyMeeting() << day(2024, 3, 18) << selectedFuture;
-        QTest::newRow("middle, after the change to summer time") << weeklyMeeting() << day(2024, 4, 1)
-                                                                 << int(RecurrenceActions::AllOccurrences);
-        QTest::newRow("middle, exact moment") << weeklyMeeting()
-                                              << QDateTime(QDate(2024, 3, 25), QTime(9, 0), berlin)
+        QTest::newRow("middle, after the change to summer time")
+            << weeklyMeeting() << day(2024, 4, 1) << int(RecurrenceActions::AllOccurrences);
+        QTest::newRow("middle, exact moment") << weeklyMeeting() << QDateTime(QDate(2024, 3, 25), QTime(9, 0), berlin)
                                               << int(RecurrenceActions::AllOccurrences);
-        QTest::newRow("middle, same moment in UTC") << weeklyMeeting()
-                                                    << QDateTime(QDate(2024, 3, 25), QTime(8, 0), QTimeZone::utc())
-                                                    << int(RecurrenceActions::AllOccurrences);
+        QTest::newRow("middle, same moment in UTC")
+            << weeklyMeeting() << QDateTime(QDate(2024, 3, 25), QTime(8, 0), QTimeZone::utc())
+            << int(RecurrenceActions::AllOccurrences);
         QTest::newRow("last") << weeklyMeeting() << day(2024, 4, 15) << selectedPast;
-        QTest::newRow("between occurrences") << weeklyMeeting() << day(2024, 3, 20)
-                                             << (RecurrenceActions::PastOccurrences | RecurrenceActions::FutureOccurrences);
-        QTest::newRow("before the series") << weeklyMeeting() << day(2024, 3, 11)
-                                           << int(RecurrenceActions::FutureOccurrences);
-        QTest::newRow("after the series") << weeklyMeeting() << day(2024, 4, 22)
-                                          << int(RecurrenceActions::PastOccurrences);
+        QTest::newRow("between occurrences")
+            << weeklyMeeting() << day(2024, 3, 20)
+            << (RecurrenceActions::PastOccurrences | RecurrenceActions::FutureOccurrences);
+        QTest::newRow("before the series")
+            << weeklyMeeting() << day(2024, 3, 11) << int(RecurrenceActions::FutureOccurrences);
+        QTest::newRow("after the series")
+            << weeklyMeeting() << day(2024, 4, 22) << int(RecurrenceActions::PastOccurrences);
         QTest::newRow("all-day to-do, first") << dailyAllDayTodo() << day(2024, 6, 1) << selectedFuture;
-        QTest::newRow("all-day to-do, middle") << dailyAllDayTodo() << day(2024, 6, 2)
-                                               << int(RecurrenceActions::AllOccurrences);
+        QTest::newRow("all-day to-do, middle")
+            << dailyAllDayTodo() << day(2024, 6, 2) << int(RecurrenceActions::AllOccurrences);
         QTest::newRow("all-day to-do, last") << dailyAllDayTodo() << day(2024, 6, 3) << selectedPast;
     }
 

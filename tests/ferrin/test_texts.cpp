@@ -32,10 +32,7 @@ class TestTexts : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        TalClock::reset();
-    }
+    void cleanup() { TalClock::reset(); }
 
     void toolTipEscapesIncidenceTexts()
     {
@@ -69,9 +66,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("absent");
 
         QTest::newRow("plain text with markup characters")
-            << "<b>not bold</b>" << false << true << QStringList{"&lt;b&gt;not bold&lt;/b&gt;"} << QStringList{"<b>not"};
-        QTest::newRow("flagged rich, but plain") << "a < b" << true << true << QStringList{"a &lt; b"}
-                                                 << QStringList{"a < b"};
+            << "<b>not bold</b>" << false << true << QStringList{"&lt;b&gt;not bold&lt;/b&gt;"}
+            << QStringList{"<b>not"};
+        QTest::newRow("flagged rich, but plain")
+            << "a < b" << true << true << QStringList{"a &lt; b"} << QStringList{"a < b"};
         QTest::newRow("rich kept as rich")
             << "<p>Hello <b>world</b></p>" << true << true << QStringList{"Hello ", "font-weight", "world</span>"}
             << QStringList{"&lt;"};
@@ -137,7 +135,8 @@ private Q_SLOTS:
         const QDateTime aucklandMidnight(QDate(2024, 3, 4), QTime(0, 0), QTimeZone("Pacific/Auckland"));
         QCOMPARE(IncidenceFormatter::dateTimeToString(aucklandMidnight, true, true), QStringLiteral("3/4/24"));
         const QString timed = IncidenceFormatter::dateTimeToString(aucklandMidnight, false, true);
-        QVERIFY2(timed.startsWith(QLatin1String("3/3/24 ")) && timed.contains(QLatin1String("12:00")), qPrintable(timed));
+        QVERIFY2(timed.startsWith(QLatin1String("3/3/24 ")) && timed.contains(QLatin1String("12:00")),
+                 qPrintable(timed));
         QVERIFY(IncidenceFormatter::dateTimeToString(aucklandMidnight, true, false).contains(QLatin1String("March")));
         QVERIFY(IncidenceFormatter::dateTimeToString(QDateTime(), false, true).isEmpty());
     }
@@ -182,8 +181,8 @@ private Q_SLOTS:
         QTest::newRow("iCalendar") << "text/calendar" << calendar << true << false;
         QTest::newRow("vCalendar") << "text/x-vcalendar" << QByteArray("begin:vcalendar\nVERSION:1.0\n") << false
                                    << true;
-        QTest::newRow("byte-order mark and blank lines") << "text/calendar" << ("\xEF\xBB\xBF\r\n" + calendar) << true
-                                                         << false;
+        QTest::newRow("byte-order mark and blank lines")
+            << "text/calendar" << ("\xEF\xBB\xBF\r\n" + calendar) << true << false;
         QTest::newRow("empty payload") << "text/calendar" << QByteArray() << false << false;
         QTest::newRow("not a calendar") << "text/calendar" << QByteArray("<html>") << false << false;
         QTest::newRow("calendar text as plain text") << "text/plain" << calendar << false << false;

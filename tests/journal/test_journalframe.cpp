@@ -99,20 +99,24 @@ private Q_SLOTS:
         untitled->setDescription(QStringLiteral("<b>x</b>"));
 
         JournalFrame frame(store.addIncidence(collection, titled), store.calendar(collection));
-        QCOMPARE(blockTexts(&frame).mid(0, 3), (QStringList{QStringLiteral("Walk"), QStringLiteral("06.03.24 09:30"), QString()}));
-        QCOMPARE(blockTexts(&frame).mid(3), (QStringList{QStringLiteral("Along the river."), QStringLiteral("Then home.")}));
+        QCOMPARE(blockTexts(&frame).mid(0, 3),
+                 (QStringList{QStringLiteral("Walk"), QStringLiteral("06.03.24 09:30"), QString()}));
+        QCOMPARE(blockTexts(&frame).mid(3),
+                 (QStringList{QStringLiteral("Along the river."), QStringLiteral("Then home.")}));
 
         // Without a summary the date line comes first; a plain description
         // is shown as typed, markup and all.
         frame.setJournal(store.addIncidence(collection, untitled));
-        QCOMPARE(blockTexts(&frame), (QStringList{QStringLiteral("06.03.24 09:30"), QString(), QStringLiteral("<b>x</b>")}));
+        QCOMPARE(blockTexts(&frame),
+                 (QStringList{QStringLiteral("06.03.24 09:30"), QString(), QStringLiteral("<b>x</b>")}));
 
         // Something that is no journal changes nothing.
-        frame.setJournal(store.addIncidence(collection, StoreFixture::todo(QStringLiteral("T"), QDateTime(day, QTime(8, 0)))));
+        frame.setJournal(
+            store.addIncidence(collection, StoreFixture::todo(QStringLiteral("T"), QDateTime(day, QTime(8, 0)))));
         QCOMPARE(blockTexts(&frame).first(), QStringLiteral("06.03.24 09:30"));
 
-        const QStringList names{QStringLiteral("editButton"), QStringLiteral("deleteButton"), QStringLiteral("printButton"),
-                                QStringLiteral("printButton")};
+        const QStringList names{QStringLiteral("editButton"), QStringLiteral("deleteButton"),
+                                QStringLiteral("printButton"), QStringLiteral("printButton")};
         const QStringList texts{QStringLiteral("&Edit"), QStringLiteral("&Delete"), QStringLiteral("&Print"),
                                 QStringLiteral("Print preview")};
         const auto buttons = frame.findChildren<QPushButton *>();
@@ -143,7 +147,8 @@ private Q_SLOTS:
 
         StoreFixture store;
         const Aurex::Collection collection = store.addCollection(QStringLiteral("Diary"), rights);
-        const Aurex::Item item = store.addIncidence(collection, StoreFixture::journal(QStringLiteral("J"), QDateTime(day, QTime(8, 0))));
+        const Aurex::Item item =
+            store.addIncidence(collection, StoreFixture::journal(QStringLiteral("J"), QDateTime(day, QTime(8, 0))));
         JournalFrame frame(item, store.calendar(collection));
         QCOMPARE(OrvaneTest::journalButton(&frame, QStringLiteral("&Edit"))->isEnabled(), edit);
         QCOMPARE(OrvaneTest::journalButton(&frame, QStringLiteral("&Delete"))->isEnabled(), remove);
@@ -158,7 +163,8 @@ private Q_SLOTS:
     {
         StoreFixture store;
         const Aurex::Collection collection = store.addCollection(QStringLiteral("Diary"));
-        const Aurex::Item item = store.addIncidence(collection, StoreFixture::journal(QStringLiteral("J"), QDateTime(day, QTime(8, 0))));
+        const Aurex::Item item =
+            store.addIncidence(collection, StoreFixture::journal(QStringLiteral("J"), QDateTime(day, QTime(8, 0))));
         JournalDateView block(store.calendar(collection));
         block.setDate(day);
         block.addJournal(item);
@@ -214,7 +220,8 @@ private Q_SLOTS:
         const Aurex::Collection collection = store.addCollection(QStringLiteral("Diary"));
         QList<Aurex::Item> items;
         for (const char *summary : {"a", "b", "c"}) {
-            items.append(store.addIncidence(collection, StoreFixture::journal(QLatin1String(summary), QDateTime(day, QTime(8, 0)))));
+            items.append(store.addIncidence(
+                collection, StoreFixture::journal(QLatin1String(summary), QDateTime(day, QTime(8, 0)))));
         }
         JournalDateView block(store.calendar(collection));
         block.setDate(day);
@@ -268,10 +275,11 @@ private Q_SLOTS:
         StoreFixture store;
         const Aurex::Collection collection = store.addCollection(QStringLiteral("Diary"));
         auto journal = StoreFixture::journal(QStringLiteral("J"), QDateTime(day, QTime(8, 0)));
-        journal->setDescription(QStringLiteral("<p>Look <img src=\"%2\"> <img src=\"file://%2\"> <a href=\"file://%2\">here</a></p>"
-                                               "<link rel=\"stylesheet\" href=\"%1\">")
-                                    .arg(cssPath, imagePath),
-                                true);
+        journal->setDescription(
+            QStringLiteral("<p>Look <img src=\"%2\"> <img src=\"file://%2\"> <a href=\"file://%2\">here</a></p>"
+                           "<link rel=\"stylesheet\" href=\"%1\">")
+                .arg(cssPath, imagePath),
+            true);
         JournalFrame frame(store.addIncidence(collection, journal), store.calendar(collection));
         frame.resize(500, 300);
         frame.show();

@@ -102,15 +102,9 @@ class TestJournalView : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TalClock::setFixed(at(wednesday, 12));
-    }
+    void init() { TalClock::setFixed(at(wednesday, 12)); }
 
-    void cleanup()
-    {
-        TalClock::reset();
-    }
+    void cleanup() { TalClock::reset(); }
 
     void newestFirst()
     {
@@ -186,13 +180,17 @@ private Q_SLOTS:
         view.addCalendar(f.sharedCalendar);
         view.addCalendar(f.diaryCalendar);
         view.showDates(wednesday, wednesday);
-        QVERIFY(OrvaneTest::journalButton(frameOf(view, QStringLiteral("mine")), QStringLiteral("&Delete"))->isEnabled());
-        QVERIFY(!OrvaneTest::journalButton(frameOf(view, QStringLiteral("theirs")), QStringLiteral("&Delete"))->isEnabled());
+        QVERIFY(
+            OrvaneTest::journalButton(frameOf(view, QStringLiteral("mine")), QStringLiteral("&Delete"))->isEnabled());
+        QVERIFY(!OrvaneTest::journalButton(frameOf(view, QStringLiteral("theirs")), QStringLiteral("&Delete"))
+                     ->isEnabled());
 
         // Rights that change in the store reach the shown entries.
         f.store.setRights(f.diary, Aurex::Collection::CanChangeItem);
-        QVERIFY(!OrvaneTest::journalButton(frameOf(f.view, QStringLiteral("mine")), QStringLiteral("&Delete"))->isEnabled());
-        QVERIFY(OrvaneTest::journalButton(frameOf(f.view, QStringLiteral("mine")), QStringLiteral("&Edit"))->isEnabled());
+        QVERIFY(!OrvaneTest::journalButton(frameOf(f.view, QStringLiteral("mine")), QStringLiteral("&Delete"))
+                     ->isEnabled());
+        QVERIFY(
+            OrvaneTest::journalButton(frameOf(f.view, QStringLiteral("mine")), QStringLiteral("&Edit"))->isEnabled());
     }
 
     void requestsReachTheHost()
@@ -266,7 +264,8 @@ private Q_SLOTS:
         });
         // A listener after the host still gets the item it was sent.
         QSignalSpy requested(&f.view, &EventView::deleteIncidenceSignal);
-        QPushButton *remove = OrvaneTest::journalButton(frameOf(f.view, QStringLiteral("mine")), QStringLiteral("&Delete"));
+        QPushButton *remove =
+            OrvaneTest::journalButton(frameOf(f.view, QStringLiteral("mine")), QStringLiteral("&Delete"));
         QTest::mousePress(remove, Qt::LeftButton);
         QCOMPARE(requests, 1);
         QCOMPARE(requested.size(), 1);
@@ -291,7 +290,8 @@ private Q_SLOTS:
         // In the order of the items; what the view does not hold is skipped.
         f.view.showIncidences({mon, hidden, event, wed}, QDate());
         QCOMPARE(column(f.view), (QStringList{"2024-03-04:mon", "2024-03-06:wed"}));
-        QVERIFY(!OrvaneTest::journalButton(frameOf(f.view, QStringLiteral("wed")), QStringLiteral("&Edit"))->isEnabled());
+        QVERIFY(
+            !OrvaneTest::journalButton(frameOf(f.view, QStringLiteral("wed")), QStringLiteral("&Edit"))->isEnabled());
     }
 
     void changes()
@@ -308,13 +308,16 @@ private Q_SLOTS:
         f.view.changeIncidenceDisplay(later, 0);
         f.view.changeIncidenceDisplay(next, 0);
         f.view.changeIncidenceDisplay(hidden, 0);
-        QCOMPARE(column(f.view), (QStringList{"2024-03-06:wed,later", "2024-03-05:", "2024-03-04:mon", "2024-03-11:next week"}));
+        QCOMPARE(column(f.view),
+                 (QStringList{"2024-03-06:wed,later", "2024-03-05:", "2024-03-04:mon", "2024-03-11:next week"}));
 
         // Modified: shown anew; moved to another date, it moves block.
-        f.view.changeIncidenceDisplay(withJournal(wed, [](Chronex::Journal &j) { j.setSummary(QStringLiteral("wed!")); }), 1);
+        f.view.changeIncidenceDisplay(
+            withJournal(wed, [](Chronex::Journal &j) { j.setSummary(QStringLiteral("wed!")); }), 1);
         f.view.changeIncidenceDisplay(
             withJournal(mon, [](Chronex::Journal &j) { j.setDtStart(at(monday.addDays(1), 9)); }), 1);
-        QCOMPARE(column(f.view), (QStringList{"2024-03-06:wed!,later", "2024-03-05:mon", "2024-03-04:", "2024-03-11:next week"}));
+        QCOMPARE(column(f.view),
+                 (QStringList{"2024-03-06:wed!,later", "2024-03-05:mon", "2024-03-04:", "2024-03-11:next week"}));
 
         // Deleted: the entry goes, the date keeps its block.
         f.view.changeIncidenceDisplay(later, 2);
@@ -324,7 +327,8 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, "Illegal change type 7");
         f.view.changeIncidenceDisplay(wed, 7);
         // Not a journal: nothing at all.
-        f.view.changeIncidenceDisplay(f.store.addIncidence(f.diary, StoreFixture::todo(QStringLiteral("t"), at(wednesday, 9))), 0);
+        f.view.changeIncidenceDisplay(
+            f.store.addIncidence(f.diary, StoreFixture::todo(QStringLiteral("t"), at(wednesday, 9))), 0);
         QCOMPARE(f.view.currentDateCount(), 4);
     }
 

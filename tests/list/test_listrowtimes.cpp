@@ -101,24 +101,24 @@ private Q_SLOTS:
         const QDate monday(2024, 3, 4);
         const QDateTime none;
 
-        QTest::newRow("timed event") << makeEvent(at(3, 5, 9), at(3, 5, 10, 30)) << monday << at(3, 5, 9) << at(3, 5, 10, 30)
-                                     << none;
+        QTest::newRow("timed event") << makeEvent(at(3, 5, 9), at(3, 5, 10, 30)) << monday << at(3, 5, 9)
+                                     << at(3, 5, 10, 30) << none;
         QTest::newRow("all-day event over two days")
             << makeEvent(at(3, 6, 0), at(3, 7, 0), true) << monday << at(3, 6, 0) << endOfDay(3, 7) << none;
         QTest::newRow("daily series follows the view start")
             << daily(makeEvent(at(3, 1, 9), at(3, 1, 10))) << monday << at(3, 4, 9) << at(3, 4, 10) << at(3, 5, 9);
         QTest::newRow("occurrence at midnight of the view start counts")
             << daily(makeEvent(at(3, 1, 0), at(3, 1, 1))) << monday << at(3, 4, 0) << at(3, 4, 1) << at(3, 5, 0);
-        QTest::newRow("weekly all-day series")
-            << weekly(makeEvent(at(3, 1, 0), at(3, 1, 0), true)) << monday << at(3, 8, 0) << endOfDay(3, 8)
-            << at(3, 15, 0);
+        QTest::newRow("weekly all-day series") << weekly(makeEvent(at(3, 1, 0), at(3, 1, 0), true)) << monday
+                                               << at(3, 8, 0) << endOfDay(3, 8) << at(3, 15, 0);
         QTest::newRow("series ended before the view start keeps its own start")
             << daily(makeEvent(at(2, 1, 9), at(2, 1, 10)), 2) << monday << at(2, 1, 9) << at(2, 1, 10) << at(2, 2, 9);
         QTest::newRow("series before any dates were shown")
             << daily(makeEvent(at(3, 1, 9), at(3, 1, 10))) << QDate() << at(3, 1, 9) << at(3, 1, 10) << at(3, 2, 9);
-        QTest::newRow("to-do with start and due") << makeTodo(at(3, 4, 8), at(3, 8, 17)) << monday << at(3, 4, 8)
-                                                  << at(3, 8, 17) << none;
-        QTest::newRow("to-do with a due date only") << makeTodo(none, at(3, 5, 12)) << monday << none << at(3, 5, 12) << none;
+        QTest::newRow("to-do with start and due")
+            << makeTodo(at(3, 4, 8), at(3, 8, 17)) << monday << at(3, 4, 8) << at(3, 8, 17) << none;
+        QTest::newRow("to-do with a due date only")
+            << makeTodo(none, at(3, 5, 12)) << monday << none << at(3, 5, 12) << none;
         QTest::newRow("to-do without dates") << makeTodo(none, none) << monday << none << none << none;
         QTest::newRow("all-day to-do") << makeTodo(at(3, 4, 0), at(3, 6, 0), true) << monday << at(3, 4, 0)
                                        << endOfDay(3, 6) << none;

@@ -165,10 +165,7 @@ public:
     }
 
     // The item as the model hands it to a host.
-    Aurex::Item item(Aurex::Item::Id id) const
-    {
-        return model->item(id);
-    }
+    Aurex::Item item(Aurex::Item::Id id) const { return model->item(id); }
 
     // Lets the store's reports reach the model and the calendars.
     void settle()
@@ -220,15 +217,9 @@ class TestListView : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TalClock::setFixed(at(monday, 12));
-    }
+    void init() { TalClock::setFixed(at(monday, 12)); }
 
-    void cleanup()
-    {
-        TalClock::reset();
-    }
+    void cleanup() { TalClock::reset(); }
 
     void sortOrder_data()
     {
@@ -255,9 +246,11 @@ private Q_SLOTS:
 
         Store store;
         const auto collection = store.addCollection(QStringLiteral("Mixed"));
-        store.add(makeEvent(QStringLiteral("Standup"), at(monday.addDays(1), 9), at(monday.addDays(1), 9, 15)), collection);
+        store.add(makeEvent(QStringLiteral("Standup"), at(monday.addDays(1), 9), at(monday.addDays(1), 9, 15)),
+                  collection);
         store.add(makeEvent(QStringLiteral("Late"), at(monday.addDays(1), 22), at(monday.addDays(1), 23)), collection);
-        store.add(makeEvent(QStringLiteral("Offsite"), at(monday.addDays(2), 0), at(monday.addDays(3), 0), true), collection);
+        store.add(makeEvent(QStringLiteral("Offsite"), at(monday.addDays(2), 0), at(monday.addDays(3), 0), true),
+                  collection);
         store.add(makeTodo(QStringLiteral("No start"), QDateTime(), at(monday.addDays(1), 12)), collection);
         store.add(makeTodo(QStringLiteral("Started"), at(monday, 8), at(monday.addDays(4), 17)), collection);
         store.add(makeJournal(QStringLiteral("Diary"), QString(), at(monday.addDays(3), 20)), collection);
@@ -298,7 +291,8 @@ private Q_SLOTS:
         // One-pass substitution: the summary's own placeholders stay.
         QTreeWidgetItem *rentRow = rowOf(view, QStringLiteral("Rent"));
         QVERIFY(rentRow);
-        QCOMPARE(rentRow->text(0), QStringLiteral("Rent %1 and %2 (next: ") + shortDate(monday.addDays(1)) + QLatin1Char(')'));
+        QCOMPARE(rentRow->text(0),
+                 QStringLiteral("Rent %1 and %2 (next: ") + shortDate(monday.addDays(1)) + QLatin1Char(')'));
         QCOMPARE(rentRow->text(1), locale.toString(at(monday, 8), QLocale::ShortFormat));
 
         QTreeWidgetItem *journalRow = rowOf(view, QStringLiteral("First line"));
@@ -398,8 +392,8 @@ private Q_SLOTS:
     {
         Store store;
         const auto collection = store.addCollection(QStringLiteral("Dates"));
-        const auto courseId = store.add(makeEvent(QStringLiteral("Course"), at(monday.addDays(1), 9), at(monday.addDays(3), 17)),
-                                        collection);
+        const auto courseId = store.add(
+            makeEvent(QStringLiteral("Course"), at(monday.addDays(1), 9), at(monday.addDays(3), 17)), collection);
         auto daily = makeEvent(QStringLiteral("Daily"), at(monday.addDays(-3), 7), at(monday.addDays(-3), 8));
         daily->recurrence()->setDaily(1);
         const auto dailyId = store.add(daily, collection);
@@ -458,10 +452,10 @@ private Q_SLOTS:
         QCOMPARE(column(view), QStringList{"Kept"});
 
         // Created within the shown dates: a row; outside: none.
-        const auto newId = store.add(makeEvent(QStringLiteral("New"), at(monday.addDays(2), 9), at(monday.addDays(2), 10)),
-                                     collection);
-        const auto farId = store.add(makeEvent(QStringLiteral("Far"), at(monday.addDays(30), 9), at(monday.addDays(30), 10)),
-                                     collection);
+        const auto newId = store.add(
+            makeEvent(QStringLiteral("New"), at(monday.addDays(2), 9), at(monday.addDays(2), 10)), collection);
+        const auto farId = store.add(
+            makeEvent(QStringLiteral("Far"), at(monday.addDays(30), 9), at(monday.addDays(30), 10)), collection);
         view.changeIncidenceDisplay(store.item(newId), 0);
         view.changeIncidenceDisplay(store.item(farId), 0);
         QCOMPARE(column(view).size(), 2);
@@ -531,8 +525,9 @@ private Q_SLOTS:
         QFETCH(QDate, expectedDate);
         Store store;
         const auto collection = store.addCollection(QStringLiteral("Series"));
-        auto entry = recurring ? makeEvent(QStringLiteral("Daily"), at(monday.addDays(-10), 7), at(monday.addDays(-10), 8))
-                               : makeEvent(QStringLiteral("Daily"), at(monday.addDays(-2), 7), at(monday.addDays(1), 8));
+        auto entry = recurring
+            ? makeEvent(QStringLiteral("Daily"), at(monday.addDays(-10), 7), at(monday.addDays(-10), 8))
+            : makeEvent(QStringLiteral("Daily"), at(monday.addDays(-2), 7), at(monday.addDays(1), 8));
         if (recurring) {
             entry->recurrence()->setDaily(1);
         }
@@ -605,8 +600,8 @@ private Q_SLOTS:
 
         Store store;
         const auto collection = store.addCollection(QStringLiteral("Clicks"));
-        const auto id = store.add(makeEvent(QStringLiteral("Meeting"), at(monday.addDays(1), 9), at(monday.addDays(1), 10)),
-                                  collection);
+        const auto id = store.add(
+            makeEvent(QStringLiteral("Meeting"), at(monday.addDays(1), 9), at(monday.addDays(1), 10)), collection);
         store.open();
 
         ListView view(nullptr, nonInteractive);
@@ -693,14 +688,12 @@ private Q_SLOTS:
         // first section record's span count at 82, the hidden flags'
         // length at 29.
         QTest::newRow("as saved") << plain << true;
-        QTest::newRow("moved, hidden and resized")
-            << savedLayout(4, [](QHeaderView *header) {
-                   header->moveSection(3, 0);
-                   header->hideSection(2);
-                   header->resizeSection(1, 170);
-                   header->setSortIndicator(3, Qt::DescendingOrder);
-               })
-            << true;
+        QTest::newRow("moved, hidden and resized") << savedLayout(4, [](QHeaderView *header) {
+            header->moveSection(3, 0);
+            header->hideSection(2);
+            header->resizeSection(1, 170);
+            header->setSortIndicator(3, Qt::DescendingOrder);
+        }) << true;
         QTest::newRow("a section record spanning two billion sections") << patched(plain, 82, 0x7fffffff) << false;
         QTest::newRow("hidden flags of a length read as negative") << patched(plain, 29, 0x80000000) << false;
         QTest::newRow("section sizes not adding up") << patched(plain, 78, 5) << false;

@@ -93,14 +93,15 @@ private Q_SLOTS:
             QVERIFY(h.observedStartDate() >= QDate(2021, 12, 24) && h.observedStartDate() <= QDate(2022, 1, 3));
             names.append(h.observedStartDate().toString(Qt::ISODate) + QLatin1Char(' ') + h.name());
         }
-        QCOMPARE(names, QStringList({
-                            "2021-12-25 Christmas Day",
-                            "2021-12-26 Boxing Day",
-                            "2021-12-27 Christmas Day (observed)",
-                            "2021-12-28 Boxing Day (observed)",
-                            "2022-01-01 New Year's Day",
-                            "2022-01-03 New Year's Day (observed)",
-                        }));
+        QCOMPARE(names,
+                 QStringList({
+                     "2021-12-25 Christmas Day",
+                     "2021-12-26 Boxing Day",
+                     "2021-12-27 Christmas Day (observed)",
+                     "2021-12-28 Boxing Day (observed)",
+                     "2022-01-01 New Year's Day",
+                     "2022-01-03 New Year's Day (observed)",
+                 }));
         QCOMPARE(year.at(2).dayType(), Holiday::NonWorkday);
 
         QVERIFY(gb.rawHolidays(QDate(2022, 1, 3), QDate(2021, 12, 24)).isEmpty());

@@ -43,10 +43,7 @@ struct MonthGrid {
         }
     }
 
-    Aurex::Item add(const Chronex::Incidence::Ptr &incidence)
-    {
-        return store.addIncidence(collection, incidence);
-    }
+    Aurex::Item add(const Chronex::Incidence::Ptr &incidence) { return store.addIncidence(collection, incidence); }
 
     // Settles the store, then rebuilds as the reload timer would. What
     // settling reported is in this rebuild; a later shot of the timer would
@@ -80,15 +77,9 @@ struct MonthGrid {
         return nullptr;
     }
 
-    Chronex::Incidence::Ptr stored(const QString &uid) const
-    {
-        return calendar->incidence(uid);
-    }
+    Chronex::Incidence::Ptr stored(const QString &uid) const { return calendar->incidence(uid); }
 
-    QTimer *reloadTimer() const
-    {
-        return view.findChild<QTimer *>(QStringLiteral("monthReloadTimer"));
-    }
+    QTimer *reloadTimer() const { return view.findChild<QTimer *>(QStringLiteral("monthReloadTimer")); }
 
     OrvaneTest::StoreFixture store;
     Aurex::Collection collection;

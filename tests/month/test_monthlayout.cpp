@@ -107,8 +107,8 @@ void MonthLayoutTest::shownRange_data()
     QTest::newRow("month from a Sunday") << QDateTime(QDate(2024, 9, 10), QTime()) << QDate() << 1
                                          << QDate(2024, 8, 26);
     // July 2024 begins on a Monday: the grid starts with it.
-    QTest::newRow("month from the week start") << QDateTime(QDate(2024, 7, 20), QTime()) << QDate() << 1
-                                               << QDate(2024, 7, 1);
+    QTest::newRow("month from the week start")
+        << QDateTime(QDate(2024, 7, 20), QTime()) << QDate() << 1 << QDate(2024, 7, 1);
     QTest::newRow("preferred month wins") << midApril << QDate(2024, 7, 31) << 1 << QDate(2024, 7, 1);
     QTest::newRow("invalid start") << QDateTime() << QDate() << 1 << QDate();
     QTest::newRow("invalid week start") << midApril << QDate() << 0 << QDate();
@@ -139,11 +139,9 @@ void MonthLayoutTest::segments_data()
 
     // The grid of April 2024 from Monday 25 March.
     const QDate gridStart(2024, 3, 25);
-    QTest::newRow("one day") << QDate(2024, 4, 3) << QDate(2024, 4, 3)
-                             << QList<MonthSegment>{{QDate(2024, 4, 3), 0}};
-    QTest::newRow("Thursday to next Tuesday")
-        << QDate(2024, 4, 4) << QDate(2024, 4, 9)
-        << QList<MonthSegment>{{QDate(2024, 4, 4), 3}, {QDate(2024, 4, 8), 1}};
+    QTest::newRow("one day") << QDate(2024, 4, 3) << QDate(2024, 4, 3) << QList<MonthSegment>{{QDate(2024, 4, 3), 0}};
+    QTest::newRow("Thursday to next Tuesday") << QDate(2024, 4, 4) << QDate(2024, 4, 9)
+                                              << QList<MonthSegment>{{QDate(2024, 4, 4), 3}, {QDate(2024, 4, 8), 1}};
     QTest::newRow("a whole week") << QDate(2024, 4, 1) << QDate(2024, 4, 7)
                                   << QList<MonthSegment>{{QDate(2024, 4, 1), 6}};
     QTest::newRow("three weeks, middle full")
@@ -151,10 +149,10 @@ void MonthLayoutTest::segments_data()
         << QList<MonthSegment>{{QDate(2024, 4, 5), 2}, {QDate(2024, 4, 8), 6}, {QDate(2024, 4, 15), 1}};
     QTest::newRow("longer than the grid")
         << QDate(2024, 1, 1) << QDate(2024, 12, 31)
-        << QList<MonthSegment>{{QDate(2024, 3, 25), 6}, {QDate(2024, 4, 1), 6}, {QDate(2024, 4, 8), 6},
+        << QList<MonthSegment>{{QDate(2024, 3, 25), 6}, {QDate(2024, 4, 1), 6},  {QDate(2024, 4, 8), 6},
                                {QDate(2024, 4, 15), 6}, {QDate(2024, 4, 22), 6}, {QDate(2024, 4, 29), 6}};
-    QTest::newRow("began before the grid") << QDate(2024, 3, 20) << QDate(2024, 3, 26)
-                                           << QList<MonthSegment>{{QDate(2024, 3, 25), 1}};
+    QTest::newRow("began before the grid")
+        << QDate(2024, 3, 20) << QDate(2024, 3, 26) << QList<MonthSegment>{{QDate(2024, 3, 25), 1}};
     QTest::newRow("outside the grid") << QDate(2024, 6, 1) << QDate(2024, 6, 2) << QList<MonthSegment>{};
     QTest::newRow("invalid") << QDate() << QDate(2024, 4, 2) << QList<MonthSegment>{};
 }
@@ -261,13 +259,14 @@ void MonthLayoutTest::todoTint_data()
 
     const QDate today(2024, 4, 10);
     using T = MonthItemRules::TodoTint;
-    QTest::newRow("due yesterday, overdue") << today.addDays(-1) << today.addDays(-1) << true << false << int(T::Overdue);
+    QTest::newRow("due yesterday, overdue")
+        << today.addDays(-1) << today.addDays(-1) << true << false << int(T::Overdue);
     QTest::newRow("due today, open") << today << today << false << false << int(T::DueToday);
     QTest::newRow("due today, done") << today << today << false << true << int(T::None);
     QTest::newRow("due tomorrow") << today.addDays(1) << today.addDays(1) << false << false << int(T::None);
     // An occurrence before the one now open is past, not overdue.
-    QTest::newRow("before the open occurrence") << today.addDays(-3) << today.addDays(-1) << true << false
-                                                << int(T::None);
+    QTest::newRow("before the open occurrence")
+        << today.addDays(-3) << today.addDays(-1) << true << false << int(T::None);
 }
 
 void MonthLayoutTest::todoTint()
@@ -284,10 +283,18 @@ void MonthLayoutTest::itemText_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("text");
-    QTest::newRow("start and end") << "10:00" << "11:30" << "10:00-11:30 Meeting";
-    QTest::newRow("start only") << "10:00" << "" << "10:00 Meeting";
-    QTest::newRow("no times") << "" << "" << "Meeting";
-    QTest::newRow("end without start") << "" << "11:30" << "Meeting";
+    QTest::newRow("start and end") << "10:00"
+                                   << "11:30"
+                                   << "10:00-11:30 Meeting";
+    QTest::newRow("start only") << "10:00"
+                                << ""
+                                << "10:00 Meeting";
+    QTest::newRow("no times") << ""
+                              << ""
+                              << "Meeting";
+    QTest::newRow("end without start") << ""
+                                       << "11:30"
+                                       << "Meeting";
 }
 
 void MonthLayoutTest::itemText()

@@ -61,19 +61,18 @@ void MonthPaintingTest::cellBackground_data()
     QTest::newRow("work day") << true << false << false << false << true << c.workHoursColor << QColor();
     QTest::newRow("other day") << false << false << false << false << true << c.gridColor << QColor();
     QTest::newRow("work day, system colours") << true << false << false << true << true << c.paletteBase << QColor();
-    QTest::newRow("other day, system colours") << false << false << false << true << true << c.paletteAlternateBase
-                                               << QColor();
-    QTest::newRow("holiday with its setting") << false << true << false << false << true << c.gridColor
-                                              << withAlpha(c.holidayColor, 70);
-    QTest::newRow("holiday without its setting") << false << true << false << false << false << c.gridColor
-                                                 << QColor();
+    QTest::newRow("other day, system colours")
+        << false << false << false << true << true << c.paletteAlternateBase << QColor();
+    QTest::newRow("holiday with its setting")
+        << false << true << false << false << true << c.gridColor << withAlpha(c.holidayColor, 70);
+    QTest::newRow("holiday without its setting") << false << true << false << false << false << c.gridColor << QColor();
     QTest::newRow("busy") << true << false << true << false << true << c.workHoursColor << withAlpha(c.busyColor, 70);
     // A holiday on a busy day: the holiday tint when its background is on,
     // the busy tint when it is off.
     QTest::newRow("busy holiday") << false << true << true << false << true << c.gridColor
                                   << withAlpha(c.holidayColor, 70);
-    QTest::newRow("busy holiday, no holiday background") << false << true << true << false << false << c.gridColor
-                                                         << withAlpha(c.busyColor, 70);
+    QTest::newRow("busy holiday, no holiday background")
+        << false << true << true << false << false << c.gridColor << withAlpha(c.busyColor, 70);
 }
 
 void MonthPaintingTest::cellBackground()

@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "holidaymonthitem.h"
-#include "monthgrid.h"
 #include "incidencemonthitem.h"
 #include "monthgraphicsitem.h"
+#include "monthgrid.h"
 #include "monthscene.h"
 #include "monthview.h"
 #include "scrollindicator.h"
@@ -20,8 +20,8 @@
 #include "testmain.h"
 
 using namespace Orvane;
-using OrvaneTest::StoreFixture;
 using MonthTest::at;
+using OrvaneTest::StoreFixture;
 
 namespace {
 
@@ -116,8 +116,8 @@ void MonthSceneTest::pressArmsTheRightAction_data()
     // The segment starts one pixel into its cell, its lines half a pixel
     // further: x 10 in it is 11.5 into the cell.
     const QDate wednesday(2024, 4, 3);
-    QTest::newRow("x 10 of the first segment") << "One" << wednesday << 11.5 << int(MonthScene::Resize)
-                                               << int(MonthScene::ResizeStart);
+    QTest::newRow("x 10 of the first segment")
+        << "One" << wednesday << 11.5 << int(MonthScene::Resize) << int(MonthScene::ResizeStart);
     QTest::newRow("x 11 of the first segment") << "One" << wednesday << 12.5 << int(MonthScene::Move) << -1;
     QTest::newRow("near the end") << "One" << wednesday << 1.5 + 98 - 10 << int(MonthScene::Resize)
                                   << int(MonthScene::ResizeEnd);
@@ -376,7 +376,8 @@ void MonthSceneTest::rebuildStopsAHeldArrow()
 {
     Grid grid;
     for (int i = 0; i < 5; ++i) {
-        grid.add(StoreFixture::event(QStringLiteral("Busy"), at(QDate(2024, 4, 3), 8 + i), at(QDate(2024, 4, 3), 9 + i)));
+        grid.add(
+            StoreFixture::event(QStringLiteral("Busy"), at(QDate(2024, 4, 3), 8 + i), at(QDate(2024, 4, 3), 9 + i)));
     }
     grid.rebuild();
     MonthScene *scene = grid.view.scene();

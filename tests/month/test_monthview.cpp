@@ -1,14 +1,14 @@
 #include <QAbstractButton>
-#include <QRegularExpression>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "holidaymonthitem.h"
-#include "monthgrid.h"
 #include "incidencemonthitem.h"
 #include "monthgraphicsitem.h"
+#include "monthgrid.h"
 #include "monthscene.h"
 #include "monthview.h"
 
@@ -21,8 +21,8 @@
 #include "testmain.h"
 
 using namespace Orvane;
-using OrvaneTest::StoreFixture;
 using MonthTest::at;
+using OrvaneTest::StoreFixture;
 using Grid = MonthTest::MonthGrid;
 
 namespace {
@@ -234,10 +234,18 @@ void MonthViewTest::texts_data()
     QTest::addColumn<QString>("multiDay");
     QTest::addColumn<QString>("todo");
 
-    QTest::newRow("no times") << false << false << "Meet" << "Trip" << "Call";
-    QTest::newRow("start times") << true << false << "10:00 Meet" << "08:00 Trip" << "16:15 Call";
-    QTest::newRow("end times") << false << true << "10:00-11:30 Meet" << "08:00 Trip" << "16:15 Call";
-    QTest::newRow("both") << true << true << "10:00-11:30 Meet" << "08:00 Trip" << "16:15 Call";
+    QTest::newRow("no times") << false << false << "Meet"
+                              << "Trip"
+                              << "Call";
+    QTest::newRow("start times") << true << false << "10:00 Meet"
+                                 << "08:00 Trip"
+                                 << "16:15 Call";
+    QTest::newRow("end times") << false << true << "10:00-11:30 Meet"
+                               << "08:00 Trip"
+                               << "16:15 Call";
+    QTest::newRow("both") << true << true << "10:00-11:30 Meet"
+                          << "08:00 Trip"
+                          << "16:15 Call";
 }
 
 void MonthViewTest::texts()
@@ -736,10 +744,10 @@ void MonthViewTest::durationHint_data()
     const QDate today(2024, 4, 10);
     QTest::newRow("today, later than the default start")
         << QDateTime(today, QTime(10, 7, 30)) << today << QTime(8, 0) << at(today, 10, 15) << at(today, 12, 15);
-    QTest::newRow("today, on a whole minute") << QDateTime(today, QTime(10, 7)) << today << QTime(8, 0)
-                                              << at(today, 10, 15) << at(today, 12, 15);
-    QTest::newRow("today, on a quarter") << QDateTime(today, QTime(10, 15)) << today << QTime(8, 0)
-                                         << at(today, 10, 15) << at(today, 12, 15);
+    QTest::newRow("today, on a whole minute")
+        << QDateTime(today, QTime(10, 7)) << today << QTime(8, 0) << at(today, 10, 15) << at(today, 12, 15);
+    QTest::newRow("today, on a quarter") << QDateTime(today, QTime(10, 15)) << today << QTime(8, 0) << at(today, 10, 15)
+                                         << at(today, 12, 15);
     QTest::newRow("another day") << QDateTime(today, QTime(10, 7)) << today.addDays(2) << QTime(8, 0)
                                  << at(today.addDays(2), 8) << at(today.addDays(2), 10);
     QTest::newRow("another day, no default start") << QDateTime(today, QTime(10, 7)) << today.addDays(2) << QTime()

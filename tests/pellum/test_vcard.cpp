@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "addressee.h"
+#include "testmain.h"
 #include "vcardconverter.h"
 #include "vcarddrag.h"
-#include "testmain.h"
 
 namespace {
 
@@ -48,16 +48,19 @@ private Q_SLOTS:
         QTest::newRow("two cards, one without address")
             << card("FN:Jane Doe\r\nEMAIL:jane@example.org\r\n") + card("FN:John Roe\r\nTEL:123\r\n")
             << QStringList{"Jane Doe|jane@example.org", "John Roe|"} << none;
-        QTest::newRow("type pref first") << card("FN:J\r\nEMAIL:a@example.org\r\nEMAIL;TYPE=INTERNET,pref:b@example.org\r\n")
+        QTest::newRow("type pref first") << card(
+            "FN:J\r\nEMAIL:a@example.org\r\nEMAIL;TYPE=INTERNET,pref:b@example.org\r\n")
                                          << QStringList{"J|b@example.org,a@example.org"} << none;
-        QTest::newRow("pref numbers") << card("FN:J\r\nEMAIL;PREF=2:a@x.org\r\nEMAIL:c@x.org\r\nEMAIL;PREF=1:b@x.org\r\n")
+        QTest::newRow("pref numbers") << card(
+            "FN:J\r\nEMAIL;PREF=2:a@x.org\r\nEMAIL:c@x.org\r\nEMAIL;PREF=1:b@x.org\r\n")
                                       << QStringList{"J|b@x.org,a@x.org,c@x.org"} << none;
         QTest::newRow("bare 2.1 parameters") << QByteArray("BEGIN:VCARD\nVERSION:2.1\nFN:J\nEMAIL;INTERNET:a@x.org\n"
                                                            "EMAIL;INTERNET;PREF:b@x.org\nEND:VCARD\n")
                                              << QStringList{"J|b@x.org,a@x.org"} << none;
         QTest::newRow("same address twice") << card("FN:J\r\nEMAIL:jane@x.org\r\nEMAIL;TYPE=PREF:JANE@x.org\r\n")
                                             << QStringList{"J|JANE@x.org"} << none;
-        QTest::newRow("name from parts") << card("N:Doe;Jane;Q.,R.;Dr.;Jr.\r\n") << QStringList{"Dr. Jane Q. R. Doe Jr.|"} << none;
+        QTest::newRow("name from parts") << card("N:Doe;Jane;Q.,R.;Dr.;Jr.\r\n")
+                                         << QStringList{"Dr. Jane Q. R. Doe Jr.|"} << none;
         QTest::newRow("formatted name wins") << card("N:Doe;Jane;;;\r\nFN:JD\r\n") << QStringList{"JD|"} << none;
         QTest::newRow("escapes") << card("FN:Doe\\, Jane\\; \\\\x\\nnext\r\nN:O\\;Brien;Pat;;;\r\n")
                                  << QStringList{"Doe, Jane; \\x next|"} << none;
@@ -67,34 +70,39 @@ private Q_SLOTS:
             << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:J=C3=BCrgen M=\r\n"
                           "=C3=BCller\r\nEND:VCARD\r\n")
             << QStringList{QStringLiteral("J\u00fcrgen M\u00fcller|")} << none;
-        QTest::newRow("latin-1 by charset") << card("FN;CHARSET=ISO-8859-1:J\xfcrgen\r\n") << QStringList{QStringLiteral("J\u00fcrgen|")}
-                                            << none;
+        QTest::newRow("latin-1 by charset")
+            << card("FN;CHARSET=ISO-8859-1:J\xfcrgen\r\n") << QStringList{QStringLiteral("J\u00fcrgen|")} << none;
         QTest::newRow("base64") << card("FN;ENCODING=b:SmFuZQ==\r\n") << QStringList{"Jane|"} << none;
         QTest::newRow("groups, lower case, bare newlines")
             << QByteArray("begin:vcard\nversion:4.0\nitem1.email:jane@x.org\nfn:Jane\nend:vcard\n")
             << QStringList{"Jane|jane@x.org"} << none;
         QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + card("FN:Jane\r\n") << QStringList{"Jane|"} << none;
-        QTest::newRow("address with a name") << card("FN:J\r\nEMAIL:Jane <jane@x.org>\r\n") << QStringList{"J|jane@x.org"} << none;
+        QTest::newRow("address with a name")
+            << card("FN:J\r\nEMAIL:Jane <jane@x.org>\r\n") << QStringList{"J|jane@x.org"} << none;
         QTest::newRow("empty") << QByteArray() << QStringList() << none;
 
         QTest::newRow("not utf-8") << card("FN:J\xfcrgen\r\n") << QStringList{QStringLiteral("J\u00fcrgen|")}
                                    << QStringList{"not valid UTF-8"};
         QTest::newRow("unknown charset") << card("FN;CHARSET=x-bogus:Jane\r\n") << QStringList{"Jane|"}
                                          << QStringList{"Unknown character set"};
-        QTest::newRow("unknown encoding") << card("FN;ENCODING=x-rot13:Jane\r\n") << QStringList{"Jane|"}
-                                          << QStringList{"Unknown vCard encoding"};
-        QTest::newRow("address without address") << card("FN:J\r\nEMAIL:nobody\r\nEMAIL:j@x.org\r\n") << QStringList{"J|j@x.org"}
-                                                 << QStringList{"EMAIL without an address: nobody"};
-        QTest::newRow("line without colon") << card("FN:Jane\r\ngarbage here\r\nEMAIL:jane@x.org\r\n")
-                                            << QStringList{"Jane|jane@x.org"} << QStringList{"without ':': garbage here"};
-        QTest::newRow("no END at the end") << QByteArray("BEGIN:VCARD\r\nFN:Jane\r\n") << QStringList{"Jane|"}
-                                           << QStringList{"without END:VCARD"};
-        QTest::newRow("BEGIN inside a card") << QByteArray("BEGIN:VCARD\r\nFN:Jane\r\nBEGIN:VCARD\r\nFN:John\r\nEND:VCARD\r\n")
-                                             << QStringList{"Jane|", "John|"} << QStringList{"inside an unfinished vCard"};
+        QTest::newRow("unknown encoding")
+            << card("FN;ENCODING=x-rot13:Jane\r\n") << QStringList{"Jane|"} << QStringList{"Unknown vCard encoding"};
+        QTest::newRow("address without address")
+            << card("FN:J\r\nEMAIL:nobody\r\nEMAIL:j@x.org\r\n") << QStringList{"J|j@x.org"}
+            << QStringList{"EMAIL without an address: nobody"};
+        QTest::newRow("line without colon")
+            << card("FN:Jane\r\ngarbage here\r\nEMAIL:jane@x.org\r\n") << QStringList{"Jane|jane@x.org"}
+            << QStringList{"without ':': garbage here"};
+        QTest::newRow("no END at the end")
+            << QByteArray("BEGIN:VCARD\r\nFN:Jane\r\n") << QStringList{"Jane|"} << QStringList{"without END:VCARD"};
+        QTest::newRow("BEGIN inside a card")
+            << QByteArray("BEGIN:VCARD\r\nFN:Jane\r\nBEGIN:VCARD\r\nFN:John\r\nEND:VCARD\r\n")
+            << QStringList{"Jane|", "John|"} << QStringList{"inside an unfinished vCard"};
         QTest::newRow("END without BEGIN") << "END:VCARD\r\n" + card("FN:Jane\r\n") << QStringList{"Jane|"}
                                            << QStringList{"END:VCARD without BEGIN:VCARD"};
-        QTest::newRow("text outside, warned once") << "Hello there\r\nmore text\r\n" + card("FN:Jane\r\n") + "trailing:text\r\n"
-                                                   << QStringList{"Jane|"} << QStringList{"outside a vCard: Hello there"};
+        QTest::newRow("text outside, warned once")
+            << "Hello there\r\nmore text\r\n" + card("FN:Jane\r\n") + "trailing:text\r\n"
+            << QStringList{"Jane|"} << QStringList{"outside a vCard: Hello there"};
     }
 
     void parse()

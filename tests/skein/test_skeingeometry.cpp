@@ -27,8 +27,7 @@ private Q_SLOTS:
         // 31 March 2024 has 23 hours in Berlin: the day after it begins
         // an hour's width earlier than a whole number of days.
         const QDateTime saturday(QDate(2024, 3, 30), QTime(0, 0));
-        QTest::newRow("spring forward") << saturday << QDateTime(QDate(2024, 4, 1), QTime(0, 0))
-                                        << 800.0 * 47 / 24;
+        QTest::newRow("spring forward") << saturday << QDateTime(QDate(2024, 4, 1), QTime(0, 0)) << 800.0 * 47 / 24;
         QTest::newRow("invalid time") << monday << QDateTime() << 0.0;
         QTest::newRow("invalid start") << QDateTime() << monday << 0.0;
     }
@@ -187,15 +186,16 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("first");
         QTest::addColumn<qreal>("firstX");
         const QDate monday(2024, 3, 4);
-        QTest::newRow("a week of days") << int(ScaleDay) << 0.0 << 5600.0 << 1 << 7 << QDateTime(monday, QTime(0, 0)) << 0.0;
-        QTest::newRow("days from inside one") << int(ScaleDay) << 1200.0 << 1700.0 << 1 << 2
-                                              << QDateTime(monday.addDays(1), QTime(0, 0)) << 800.0;
-        QTest::newRow("the hours of a day") << int(ScaleHour) << 0.0 << 800.0 << 1 << 24
-                                            << QDateTime(monday, QTime(0, 0)) << 0.0;
-        QTest::newRow("every third hour") << int(ScaleHour) << 0.0 << 800.0 << 3 << 8
-                                          << QDateTime(monday, QTime(0, 0)) << 0.0;
-        QTest::newRow("hours from mid-morning") << int(ScaleHour) << 300.0 << 400.0 << 1 << 3
-                                                << QDateTime(monday, QTime(9, 0)) << 300.0;
+        QTest::newRow("a week of days") << int(ScaleDay) << 0.0 << 5600.0 << 1 << 7 << QDateTime(monday, QTime(0, 0))
+                                        << 0.0;
+        QTest::newRow("days from inside one")
+            << int(ScaleDay) << 1200.0 << 1700.0 << 1 << 2 << QDateTime(monday.addDays(1), QTime(0, 0)) << 800.0;
+        QTest::newRow("the hours of a day")
+            << int(ScaleHour) << 0.0 << 800.0 << 1 << 24 << QDateTime(monday, QTime(0, 0)) << 0.0;
+        QTest::newRow("every third hour")
+            << int(ScaleHour) << 0.0 << 800.0 << 3 << 8 << QDateTime(monday, QTime(0, 0)) << 0.0;
+        QTest::newRow("hours from mid-morning")
+            << int(ScaleHour) << 300.0 << 400.0 << 1 << 3 << QDateTime(monday, QTime(9, 0)) << 300.0;
         QTest::newRow("empty stretch") << int(ScaleHour) << 400.0 << 400.0 << 1 << 0 << QDateTime() << 0.0;
     }
     void header()

@@ -224,7 +224,8 @@ private Q_SLOTS:
     {
         Chart chart;
         QList<QModelIndex> activated;
-        connect(&chart.view, &GraphicsView::activated, this, [&](const QModelIndex &index) { activated.append(index); });
+        connect(&chart.view, &GraphicsView::activated, this,
+                [&](const QModelIndex &index) { activated.append(index); });
         QTest::mouseDClick(chart.view.viewport(), Qt::LeftButton, {}, chart.pointOnBar(0.5));
         QCOMPARE(activated, QList<QModelIndex>({chart.barIndex()}));
         QVERIFY(chart.model.writes.isEmpty());

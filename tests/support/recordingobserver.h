@@ -19,7 +19,8 @@ public:
     void calendarIncidenceAdded(const Chronex::Incidence::Ptr &incidence, Chronex::Calendar *calendar) override;
     void calendarIncidenceChanged(const Chronex::Incidence::Ptr &incidence, Chronex::Calendar *calendar) override;
     void calendarIncidenceDeleted(const Chronex::Incidence::Ptr &incidence, Chronex::Calendar *calendar) override;
-    void calendarIncidenceAdditionCanceled(const Chronex::Incidence::Ptr &incidence, Chronex::Calendar *calendar) override;
+    void calendarIncidenceAdditionCanceled(const Chronex::Incidence::Ptr &incidence,
+                                           Chronex::Calendar *calendar) override;
 
     QStringList events;
     Chronex::Incidence::List incidences;

@@ -76,7 +76,8 @@ Aurex::IncidenceChanger *StoreFixture::changer() const
     return mChanger.get();
 }
 
-Aurex::Collection StoreFixture::addCollection(const QString &name, Aurex::Collection::Rights rights, const QColor &color)
+Aurex::Collection StoreFixture::addCollection(const QString &name, Aurex::Collection::Rights rights,
+                                              const QColor &color)
 {
     QString error;
     const Aurex::Collection c = mStore->createCollection(name, color, rights, &error);
@@ -92,12 +93,14 @@ Aurex::Item StoreFixture::addIncidence(const Aurex::Collection &collection, cons
     const Aurex::Collection::Rights rights = known.rights();
     const bool restricted = !(rights & Aurex::Collection::CanCreateItem);
     if (restricted)
-        setRights(known, rights | Aurex::Collection::CanChangeItem | Aurex::Collection::CanCreateItem
-                             | Aurex::Collection::CanDeleteItem);
+        setRights(known,
+                  rights | Aurex::Collection::CanChangeItem | Aurex::Collection::CanCreateItem
+                      | Aurex::Collection::CanDeleteItem);
     QString error;
     const Aurex::Item::Id id = mStore->createItem(incidence, collection.id(), &error);
     if (id < 0)
-        qWarning() << "The test incidence" << (incidence ? incidence->summary() : QString()) << "could not be stored:" << error;
+        qWarning() << "The test incidence" << (incidence ? incidence->summary() : QString())
+                   << "could not be stored:" << error;
     settle();
     if (restricted)
         setRights(known, rights);

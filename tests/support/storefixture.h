@@ -38,7 +38,8 @@ public:
     Aurex::IncidenceChanger *changer() const;
 
     // A new calendar file; rights restrict what may be done with its items.
-    Aurex::Collection addCollection(const QString &name, Aurex::Collection::Rights rights = Aurex::Collection::AllRights,
+    Aurex::Collection addCollection(const QString &name,
+                                    Aurex::Collection::Rights rights = Aurex::Collection::AllRights,
                                     const QColor &color = QColor());
     // Stores the incidence (also in a collection whose rights forbid it)
     // and waits until the model has it. The item carries the model's copy.

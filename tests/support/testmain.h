@@ -17,13 +17,13 @@ void spinEventLoop(int maxMs = 50);
 } // namespace OrvaneTest
 
 // Like QTEST_MAIN, with a pinned zone ("Europe/Berlin", "UTC") and locale.
-#define ORVANE_TEST_MAIN(TestClass, timeZone, locale)            \
-    int main(int argc, char **argv)                              \
-    {                                                            \
-        OrvaneTest::prepareEnvironment(timeZone, locale);        \
-        QApplication app(argc, argv);                            \
-        app.setApplicationName(QStringLiteral(#TestClass));      \
-        TestClass tc;                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                               \
-        return QTest::qExec(&tc, argc, argv);                    \
+#define ORVANE_TEST_MAIN(TestClass, timeZone, locale)                                                                  \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        OrvaneTest::prepareEnvironment(timeZone, locale);                                                              \
+        QApplication app(argc, argv);                                                                                  \
+        app.setApplicationName(QStringLiteral(#TestClass));                                                            \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

@@ -117,10 +117,7 @@ private:
     QTemporaryDir mDir;
     int mCounter = 0;
 
-    QString freshPath()
-    {
-        return mDir.filePath(QStringLiteral("file%1rc").arg(++mCounter));
-    }
+    QString freshPath() { return mDir.filePath(QStringLiteral("file%1rc").arg(++mCounter)); }
 
 private Q_SLOTS:
     void valuesRoundTrip_data()
@@ -144,7 +141,7 @@ private Q_SLOTS:
         QTest::newRow("empty string") << QVariant(QString(""));
         QTest::newRow("string starting with U+FEFF") << QVariant(QString(QChar(0xFEFF)) + QStringLiteral("x"));
         QTest::newRow("string list") << QVariant(QStringList{QStringLiteral("a,b"), QStringLiteral("c\\"), QString(),
-                                                              QStringLiteral(" d "), QStringLiteral("e\\,f")});
+                                                             QStringLiteral(" d "), QStringLiteral("e\\,f")});
         QTest::newRow("string list item starting with U+FEFF")
             << QVariant(QStringList{QStringLiteral("a"), QString(QChar(0xFEFF)) + QStringLiteral("b")});
         QTest::newRow("empty string list") << QVariant(QStringList());
@@ -196,23 +193,27 @@ private Q_SLOTS:
         group.writeEntry(QStringLiteral("list"), QStringList{QStringLiteral("a,b"), QStringLiteral("c")});
         group.writeEntry(QStringLiteral("colour"), QColor(255, 0, 0));
         group.writeEntry(QStringLiteral("no colour"), QColor());
-        group.writeEntry(QStringLiteral("bytes"), QByteArray("\x00\x01" "A", 3));
+        group.writeEntry(QStringLiteral("bytes"),
+                         QByteArray("\x00\x01"
+                                    "A",
+                                    3));
         group.writeEntry(QStringLiteral("when"), QDateTime(QDate(1752, 1, 1), QTime(7, 0)));
         group.writeEntry(QStringLiteral("a=b"), 1);
         TalConfigGroup child = config.group(QStringLiteral("Parent")).group(QStringLiteral("Child"));
         child.writeEntry(QStringLiteral("flag"), true);
         QVERIFY(config.sync());
-        QCOMPARE(readFile(path), QByteArray("[Theme/Month view]\n"
-                                            "Key With Blanks=\\slead\n"
-                                            "list=a\\,b,c\n"
-                                            "colour=#ff0000\n"
-                                            "no colour=\n"
-                                            "bytes=\\x00\\x01A\n"
-                                            "when=1752-01-01T07:00:00\n"
-                                            "a\\x3db=1\n"
-                                            "\n"
-                                            "[Parent][Child]\n"
-                                            "flag=true\n"));
+        QCOMPARE(readFile(path),
+                 QByteArray("[Theme/Month view]\n"
+                            "Key With Blanks=\\slead\n"
+                            "list=a\\,b,c\n"
+                            "colour=#ff0000\n"
+                            "no colour=\n"
+                            "bytes=\\x00\\x01A\n"
+                            "when=1752-01-01T07:00:00\n"
+                            "a\\x3db=1\n"
+                            "\n"
+                            "[Parent][Child]\n"
+                            "flag=true\n"));
         QCOMPARE(config.groupList(), (QStringList{QStringLiteral("Theme/Month view"), QStringLiteral("Parent")}));
         QCOMPARE(config.group(QStringLiteral("Parent")).groupList(), QStringList{QStringLiteral("Child")});
         QVERIFY(config.hasGroup(QStringLiteral("Parent")));
@@ -393,7 +394,8 @@ private Q_SLOTS:
         QTest::newRow("bool yes") << QByteArray("v=Yes") << QVariant(false) << QVariant(true);
         QTest::newRow("colour") << QByteArray("v=#12345") << QVariant(QColor(Qt::blue)) << QVariant(QColor(Qt::blue));
         QTest::newRow("colour name") << QByteArray("v=red") << QVariant(QColor(Qt::blue)) << QVariant(QColor(Qt::blue));
-        QTest::newRow("colour triple") << QByteArray("v=1,2,3") << QVariant(QColor(Qt::blue)) << QVariant(QColor(1, 2, 3));
+        QTest::newRow("colour triple") << QByteArray("v=1,2,3") << QVariant(QColor(Qt::blue))
+                                       << QVariant(QColor(1, 2, 3));
         QTest::newRow("empty colour") << QByteArray("v=") << QVariant(QColor(Qt::blue)) << QVariant(QColor());
         QTest::newRow("date-time") << QByteArray("v=yesterday") << QVariant(QDateTime(QDate(2000, 1, 1), QTime(1, 0)))
                                    << QVariant(QDateTime(QDate(2000, 1, 1), QTime(1, 0)));
@@ -438,7 +440,8 @@ private Q_SLOTS:
         QTest::newRow("sequence cut at the end") << QByteArray("v=ab\xe7") << QStringList{QStringLiteral("ab") + bad};
         QTest::newRow("only a lead byte") << QByteArray("v=\xe7") << QStringList{bad};
         QTest::newRow("list item cut") << QByteArray("v=\xe7,x") << QStringList{bad, QStringLiteral("x")};
-        QTest::newRow("byte-order mark kept") << QByteArray("v=\xef\xbb\xbfx") << QStringList{QStringLiteral("\uFEFFx")};
+        QTest::newRow("byte-order mark kept")
+            << QByteArray("v=\xef\xbb\xbfx") << QStringList{QStringLiteral("\uFEFFx")};
     }
 
     void stringsFromFileText()
@@ -458,14 +461,16 @@ private Q_SLOTS:
     void deleting()
     {
         const QString path = freshPath();
-        writeFile(path, "[Keep]\nk=1\n\n[Gone]\na=1\n# note\n\n[Gone][Sub]\nb=2\n\n[Gone][Locked][$i]\nc=3\n"
-                        "\n[Entries]\nx=1\ny[$i]=2\nz=3\n");
+        writeFile(path,
+                  "[Keep]\nk=1\n\n[Gone]\na=1\n# note\n\n[Gone][Sub]\nb=2\n\n[Gone][Locked][$i]\nc=3\n"
+                  "\n[Entries]\nx=1\ny[$i]=2\nz=3\n");
         TalConfig config(path, TalConfig::SimpleConfig);
         config.deleteGroup(QStringLiteral("Gone"));
         TalConfigGroup entries = config.group(QStringLiteral("Entries"));
         entries.deleteEntry(QStringLiteral("x"));
         entries.deleteEntry(QStringLiteral("y"));
-        QCOMPARE(config.groupList(), (QStringList{QStringLiteral("Keep"), QStringLiteral("Gone"), QStringLiteral("Entries")}));
+        QCOMPARE(config.groupList(),
+                 (QStringList{QStringLiteral("Keep"), QStringLiteral("Gone"), QStringLiteral("Entries")}));
         QCOMPARE(config.group(QStringLiteral("Gone")).groupList(), QStringList{QStringLiteral("Locked")});
         QCOMPARE(entries.keyList(), (QStringList{QStringLiteral("y"), QStringLiteral("z")}));
         QVERIFY(config.sync());
@@ -478,7 +483,8 @@ private Q_SLOTS:
         TalSharedConfig::Ptr b = TalSharedConfig::openConfig(QStringLiteral("sharedtestrc"));
         QCOMPARE(a.data(), b.data());
         QVERIFY(TalSharedConfig::openConfig(QStringLiteral("othertestrc")).data() != a.data());
-        QCOMPARE(a->filePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        QCOMPARE(a->filePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                      + QStringLiteral("/sharedtestrc"));
         QCOMPARE(TalSharedConfig::openConfig()->name(), QStringLiteral("TalConfigTestrc"));
 
@@ -488,8 +494,9 @@ private Q_SLOTS:
         a.reset();
         b.reset();
         QCOMPARE(group.readEntry(QStringLiteral("k"), 0), 1);
-        QCOMPARE(TalSharedConfig::openConfig(QStringLiteral("sharedtestrc"))->group(QStringLiteral("G")).readEntry(
-                     QStringLiteral("k"), 0),
+        QCOMPARE(TalSharedConfig::openConfig(QStringLiteral("sharedtestrc"))
+                     ->group(QStringLiteral("G"))
+                     .readEntry(QStringLiteral("k"), 0),
                  1);
     }
 

@@ -26,14 +26,8 @@ class TestTalDateWidgets : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TalClock::setFixed(QDateTime(QDate(2026, 3, 31), QTime(23, 30)));
-    }
-    void cleanup()
-    {
-        TalClock::reset();
-    }
+    void init() { TalClock::setFixed(QDateTime(QDate(2026, 3, 31), QTime(23, 30))); }
+    void cleanup() { TalClock::reset(); }
 
     void popupWords_data()
     {

@@ -29,10 +29,7 @@ public:
         }
         return QString();
     }
-    bool isEmpty() const override
-    {
-        return false;
-    }
+    bool isEmpty() const override { return false; }
 };
 
 } // namespace
@@ -56,15 +53,14 @@ private Q_SLOTS:
             << QStringLiteral("50%2 off: x");
         QTest::newRow("percent-encoded uid")
             << QStringLiteral("uid %1") << QStringList{QStringLiteral("a%20b%1")} << QStringLiteral("uid a%20b%1");
-        QTest::newRow("missing argument") << QStringLiteral("%1 %3") << QStringList{QStringLiteral("a")}
-                                          << QStringLiteral("a %3");
+        QTest::newRow("missing argument")
+            << QStringLiteral("%1 %3") << QStringList{QStringLiteral("a")} << QStringLiteral("a %3");
         QTest::newRow("plain percent") << QStringLiteral("%1%") << QStringList{QStringLiteral("5")}
                                        << QStringLiteral("5%");
-        QTest::newRow("ninth") << QStringLiteral("%9") << QStringList{QStringLiteral("1"), QStringLiteral("2"),
-                                                                       QStringLiteral("3"), QStringLiteral("4"),
-                                                                       QStringLiteral("5"), QStringLiteral("6"),
-                                                                       QStringLiteral("7"), QStringLiteral("8"),
-                                                                       QStringLiteral("9")}
+        QTest::newRow("ninth") << QStringLiteral("%9")
+                               << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                              QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                                              QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}
                                << QStringLiteral("9");
     }
 

@@ -14,9 +14,10 @@ private Q_SLOTS:
     {
         QVERIFY(mDir.isValid());
         // hicolor: 16, 22 and 48; the symbolic one only in a second theme.
-        for (const char *file : {"hicolor/16x16/apps/clock.png", "hicolor/22x22/actions/clock.png",
-                                 "hicolor/48x48/apps/clock.png", "hicolor/scalable/apps/clock.svg",
-                                 "hicolor/22x22/actions/notes.txt", "Adwaita/24x24/legacy/bell-symbolic.symbolic.png"}) {
+        for (const char *file :
+             {"hicolor/16x16/apps/clock.png", "hicolor/22x22/actions/clock.png", "hicolor/48x48/apps/clock.png",
+              "hicolor/scalable/apps/clock.svg", "hicolor/22x22/actions/notes.txt",
+              "Adwaita/24x24/legacy/bell-symbolic.symbolic.png"}) {
             const QString path = mDir.filePath(QLatin1String(file));
             QDir().mkpath(QFileInfo(path).path());
             QFile f(path);

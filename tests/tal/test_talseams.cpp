@@ -32,18 +32,14 @@ private Q_SLOTS:
     void dialogsAndMenusAreAnsweredByHandlers()
     {
         QDialog dialog;
-        TalModal::setDialogHandler([](QDialog *) {
-            return int(QDialog::Accepted);
-        });
+        TalModal::setDialogHandler([](QDialog *) { return int(QDialog::Accepted); });
         QCOMPARE(TalModal::execDialog(&dialog), int(QDialog::Accepted));
 
         QMenu menu;
         QAction *second = nullptr;
         menu.addAction(QStringLiteral("first"));
         second = menu.addAction(QStringLiteral("second"));
-        TalModal::setMenuHandler([](QMenu *m, const QPoint &) {
-            return m->actions().value(1);
-        });
+        TalModal::setMenuHandler([](QMenu *m, const QPoint &) { return m->actions().value(1); });
         QCOMPARE(TalModal::execMenu(&menu, QPoint()), second);
         QCOMPARE(TalModal::execMenu(nullptr, QPoint()), static_cast<QAction *>(nullptr));
     }
@@ -60,7 +56,8 @@ private Q_SLOTS:
         TalMessageBox::saveDontShowAgain(QStringLiteral("Key"));
         TalMessageBox::information(nullptr, QStringLiteral("text"), QString(), QStringLiteral("Key"));
         QCOMPARE(asked, 1);
-        QCOMPARE(TalMessageBox::questionTwoActions(nullptr, QStringLiteral("q"), QString(), QStringLiteral("a"), QStringLiteral("b")),
+        QCOMPARE(TalMessageBox::questionTwoActions(nullptr, QStringLiteral("q"), QString(), QStringLiteral("a"),
+                                                   QStringLiteral("b")),
                  TalMessageBox::SecondaryAction);
         QCOMPARE(asked, 2);
     }

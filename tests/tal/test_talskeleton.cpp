@@ -34,10 +34,10 @@ public:
         hourSize = addItemInt(QStringLiteral("HourSize"), mHourSize, 10, QStringLiteral("Hour Size"));
         hourSize->setMinValue(4);
         hourSize->setMaxValue(30);
-        colors = new ItemEnum(currentGroup(), QStringLiteral("AgendaViewColors"), mColors,
-                              {{QStringLiteral("CategoryInside")}, {QStringLiteral("ResourceInside")},
-                               {QStringLiteral("CategoryOnly")}},
-                              1);
+        colors = new ItemEnum(
+            currentGroup(), QStringLiteral("AgendaViewColors"), mColors,
+            {{QStringLiteral("CategoryInside")}, {QStringLiteral("ResourceInside")}, {QStringLiteral("CategoryOnly")}},
+            1);
         addItem(colors, QStringLiteral("AgendaViewColors"));
         setCurrentGroup(QStringLiteral("Colors"));
         color = addItemColor(QStringLiteral("HolidayColor"), mColor, QColor(0xff, 0x64, 0x64),
@@ -66,10 +66,7 @@ private:
     QTemporaryDir mDir;
     int mCounter = 0;
 
-    QString freshPath()
-    {
-        return mDir.filePath(QStringLiteral("skel%1rc").arg(++mCounter));
-    }
+    QString freshPath() { return mDir.filePath(QStringLiteral("skel%1rc").arg(++mCounter)); }
 
 private Q_SLOTS:
     void intLimits_data()
@@ -142,8 +139,9 @@ private Q_SLOTS:
         QVERIFY(skeleton.isSaveNeeded());
         QVERIFY(skeleton.save());
         QCOMPARE(changed.count(), 2);
-        QCOMPARE(readFile(path), QByteArray("[Host]\nKeep=me\n\n[Agenda View]\nHour Size=12\nAgendaViewColors=CategoryOnly\n"
-                                            "\n[Colors]\nHoliday Color=\nSelectedPlugins=a,b\\,c\n"));
+        QCOMPARE(readFile(path),
+                 QByteArray("[Host]\nKeep=me\n\n[Agenda View]\nHour Size=12\nAgendaViewColors=CategoryOnly\n"
+                            "\n[Colors]\nHoliday Color=\nSelectedPlugins=a,b\\,c\n"));
         Skeleton again(TalSharedConfig::openConfig(path));
         again.load();
         QCOMPARE(again.mColors, 2);

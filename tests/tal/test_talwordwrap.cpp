@@ -68,18 +68,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("fits") << "alpha beta" << -1 << "alpha beta" << 0 << -1 << "alpha beta";
-        QTest::newRow("breaks at a blank") << "alpha beta gamma" << -1 << "alpha beta" << 0 << -1 << "alpha beta\ngamma";
+        QTest::newRow("breaks at a blank")
+            << "alpha beta gamma" << -1 << "alpha beta" << 0 << -1 << "alpha beta\ngamma";
         QTest::newRow("blanks at the break go") << "alpha   beta" << -1 << "alpha" << 2 << -1 << "alpha\nbeta";
         QTest::newRow("line breaks kept") << "alpha\nbeta" << -1 << "alpha beta" << 0 << -1 << "alpha\nbeta";
         QTest::newRow("crlf") << "alpha\r\nbeta" << -1 << "alpha beta" << 0 << -1 << "alpha\nbeta";
         QTest::newRow("empty line kept") << "alpha\n\nbeta" << -1 << "alpha" << 0 << -1 << "alpha\n\nbeta";
         QTest::newRow("long word between characters") << "aaaaaaaaaa" << -1 << "aaaaa" << 0 << -1 << "aaaaa\naaaaa";
-        QTest::newRow("rest of a long word takes more") << "aaaaaaaaaaaa b" << -1 << "aaaaa" << 0 << -1 << "aaaaa\naaaaa\naa b";
+        QTest::newRow("rest of a long word takes more")
+            << "aaaaaaaaaaaa b" << -1 << "aaaaa" << 0 << -1 << "aaaaa\naaaaa\naa b";
         QTest::newRow("after a hyphen") << "well-known" << -1 << "known" << 0 << -1 << "well-\nknown";
         QTest::newRow("len") << "alpha beta" << 5 << "alpha beta" << 0 << -1 << "alpha";
         QTest::newRow("len beyond the text") << "alpha" << 50 << "alpha" << 0 << -1 << "alpha";
-        QTest::newRow("last line takes the rest") << "alpha beta gamma\ndelta" << -1 << "alpha" << 0 << 2
-                                                  << "alpha\nbeta gamma delta";
+        QTest::newRow("last line takes the rest")
+            << "alpha beta gamma\ndelta" << -1 << "alpha" << 0 << 2 << "alpha\nbeta gamma delta";
         QTest::newRow("height below one line") << "alpha beta" << -1 << "alpha" << 0 << 0 << "alpha beta";
         QTest::newRow("no room") << "ab" << -1 << "" << 0 << -1 << "a\nb";
         QTest::newRow("empty") << "" << -1 << "alpha" << 0 << -1 << "";

@@ -35,7 +35,8 @@ private Q_SLOTS:
         combo.setItemCheckState(3, Qt::Checked);
         combo.setItemCheckState(1, Qt::Checked);
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(spy.last().at(0).toStringList(), QStringList({QStringLiteral("1 (highest)"), QStringLiteral("5 (medium)")}));
+        QCOMPARE(spy.last().at(0).toStringList(),
+                 QStringList({QStringLiteral("1 (highest)"), QStringLiteral("5 (medium)")}));
         QCOMPARE(combo.checkedItems(Qt::UserRole), QStringList({QStringLiteral("one"), QStringLiteral("five")}));
         QCOMPARE(combo.lineEdit()->text(), QStringLiteral("1 (highest), 5 (medium)"));
 

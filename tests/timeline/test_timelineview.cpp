@@ -14,8 +14,8 @@
 #include "skeinglobal.h"
 #include "storefixture.h"
 #include "testmain.h"
-#include "timelineview.h"
 #include "timelinesubitem.h"
+#include "timelineview.h"
 
 using namespace Orvane;
 using OrvaneTest::StoreFixture;
@@ -124,10 +124,7 @@ struct Fixture {
         chartOf(*view)->updateLayout();
         return view.get();
     }
-    Chronex::Event::Ptr stored(const QString &uid) const
-    {
-        return store.calendar(collection)->event(uid);
-    }
+    Chronex::Event::Ptr stored(const QString &uid) const { return store.calendar(collection)->event(uid); }
 
     StoreFixture store;
     Aurex::Collection collection;
@@ -151,8 +148,10 @@ private Q_SLOTS:
     void rowsPerCalendar()
     {
         Fixture f;
-        const Aurex::Collection home = f.store.addCollection(QStringLiteral("Home"), Aurex::Collection::AllRights, Qt::red);
-        const Aurex::Collection club = f.store.addCollection(QStringLiteral("Club"), Aurex::Collection::AllRights, Qt::green);
+        const Aurex::Collection home =
+            f.store.addCollection(QStringLiteral("Home"), Aurex::Collection::AllRights, Qt::red);
+        const Aurex::Collection club =
+            f.store.addCollection(QStringLiteral("Club"), Aurex::Collection::AllRights, Qt::green);
         f.add(StoreFixture::event(QStringLiteral("w"), at(monday, 9), at(monday, 10)));
         f.add(StoreFixture::event(QStringLiteral("h"), at(monday, 9), at(monday, 10)), home);
         f.add(StoreFixture::event(QStringLiteral("c"), at(friday, 9), at(friday, 10)), club);
@@ -168,7 +167,7 @@ private Q_SLOTS:
             const QList<TimelineSubItem *> row = bars(view, i);
             QCOMPARE(row.size(), 1);
             QCOMPARE(row.first()->data(Qt::DecorationRole).value<QColor>(),
-                     f.store.collection(collection).displayName() == QLatin1String("Home") ? QColor(Qt::red)
+                     f.store.collection(collection).displayName() == QLatin1String("Home")       ? QColor(Qt::red)
                          : f.store.collection(collection).displayName() == QLatin1String("Club") ? QColor(Qt::green)
                                                                                                  : QColor(Qt::blue));
             QCOMPARE(row.first()->incidence().parentCollection().id(), collection.id());
@@ -191,15 +190,16 @@ private Q_SLOTS:
         QTest::newRow("one timed event") << at(range, 9) << at(range, 10) << 0 << QList<QDateTime>{at(range, 9)};
         QTest::newRow("from two days before to two days into the range")
             << at(range.addDays(-2), 9) << at(range.addDays(2), 10) << 0 << QList<QDateTime>{at(range.addDays(-2), 9)};
-        QTest::newRow("after the range") << at(range.addDays(6), 9) << at(range.addDays(6), 10) << 0 << QList<QDateTime>{};
-        QTest::newRow("daily, five times") << at(range, 8) << at(range, 9) << 5
-                                           << QList<QDateTime>{at(range, 8), at(range.addDays(1), 8),
-                                                               at(range.addDays(2), 8), at(range.addDays(3), 8),
-                                                               at(range.addDays(4), 8)};
+        QTest::newRow("after the range") << at(range.addDays(6), 9) << at(range.addDays(6), 10) << 0
+                                         << QList<QDateTime>{};
+        QTest::newRow("daily, five times")
+            << at(range, 8) << at(range, 9) << 5
+            << QList<QDateTime>{at(range, 8), at(range.addDays(1), 8), at(range.addDays(2), 8), at(range.addDays(3), 8),
+                                at(range.addDays(4), 8)};
         QTest::newRow("daily, across both ends of the range")
             << at(range.addDays(-3), 8) << at(range.addDays(-3), 9) << 10
-            << QList<QDateTime>{at(range, 8), at(range.addDays(1), 8), at(range.addDays(2), 8),
-                                at(range.addDays(3), 8), at(range.addDays(4), 8)};
+            << QList<QDateTime>{at(range, 8), at(range.addDays(1), 8), at(range.addDays(2), 8), at(range.addDays(3), 8),
+                                at(range.addDays(4), 8)};
         // A two-day occurrence that began the day before the range runs
         // into it: its bar is there too.
         QTest::newRow("daily two-day occurrences reaching in")
@@ -231,7 +231,8 @@ private Q_SLOTS:
         exception.dynamicCast<Chronex::Event>()->setDtEnd(at(monday.addDays(1), 15));
         const Aurex::Item moved = f.add(exception);
         TimelineView &view = *f.open();
-        QCOMPARE(starts(view, 0), (QList<QDateTime>{at(monday, 8), at(monday.addDays(1), 14), at(monday.addDays(2), 8)}));
+        QCOMPARE(starts(view, 0),
+                 (QList<QDateTime>{at(monday, 8), at(monday.addDays(1), 14), at(monday.addDays(2), 8)}));
         int ofException = 0;
         for (const TimelineSubItem *bar : bars(view, 0)) {
             ofException += bar->incidence().id() == moved.id();
@@ -349,7 +350,8 @@ private Q_SLOTS:
         drag(view, pointOn(view, tuesday), hourWidth);
         QVERIFY(f.store.settle());
         QCOMPARE(modified.size(), 1);
-        QCOMPARE(starts(view, 0), (QList<QDateTime>{at(monday, 9), at(monday.addDays(1), 9), at(monday.addDays(2), 9)}));
+        QCOMPARE(starts(view, 0),
+                 (QList<QDateTime>{at(monday, 9), at(monday.addDays(1), 9), at(monday.addDays(2), 9)}));
         QCOMPARE(f.stored(item.payload()->uid())->dtStart(), at(monday, 9));
         // A second drag starts from where the first left the bars.
         drag(view, pointOn(view, bars(view, 0).first()), hourWidth);
@@ -512,7 +514,8 @@ private Q_SLOTS:
 
         // Of a calendar the view does not hold: ignored.
         view.removeCalendar(f.store.calendar(other));
-        const Aurex::Item elsewhere = f.add(StoreFixture::event(QStringLiteral("x"), at(monday, 9), at(monday, 10)), other);
+        const Aurex::Item elsewhere =
+            f.add(StoreFixture::event(QStringLiteral("x"), at(monday, 9), at(monday, 10)), other);
         const int rowsBefore = modelOf(view)->rowCount();
         view.changeIncidenceDisplay(elsewhere, 0);
         QCOMPARE(modelOf(view)->rowCount(), rowsBefore);

@@ -70,7 +70,8 @@ public:
 
     QModelIndex find(const QString &summary) const
     {
-        return sort->match(sort->index(0, 0), Qt::DisplayRole, summary, 1, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        return sort->match(sort->index(0, 0), Qt::DisplayRole, summary, 1, Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0);
     }
 
     QSharedPointer<Orvane::Prefs> prefs;
@@ -181,7 +182,8 @@ private Q_SLOTS:
                 view->calendar->addCalendar(Aurex::CollectionCalendar::Ptr::create(fixture.store.model(), home));
             main.tree.expand(main.find("T5"));
             main.tree.expand(main.find("T6"));
-            main.tree.selectionModel()->select(main.find("T7"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            main.tree.selectionModel()->select(main.find("T7"),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
             side.tree.expand(side.find("T10"));
             // Switching to the flat list saves each view's state in its own group.
             SharedTodoModels::existing()->setFlatView(true);

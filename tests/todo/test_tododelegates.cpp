@@ -14,10 +14,10 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "tagselectioncombobox.h"
 #include "talclock.h"
 #include "taldatecombobox.h"
 #include "taldatepickerpopup.h"
-#include "tagselectioncombobox.h"
 #include "testmain.h"
 #include "todocategoriesdelegate.h"
 #include "todocompletedelegate.h"
@@ -122,10 +122,7 @@ class TestTodoDelegates : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        QToolTip::hideText();
-    }
+    void cleanup() { QToolTip::hideText(); }
 
     // Open the editor on a stored value, change it or not, close it:
     // what reaches the model.
@@ -140,21 +137,21 @@ private Q_SLOTS:
 
         const QDate may1(2026, 5, 1);
         const QDate may9(2026, 5, 9);
-        QTest::newRow("percent unchanged") << int(Column::PercentColumn) << QVariant(40) << QVariant(40) << QVariant()
-                                           << false << QVariant();
+        QTest::newRow("percent unchanged")
+            << int(Column::PercentColumn) << QVariant(40) << QVariant(40) << QVariant() << false << QVariant();
         QTest::newRow("percent set") << int(Column::PercentColumn) << QVariant(40) << QVariant(40) << QVariant(70)
                                      << true << QVariant(70);
         QTest::newRow("percent cleared") << int(Column::PercentColumn) << QVariant(40) << QVariant(40) << QVariant(0)
                                          << true << QVariant(0);
 
-        QTest::newRow("priority unchanged") << int(Column::PriorityColumn) << QVariant(3) << QVariant(3) << QVariant()
-                                            << false << QVariant();
-        QTest::newRow("priority 0 opens at unspecified") << int(Column::PriorityColumn) << QVariant(0) << QVariant(0)
-                                                         << QVariant() << false << QVariant();
-        QTest::newRow("priority set to medium") << int(Column::PriorityColumn) << QVariant(3) << QVariant(3)
-                                                << QVariant(5) << true << QVariant(5);
-        QTest::newRow("priority cleared") << int(Column::PriorityColumn) << QVariant(3) << QVariant(3) << QVariant(0)
-                                          << true << QVariant(0);
+        QTest::newRow("priority unchanged")
+            << int(Column::PriorityColumn) << QVariant(3) << QVariant(3) << QVariant() << false << QVariant();
+        QTest::newRow("priority 0 opens at unspecified")
+            << int(Column::PriorityColumn) << QVariant(0) << QVariant(0) << QVariant() << false << QVariant();
+        QTest::newRow("priority set to medium")
+            << int(Column::PriorityColumn) << QVariant(3) << QVariant(3) << QVariant(5) << true << QVariant(5);
+        QTest::newRow("priority cleared")
+            << int(Column::PriorityColumn) << QVariant(3) << QVariant(3) << QVariant(0) << true << QVariant(0);
         QTest::newRow("priority 12 shown as 9, not rewritten")
             << int(Column::PriorityColumn) << QVariant(12) << QVariant(9) << QVariant() << false << QVariant();
         QTest::newRow("priority -1 shown as 0, not rewritten")

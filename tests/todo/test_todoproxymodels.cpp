@@ -18,8 +18,13 @@ namespace {
 struct TodoSpec {
     TodoSpec(const char *summary = "", int priority = 0, int percent = 0, const QDateTime &due = {},
              const QDateTime &start = {}, const QDateTime &completed = {}, const QStringList &tags = {})
-        : summary(QString::fromUtf8(summary)), priority(priority), percent(percent), due(due), start(start),
-          completed(completed), tags(tags)
+        : summary(QString::fromUtf8(summary))
+        , priority(priority)
+        , percent(percent)
+        , due(due)
+        , start(start)
+        , completed(completed)
+        , tags(tags)
     {
     }
     QString summary;
@@ -99,43 +104,54 @@ private Q_SLOTS:
         const int asc = Qt::AscendingOrder;
         const int desc = Qt::DescendingOrder;
         const QList<TodoSpec> priorities{{"B", 3}, {"A", 0}, {"C", 1}};
-        QTest::newRow("priority ascending, unspecified first") << priorities << 2 << asc << false << QStringList{"A", "C", "B"};
+        QTest::newRow("priority ascending, unspecified first")
+            << priorities << 2 << asc << false << QStringList{"A", "C", "B"};
         QTest::newRow("priority descending") << priorities << 2 << desc << false << QStringList{"B", "C", "A"};
 
         const QList<TodoSpec> samePriority{{"X", 2, 0, at(5)}, {"Y", 2, 0, at(10)}, {"Z", 2}};
-        QTest::newRow("equal priorities: later and missing due first") << samePriority << 2 << asc << false
-                                                                        << QStringList{"Z", "Y", "X"};
-
+        QTest::newRow("equal priorities: later and missing due first")
+            << samePriority << 2 << asc << false << QStringList{"Z", "Y", "X"};
 
         const QList<TodoSpec> done{{"Early", 0, 0, {}, {}, at(2)}, {"Late", 0, 0, {}, {}, at(9)}, {"Open", 0, 50}};
-        QTest::newRow("completed: latest first among them") << done << 3 << asc << false << QStringList{"Open", "Late", "Early"};
+        QTest::newRow("completed: latest first among them")
+            << done << 3 << asc << false << QStringList{"Open", "Late", "Early"};
 
         const QList<TodoSpec> starts{{"NoStart"}, {"S2", 0, 0, {}, at(2)}, {"S1", 0, 0, {}, at(1)}};
-        QTest::newRow("start ascending: undated last") << starts << 4 << asc << false << QStringList{"S1", "S2", "NoStart"};
-        QTest::newRow("start descending: undated first") << starts << 4 << desc << false << QStringList{"NoStart", "S2", "S1"};
+        QTest::newRow("start ascending: undated last")
+            << starts << 4 << asc << false << QStringList{"S1", "S2", "NoStart"};
+        QTest::newRow("start descending: undated first")
+            << starts << 4 << desc << false << QStringList{"NoStart", "S2", "S1"};
 
         const QList<TodoSpec> dues{{"NoDue"}, {"Two", 2, 0, at(4)}, {"Seven", 7, 0, at(4)}, {"First", 5, 0, at(1)}};
         QTest::newRow("due ascending: larger priority first on a tie")
             << dues << 5 << asc << false << QStringList{"First", "Seven", "Two", "NoDue"};
 
         const QList<TodoSpec> completedDates{{"None"}, {"D9", 0, 0, {}, {}, at(9)}, {"D3", 0, 0, {}, {}, at(3)}};
-        QTest::newRow("completed date ascending") << completedDates << 9 << asc << false << QStringList{"D3", "D9", "None"};
+        QTest::newRow("completed date ascending")
+            << completedDates << 9 << asc << false << QStringList{"D3", "D9", "None"};
 
         const QList<TodoSpec> summaries{{"banana"}, {"Zebra"}, {"école"}, {"Apple"}, {"eclair"}};
         QTest::newRow("summaries ignore case and place accents with their letter")
             << summaries << 0 << asc << false << QStringList{"Apple", "banana", "eclair", "école", "Zebra"};
-        QTest::newRow("summaries descending") << summaries << 0 << desc << false
-                                              << QStringList{"Zebra", "école", "eclair", "banana", "Apple"};
+        QTest::newRow("summaries descending")
+            << summaries << 0 << desc << false << QStringList{"Zebra", "école", "eclair", "banana", "Apple"};
 
-        const QList<TodoSpec> sameTag{{"B", 0, 0, {}, {}, {}, {"Work"}}, {"A", 0, 0, {}, {}, {}, {"Work"}}, {"C", 0, 0, {}, {}, {}, {"Home"}}};
-        QTest::newRow("equal cells: summary order, ascending") << sameTag << 6 << asc << false << QStringList{"C", "A", "B"};
-        QTest::newRow("equal cells: summary order, descending") << sameTag << 6 << desc << false << QStringList{"A", "B", "C"};
+        const QList<TodoSpec> sameTag{
+            {"B", 0, 0, {}, {}, {}, {"Work"}}, {"A", 0, 0, {}, {}, {}, {"Work"}}, {"C", 0, 0, {}, {}, {}, {"Home"}}};
+        QTest::newRow("equal cells: summary order, ascending")
+            << sameTag << 6 << asc << false << QStringList{"C", "A", "B"};
+        QTest::newRow("equal cells: summary order, descending")
+            << sameTag << 6 << desc << false << QStringList{"A", "B", "C"};
 
         const QList<TodoSpec> mixed{{"Done", 1, 0, {}, {}, at(3)}, {"Open b", 2}, {"Open a", 9}};
-        QTest::newRow("completed last, ascending") << mixed << 0 << asc << true << QStringList{"Open a", "Open b", "Done"};
-        QTest::newRow("completed last, descending") << mixed << 0 << desc << true << QStringList{"Open b", "Open a", "Done"};
-        QTest::newRow("completed last, by priority descending") << mixed << 2 << desc << true << QStringList{"Open a", "Open b", "Done"};
-        QTest::newRow("completed not apart when off") << mixed << 0 << asc << false << QStringList{"Done", "Open a", "Open b"};
+        QTest::newRow("completed last, ascending")
+            << mixed << 0 << asc << true << QStringList{"Open a", "Open b", "Done"};
+        QTest::newRow("completed last, descending")
+            << mixed << 0 << desc << true << QStringList{"Open b", "Open a", "Done"};
+        QTest::newRow("completed last, by priority descending")
+            << mixed << 2 << desc << true << QStringList{"Open a", "Open b", "Done"};
+        QTest::newRow("completed not apart when off")
+            << mixed << 0 << asc << false << QStringList{"Done", "Open a", "Open b"};
     }
 
     void sorting()
@@ -158,7 +174,8 @@ private Q_SLOTS:
     void equalPercentagesKeepTheirOrder()
     {
         TodoChainFixture chain;
-        const Aurex::Collection home = chain.addCalendarFile("Home", makeTodos({{"P1", 0, 40}, {"P2", 0, 40}, {"P3", 0, 10}}));
+        const Aurex::Collection home =
+            chain.addCalendarFile("Home", makeTodos({{"P1", 0, 40}, {"P2", 0, 40}, {"P3", 0, 10}}));
         chain.build(false, {home});
         QStringList unsorted = chain.topLevel();
         unsorted.removeAll("P3");
@@ -177,10 +194,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
 
         // Sorted by summary; a flat list has no indented sub-to-dos.
-        const QStringList everything{"Buy milk", "Fix bug (urgent)", "Plan trip", "  Book flight", "  Pack bags", "Write report"};
+        const QStringList everything{"Buy milk",      "Fix bug (urgent)", "Plan trip",
+                                     "  Book flight", "  Pack bags",      "Write report"};
         for (const bool flat : {false, true}) {
             const char *mode = flat ? "flat: " : "tree: ";
-            const auto row = [&](const char *name) -> QTestData & { return QTest::newRow((QByteArray(mode) + name).constData()) << flat; };
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow((QByteArray(mode) + name).constData()) << flat;
+            };
             const auto asShown = [flat](QStringList list) {
                 if (flat) {
                     for (QString &s : list)
@@ -191,14 +211,18 @@ private Q_SLOTS:
             };
             row("no filter") << QString() << QStringList() << QStringList() << asShown(everything);
             row("text inside a word") << "fligh" << QStringList() << QStringList()
-                                      << (flat ? QStringList{"Book flight"} : QStringList{"Plan trip", "  Book flight"});
+                                      << (flat ? QStringList{"Book flight"}
+                                               : QStringList{"Plan trip", "  Book flight"});
             row("text in any case") << "PACK" << QStringList() << QStringList()
                                     << (flat ? QStringList{"Pack bags"} : QStringList{"Plan trip", "  Pack bags"});
-            row("invalid expression searched as written") << "(" << QStringList() << QStringList() << QStringList{"Fix bug (urgent)"};
-            row("expression") << "^(buy|write)" << QStringList() << QStringList() << QStringList{"Buy milk", "Write report"};
+            row("invalid expression searched as written")
+                << "(" << QStringList() << QStringList() << QStringList{"Fix bug (urgent)"};
+            row("expression") << "^(buy|write)" << QStringList() << QStringList()
+                              << QStringList{"Buy milk", "Write report"};
             row("priorities by label and number") << QString() << QStringList{"1 (highest)", "3"} << QStringList()
                                                   << asShown({"Plan trip", "  Book flight"});
-            row("unspecified priority") << QString() << QStringList{"unspecified"} << QStringList() << QStringList{"Buy milk"};
+            row("unspecified priority") << QString() << QStringList{"unspecified"} << QStringList()
+                                        << QStringList{"Buy milk"};
             row("tag; untagged rows only with a passing descendant")
                 << QString() << QStringList() << QStringList{"Travel"} << asShown({"Plan trip", "  Pack bags"});
             row("tag passes, priority fails: the subtree goes")
@@ -292,12 +316,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("key");
-        QTest::newRow("combo's unspecified") << "ohne Angabe" << "0";
-        QTest::newRow("filter's own unspecified") << "unbestimmt" << "0";
-        QTest::newRow("combo's highest") << "1 (sehr hoch)" << "1";
-        QTest::newRow("filter's own highest") << "1 (höchste)" << "1";
-        QTest::newRow("plain number") << "4" << "4";
-        QTest::newRow("untranslated text passes") << "unspecified" << "unspecified";
+        QTest::newRow("combo's unspecified") << "ohne Angabe"
+                                             << "0";
+        QTest::newRow("filter's own unspecified") << "unbestimmt"
+                                                  << "0";
+        QTest::newRow("combo's highest") << "1 (sehr hoch)"
+                                         << "1";
+        QTest::newRow("filter's own highest") << "1 (höchste)"
+                                              << "1";
+        QTest::newRow("plain number") << "4"
+                                      << "4";
+        QTest::newRow("untranslated text passes") << "unspecified"
+                                                  << "unspecified";
     }
 
     void translatedPriorityLabels()
@@ -371,9 +401,10 @@ private Q_SLOTS:
         chain.prefs->setTodoOverdueColor(Qt::red);
         chain.prefs->setTodoDueTodayColor(Qt::yellow);
         const QVariant background = chain.sortModel->index(0, 5).data(Qt::BackgroundRole);
-        const QString got = !background.isValid() ? "none"
-            : background.value<QBrush>().color() == QColor(Qt::red) ? "overdue"
-            : background.value<QBrush>().color() == QColor(Qt::yellow) ? "today" : "other";
+        const QString got = !background.isValid()                      ? "none"
+            : background.value<QBrush>().color() == QColor(Qt::red)    ? "overdue"
+            : background.value<QBrush>().color() == QColor(Qt::yellow) ? "today"
+                                                                       : "other";
         QCOMPARE(got, expected);
         QVERIFY(chain.sortModel->index(0, 0).data(Qt::ToolTipRole).toString().contains(QLatin1String("Home")));
     }

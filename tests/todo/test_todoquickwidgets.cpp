@@ -32,8 +32,8 @@ private Q_SLOTS:
         QTest::newRow("ctrl+return") << QList<int>{Qt::Key_Return} << QList<int>{ctrl} << QList<int>{ctrl};
         QTest::newRow("shift+return") << QList<int>{Qt::Key_Return} << QList<int>{shift} << QList<int>{shift};
         QTest::newRow("keypad enter") << QList<int>{Qt::Key_Enter} << QList<int>{keypad} << QList<int>{0};
-        QTest::newRow("ctrl+keypad enter") << QList<int>{Qt::Key_Enter} << QList<int>{ctrl | keypad}
-                                           << QList<int>{ctrl};
+        QTest::newRow("ctrl+keypad enter")
+            << QList<int>{Qt::Key_Enter} << QList<int>{ctrl | keypad} << QList<int>{ctrl};
         QTest::newRow("enter after ctrl+return has its own modifiers")
             << QList<int>{Qt::Key_Return, Qt::Key_Enter} << QList<int>{ctrl, keypad} << QList<int>{ctrl, 0};
         QTest::newRow("return after ctrl+enter")
@@ -116,8 +116,8 @@ private Q_SLOTS:
     {
         TodoViewQuickSearch search;
         Tamsel::TalCheckComboBox *combo = search.priorityCombo();
-        const QStringList expected = {"unspecified", "1 (highest)", "2", "3", "4", "5 (medium)", "6", "7", "8",
-                                      "9 (lowest)"};
+        const QStringList expected = {"unspecified", "1 (highest)", "2", "3", "4",
+                                      "5 (medium)",  "6",           "7", "8", "9 (lowest)"};
         QCOMPARE(combo->count(), 10);
         for (int i = 0; i < combo->count(); ++i) {
             QCOMPARE(combo->itemText(i), expected.at(i));

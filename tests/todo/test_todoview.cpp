@@ -14,8 +14,8 @@
 #include "calfilter.h"
 #include "incidencechanger.h"
 
-#include "taldatepickerpopup.h"
 #include "talclock.h"
+#include "taldatepickerpopup.h"
 #include "talmessagebox.h"
 #include "todomodel.h"
 
@@ -175,7 +175,8 @@ private Q_SLOTS:
         QFETCH(bool, fit);
         QFETCH(int, summary);
         QFETCH(int, descriptionWidth);
-        const TodoItemEdits::SummaryWidths w = TodoItemEdits::summaryWidths(header, 60 + 80 + 100 + 100, true, description);
+        const TodoItemEdits::SummaryWidths w =
+            TodoItemEdits::summaryWidths(header, 60 + 80 + 100 + 100, true, description);
         QCOMPARE(w.fitToContents, fit);
         QCOMPARE(w.tags, 100);
         if (!fit) {
@@ -195,7 +196,8 @@ private Q_SLOTS:
         view->setModel(v.store.model());
         view->addCalendar(first);
         view->addCalendar(v.store.calendar(v.shared));
-        auto *sort = qobject_cast<TodoViewSortFilterProxyModel *>(static_cast<QTreeView *>(view->treeWidget())->model());
+        auto *sort =
+            qobject_cast<TodoViewSortFilterProxyModel *>(static_cast<QTreeView *>(view->treeWidget())->model());
         QCOMPARE(sort->calFilter(), &filter);
         view->removeCalendar(first);
         QCOMPARE(sort->calFilter(), nullptr);
@@ -226,19 +228,19 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QDateTime>("newStart");
         QTest::addColumn<QDateTime>("newDue");
-        QTest::newRow("due before the start pulls the start") << true << false << at(8, 9) << at(10, 15) << QDate(2026, 3, 5)
-                                                              << at(5, 15) << at(5, 15);
-        QTest::newRow("due later keeps the start") << true << false << at(8, 9) << at(10, 15) << QDate(2026, 3, 20)
-                                                   << at(8, 9) << at(20, 15);
+        QTest::newRow("due before the start pulls the start")
+            << true << false << at(8, 9) << at(10, 15) << QDate(2026, 3, 5) << at(5, 15) << at(5, 15);
+        QTest::newRow("due later keeps the start")
+            << true << false << at(8, 9) << at(10, 15) << QDate(2026, 3, 20) << at(8, 9) << at(20, 15);
         QTest::newRow("all-day due: start of the day")
             << true << true << QDateTime() << QDateTime(QDate(2026, 3, 10), QTime()) << QDate(2026, 3, 5) << QDateTime()
             << QDate(2026, 3, 5).startOfDay();
-        QTest::newRow("no date clears the due date only") << true << false << at(8, 9) << at(10, 15) << QDate() << at(8, 9)
-                                                          << QDateTime();
-        QTest::newRow("start after the due pushes the due") << false << false << at(8, 9) << at(10, 15)
-                                                            << QDate(2026, 3, 12) << at(12, 9) << at(12, 9);
-        QTest::newRow("no start date clears the start only") << false << false << at(8, 9) << at(10, 15) << QDate()
-                                                             << QDateTime() << at(10, 15);
+        QTest::newRow("no date clears the due date only")
+            << true << false << at(8, 9) << at(10, 15) << QDate() << at(8, 9) << QDateTime();
+        QTest::newRow("start after the due pushes the due")
+            << false << false << at(8, 9) << at(10, 15) << QDate(2026, 3, 12) << at(12, 9) << at(12, 9);
+        QTest::newRow("no start date clears the start only")
+            << false << false << at(8, 9) << at(10, 15) << QDate() << QDateTime() << at(10, 15);
     }
 
     void dateEdits()
@@ -461,12 +463,14 @@ private Q_SLOTS:
         // A new top-level to-do becomes the selection while one row is
         // selected, not while two are.
         selectOnly(v.main, "Fixed");
-        QVERIFY(v.store.changer()->createIncidence(StoreFixture::todo(QStringLiteral("New one"), QDateTime()), v.home) >= 0);
+        QVERIFY(v.store.changer()->createIncidence(StoreFixture::todo(QStringLiteral("New one"), QDateTime()), v.home)
+                >= 0);
         QVERIFY(v.store.settle());
         QCOMPARE(v.main->selectedIncidences().value(0).payload()->summary(), QStringLiteral("New one"));
         tree->selectionModel()->select(rowOf(v.main, "Fixed"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(v.main->selectedIncidences().size(), 2);
-        QVERIFY(v.store.changer()->createIncidence(StoreFixture::todo(QStringLiteral("Another"), QDateTime()), v.home) >= 0);
+        QVERIFY(v.store.changer()->createIncidence(StoreFixture::todo(QStringLiteral("Another"), QDateTime()), v.home)
+                >= 0);
         QVERIFY(v.store.settle());
         QCOMPARE(v.main->selectedIncidences().size(), 2);
 

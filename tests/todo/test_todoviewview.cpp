@@ -16,18 +16,9 @@ namespace {
 class TestableView : public TodoViewView
 {
 public:
-    QModelIndex tab(bool backwards)
-    {
-        return moveCursor(backwards ? MovePrevious : MoveNext, Qt::NoModifier);
-    }
-    QModelIndex down()
-    {
-        return moveCursor(MoveDown, Qt::NoModifier);
-    }
-    bool isIdle() const
-    {
-        return state() == NoState;
-    }
+    QModelIndex tab(bool backwards) { return moveCursor(backwards ? MovePrevious : MoveNext, Qt::NoModifier); }
+    QModelIndex down() { return moveCursor(MoveDown, Qt::NoModifier); }
+    bool isIdle() const { return state() == NoState; }
 };
 
 // A   (A1 (A1a), A2)
@@ -88,16 +79,15 @@ private Q_SLOTS:
 
         const QStringList none;
         const QList<int> shown;
-        QTest::newRow("next along the row, past the read-only column")
-            << "A" << 0 << false << none << shown << "A/2";
+        QTest::newRow("next along the row, past the read-only column") << "A" << 0 << false << none << shown << "A/2";
         QTest::newRow("next, collapsed row, to the next sibling") << "A" << 7 << false << none << shown << "B/0";
         QTest::newRow("next, expanded row, into the first child")
             << "A" << 7 << false << QStringList{"A"} << shown << "A1/0";
         QTest::newRow("next skips a hidden last column") << "A" << 6 << false << none << QList<int>{7} << "B/0";
         QTest::newRow("next from the last child to the parent's sibling")
             << "A2" << 7 << false << QStringList{"A"} << shown << "B/0";
-        QTest::newRow("next from a deep last child") << "A1a" << 7 << false << QStringList{"A", "A1"} << shown
-                                                     << "A2/0";
+        QTest::newRow("next from a deep last child")
+            << "A1a" << 7 << false << QStringList{"A", "A1"} << shown << "A2/0";
         QTest::newRow("next passes over a row without editable cells") << "B" << 7 << false << none << shown << "C/0";
         QTest::newRow("next from the last cell shown") << "C" << 7 << false << none << shown << "none";
         QTest::newRow("next from the read-only row") << "R" << 0 << false << none << shown << "C/0";

@@ -98,9 +98,10 @@ void TodoChainFixture::build(bool flat, const Aurex::Collection::List &calendars
     sortModel->setFilterKeyColumn(0);
     sortModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
     sortModel->setSortRole(Qt::EditRole);
-    for (QAbstractItemModel *model : std::initializer_list<QAbstractItemModel *>{
-             calendarModel.get(), todoModel.get(), coloredModel.get(), sortModel.get()})
-        testers.push_back(std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    for (QAbstractItemModel *model : std::initializer_list<QAbstractItemModel *>{calendarModel.get(), todoModel.get(),
+                                                                                 coloredModel.get(), sortModel.get()})
+        testers.push_back(
+            std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
 }
 
 void TodoChainFixture::showCalendar(const Aurex::Collection &collection)

@@ -20,8 +20,9 @@ public:
     explicit TodoTestModel(QObject *parent = nullptr)
         : QStandardItemModel(0, Aurex::TodoModel::ColumnCount, parent)
     {
-        const QStringList titles = {QStringLiteral("Summary"),  QStringLiteral("Recurs"), QStringLiteral("Priority"),
-                                    QStringLiteral("Complete"), QStringLiteral("Start"),  QStringLiteral("Due"),
+        const QStringList titles = {QStringLiteral("Summary"),  QStringLiteral("Recurs"),
+                                    QStringLiteral("Priority"), QStringLiteral("Complete"),
+                                    QStringLiteral("Start"),    QStringLiteral("Due"),
                                     QStringLiteral("Tags"),     QStringLiteral("Description"),
                                     QStringLiteral("Calendar"), QStringLiteral("Completed")};
         setHorizontalHeaderLabels(titles);

@@ -76,8 +76,10 @@ public:
     Icons()
         : root(dir.path() + QStringLiteral("/icons"))
     {
-        for (const auto &[name, size] : {std::pair{"office-calendar", 32}, {"view-calendar-day", 22},
-                                         {"view-calendar-tasks", 22}, {"mail-reply-sender", 22}}) {
+        for (const auto &[name, size] : {std::pair{"office-calendar", 32},
+                                         {"view-calendar-day", 22},
+                                         {"view-calendar-tasks", 22},
+                                         {"mail-reply-sender", 22}}) {
             const QString folder = QStringLiteral("%1/hicolor/%2x%2/actions").arg(root).arg(size);
             QDir().mkpath(folder);
             QImage image(size, size, QImage::Format_ARGB32);
@@ -86,10 +88,7 @@ public:
         }
         TalIconLoader::global()->setSearchPaths({root});
     }
-    ~Icons()
-    {
-        TalIconLoader::global()->setSearchPaths({});
-    }
+    ~Icons() { TalIconLoader::global()->setSearchPaths({}); }
     QString path(const char *name, int size) const
     {
         return QStringLiteral("%1/hicolor/%2x%2/actions/%3.png").arg(root).arg(size).arg(QLatin1String(name));
@@ -146,7 +145,9 @@ private Q_SLOTS:
         QVERIFY(view.selectedIncidenceDates().isEmpty());
 
         // The page's own icon is the one file it may load.
-        QVERIFY(!browserOf(view)->loadResource(QTextDocument::ImageResource, QUrl(icons.path("office-calendar", 32))).isNull());
+        QVERIFY(!browserOf(view)
+                     ->loadResource(QTextDocument::ImageResource, QUrl(icons.path("office-calendar", 32)))
+                     .isNull());
     }
 
     void invalidRange_data()
@@ -164,7 +165,8 @@ private Q_SLOTS:
         QFETCH(QDate, end);
         StoreFixture store;
         const Aurex::Collection collection = store.addCollection(QStringLiteral("Personal"));
-        store.addIncidence(collection, StoreFixture::event(QStringLiteral("Dentist"), at(wednesday, 10), at(wednesday, 11)));
+        store.addIncidence(collection,
+                           StoreFixture::event(QStringLiteral("Dentist"), at(wednesday, 10), at(wednesday, 11)));
         store.addIncidence(collection, StoreFixture::todo(QStringLiteral("Open"), at(monday, 17)));
         WhatsNextView view;
         view.addCalendar(store.calendar(collection));
@@ -178,20 +180,30 @@ private Q_SLOTS:
         StoreFixture store;
         const Aurex::Collection personal = store.addCollection(QStringLiteral("Personal"));
         const Aurex::Collection hidden = store.addCollection(QStringLiteral("Hidden"));
-        const Aurex::Item dentist = store.addIncidence(personal, StoreFixture::event(QStringLiteral("Dentist"), at(wednesday, 10), at(wednesday, 10, 45)));
-        const Aurex::Item holiday = store.addIncidence(personal, StoreFixture::allDayEvent(QStringLiteral("Holiday"), monday, monday));
-        const Aurex::Item trip = store.addIncidence(personal, StoreFixture::allDayEvent(QStringLiteral("Trip"), wednesday.addDays(2), sunday));
-        const Aurex::Item conference = store.addIncidence(personal, StoreFixture::event(QStringLiteral("Conference"), at(wednesday.addDays(1), 13), at(wednesday.addDays(2), 12)));
+        const Aurex::Item dentist = store.addIncidence(
+            personal, StoreFixture::event(QStringLiteral("Dentist"), at(wednesday, 10), at(wednesday, 10, 45)));
+        const Aurex::Item holiday =
+            store.addIncidence(personal, StoreFixture::allDayEvent(QStringLiteral("Holiday"), monday, monday));
+        const Aurex::Item trip = store.addIncidence(
+            personal, StoreFixture::allDayEvent(QStringLiteral("Trip"), wednesday.addDays(2), sunday));
+        const Aurex::Item conference =
+            store.addIncidence(personal,
+                               StoreFixture::event(QStringLiteral("Conference"), at(wednesday.addDays(1), 13),
+                                                   at(wednesday.addDays(2), 12)));
         store.addIncidence(hidden, StoreFixture::event(QStringLiteral("Hidden"), at(wednesday, 9), at(wednesday, 10)));
-        store.addIncidence(personal, StoreFixture::event(QStringLiteral("Next week"), at(sunday.addDays(1), 9), at(sunday.addDays(1), 10)));
+        store.addIncidence(
+            personal,
+            StoreFixture::event(QStringLiteral("Next week"), at(sunday.addDays(1), 9), at(sunday.addDays(1), 10)));
 
         // Weekly, a week long, begun five days before the range: the running
         // occurrence, then the one starting inside.
-        auto weekly = StoreFixture::event(QStringLiteral("Course"), at(monday.addDays(-5), 10), at(monday.addDays(2), 10));
+        auto weekly =
+            StoreFixture::event(QStringLiteral("Course"), at(monday.addDays(-5), 10), at(monday.addDays(2), 10));
         weekly->recurrence()->setWeekly(1);
         const Aurex::Item course = store.addIncidence(personal, weekly);
         // Daily from Friday on: no occurrence before the range starts.
-        auto daily = StoreFixture::event(QStringLiteral("Run"), at(wednesday.addDays(2), 7), at(wednesday.addDays(2), 7, 30));
+        auto daily =
+            StoreFixture::event(QStringLiteral("Run"), at(wednesday.addDays(2), 7), at(wednesday.addDays(2), 7, 30));
         daily->recurrence()->setDaily(1);
         const Aurex::Item run = store.addIncidence(personal, daily);
 
@@ -201,19 +213,17 @@ private Q_SLOTS:
 
         const auto row = [&](const QString &when, const Aurex::Item &item) {
             const auto incidence = Aurex::CalendarUtils::incidence(item);
-            return QStringLiteral("<tr><td><b>%1</b></td><td><a href=\"event:%2?itemId=%3&calendarId=%4\">%5</a></td></tr>\n")
+            return QStringLiteral(
+                       "<tr><td><b>%1</b></td><td><a href=\"event:%2?itemId=%3&calendarId=%4\">%5</a></td></tr>\n")
                 .arg(when, incidence->uid(), idOf(item), cid(personal), incidence->summary());
         };
         const QString expected = QStringLiteral("<table>\n")
             + row(QStringLiteral("28.02.24 10:00 - 06.03.24 10:00"), course)
-            + row(QStringLiteral("06.03.24 10:00 - 13.03.24 10:00"), course)
-            + row(QStringLiteral("04.03.24"), holiday)
+            + row(QStringLiteral("06.03.24 10:00 - 13.03.24 10:00"), course) + row(QStringLiteral("04.03.24"), holiday)
             + row(QStringLiteral("06.03.24, 10:00 - 10:45"), dentist)
             + row(QStringLiteral("07.03.24 13:00 - 08.03.24 12:00"), conference)
-            + row(QStringLiteral("08.03.24 - 10.03.24"), trip)
-            + row(QStringLiteral("08.03.24, 07:00 - 07:30"), run)
-            + row(QStringLiteral("09.03.24, 07:00 - 07:30"), run)
-            + row(QStringLiteral("10.03.24, 07:00 - 07:30"), run)
+            + row(QStringLiteral("08.03.24 - 10.03.24"), trip) + row(QStringLiteral("08.03.24, 07:00 - 07:30"), run)
+            + row(QStringLiteral("09.03.24, 07:00 - 07:30"), run) + row(QStringLiteral("10.03.24, 07:00 - 07:30"), run)
             + QStringLiteral("</table>\n");
         const QString text = view.text();
         QVERIFY2(text.contains(QStringLiteral("<p></p><h2><img src=\"")), qPrintable(text));
@@ -225,8 +235,10 @@ private Q_SLOTS:
         StoreFixture store;
         const Aurex::Collection personal = store.addCollection(QStringLiteral("Personal"));
         const Aurex::Collection hidden = store.addCollection(QStringLiteral("Hidden"));
-        const Aurex::Item overdue = store.addIncidence(personal, StoreFixture::todo(QStringLiteral("Overdue"), at(monday.addDays(-1), 17)));
-        const Aurex::Item due = store.addIncidence(personal, StoreFixture::todo(QStringLiteral("Due Friday"), at(wednesday.addDays(2), 12)));
+        const Aurex::Item overdue =
+            store.addIncidence(personal, StoreFixture::todo(QStringLiteral("Overdue"), at(monday.addDays(-1), 17)));
+        const Aurex::Item due = store.addIncidence(
+            personal, StoreFixture::todo(QStringLiteral("Due Friday"), at(wednesday.addDays(2), 12)));
         auto later = StoreFixture::todo(QStringLiteral("Later"), at(sunday.addDays(3), 12));
         later->setPriority(2);
         store.addIncidence(personal, later);
@@ -257,8 +269,7 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("To-dos:</h2>\n<ul>\n")
             + entry(overdue, QStringLiteral("  (Due: 03.03.24 17:00)"))
             + entry(urgentDueItem, QStringLiteral("  (Due: 04.03.24 09:00)"))
-            + entry(due, QStringLiteral("  (Due: 08.03.24 12:00)"))
-            + entry(urgentItem, QString())
+            + entry(due, QStringLiteral("  (Due: 08.03.24 12:00)")) + entry(urgentItem, QString())
             + QStringLiteral("</ul>\n");
         QVERIFY2(view.text().contains(expected), qPrintable(view.text()));
         QVERIFY(!view.text().contains(QStringLiteral("Later")));
@@ -287,13 +298,16 @@ private Q_SLOTS:
     {
         StoreFixture store;
         const Aurex::Collection personal = store.addCollection(QStringLiteral("Personal"));
-        auto asked = StoreFixture::event(QStringLiteral("Asked"), at(sunday.addDays(30), 9), at(sunday.addDays(30), 10));
+        auto asked =
+            StoreFixture::event(QStringLiteral("Asked"), at(sunday.addDays(30), 9), at(sunday.addDays(30), 10));
         asked->addAttendee(invitee(Chronex::Attendee::NeedsAction, true));
         const Aurex::Item askedItem = store.addIncidence(personal, asked);
-        auto accepted = StoreFixture::event(QStringLiteral("Accepted"), at(sunday.addDays(2), 9), at(sunday.addDays(2), 10));
+        auto accepted =
+            StoreFixture::event(QStringLiteral("Accepted"), at(sunday.addDays(2), 9), at(sunday.addDays(2), 10));
         accepted->addAttendee(invitee(Chronex::Attendee::Accepted, true));
         store.addIncidence(personal, accepted);
-        auto noReply = StoreFixture::event(QStringLiteral("No reply asked"), at(sunday.addDays(2), 9), at(sunday.addDays(2), 10));
+        auto noReply =
+            StoreFixture::event(QStringLiteral("No reply asked"), at(sunday.addDays(2), 9), at(sunday.addDays(2), 10));
         noReply->addAttendee(invitee(Chronex::Attendee::NeedsAction, false));
         store.addIncidence(personal, noReply);
         auto past = StoreFixture::event(QStringLiteral("Past"), at(monday, 9), at(monday, 10));
@@ -308,11 +322,13 @@ private Q_SLOTS:
         view.addCalendar(store.calendar(personal));
         view.showDates(monday, sunday);
         const auto uid = [](const Aurex::Item &item) { return Aurex::CalendarUtils::incidence(item)->uid(); };
-        const QString expected = QStringLiteral("Events and to-dos that need a reply:</h2>\n<table>\n"
-                                                "<tr><td><b>09.04.24, 09:00 - 10:00</b></td><td><a href=\"event:%1?itemId=%2&calendarId=%3\">Asked</a></td></tr>\n"
-                                                "<tr><td><b></b></td><td><a href=\"todo:%4?itemId=%5&calendarId=%3\">Task</a></td></tr>\n"
-                                                "</table>\n")
-                                     .arg(uid(askedItem), idOf(askedItem), cid(personal), uid(taskItem), idOf(taskItem));
+        const QString expected =
+            QStringLiteral("Events and to-dos that need a reply:</h2>\n<table>\n"
+                           "<tr><td><b>09.04.24, 09:00 - 10:00</b></td><td><a "
+                           "href=\"event:%1?itemId=%2&calendarId=%3\">Asked</a></td></tr>\n"
+                           "<tr><td><b></b></td><td><a href=\"todo:%4?itemId=%5&calendarId=%3\">Task</a></td></tr>\n"
+                           "</table>\n")
+                .arg(uid(askedItem), idOf(askedItem), cid(personal), uid(taskItem), idOf(taskItem));
         QVERIFY2(view.text().contains(expected), qPrintable(view.text()));
 
         // Nobody to reply as: no section.
@@ -327,8 +343,9 @@ private Q_SLOTS:
     {
         StoreFixture store;
         const Aurex::Collection personal = store.addCollection(QStringLiteral("Personal"));
-        auto event = StoreFixture::event(QStringLiteral("<script>alert(1)</script><a href=\"file:///etc/passwd\">x</a>"),
-                                         at(wednesday, 10), at(wednesday, 11));
+        auto event =
+            StoreFixture::event(QStringLiteral("<script>alert(1)</script><a href=\"file:///etc/passwd\">x</a>"),
+                                at(wednesday, 10), at(wednesday, 11));
         event->setUid(QStringLiteral("a%3Fb?itemId=1&calendarId=2\"><img src=\"/etc/passwd"));
         const Aurex::Item item = store.addIncidence(personal, event);
         WhatsNextView view;
@@ -336,14 +353,17 @@ private Q_SLOTS:
         view.showDates(monday, sunday);
 
         const QString text = view.text();
-        QVERIFY(text.contains(QStringLiteral(">&lt;script&gt;alert(1)&lt;/script&gt;&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt;</a>")));
+        QVERIFY(text.contains(QStringLiteral(
+            ">&lt;script&gt;alert(1)&lt;/script&gt;&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt;</a>")));
         QVERIFY(!text.contains(QStringLiteral("<script>")));
         QVERIFY(!text.contains(QStringLiteral("/etc/passwd\"")));
         const QStringList links = anchors(view);
         QCOMPARE(links.size(), 1);
         // Written out, not substituted: the encoded uid is full of "%2"s.
-        QCOMPARE(links.first(), QStringLiteral("event:a%253Fb%3FitemId%3D1%26calendarId%3D2%22%3E%3Cimg%20src%3D%22%2Fetc%2Fpasswd?itemId=")
-                                    + idOf(item) + QStringLiteral("&calendarId=") + cid(personal));
+        QCOMPARE(
+            links.first(),
+            QStringLiteral("event:a%253Fb%3FitemId%3D1%26calendarId%3D2%22%3E%3Cimg%20src%3D%22%2Fetc%2Fpasswd?itemId=")
+                + idOf(item) + QStringLiteral("&calendarId=") + cid(personal));
 
         QSignalSpy shown(&view, &EventView::showIncidenceSignal);
         browserOf(view)->setSource(QUrl(links.first()));
@@ -377,7 +397,8 @@ private Q_SLOTS:
     {
         StoreFixture store;
         const Aurex::Collection personal = store.addCollection(QStringLiteral("Personal"));
-        auto series = StoreFixture::event(QStringLiteral("Meeting"), at(monday.addDays(-7), 9), at(monday.addDays(-7), 10));
+        auto series =
+            StoreFixture::event(QStringLiteral("Meeting"), at(monday.addDays(-7), 9), at(monday.addDays(-7), 10));
         series->recurrence()->setWeekly(1);
         const Chronex::Incidence::Ptr exception = Chronex::Calendar::createException(series, at(monday, 9));
         QVERIFY(exception);
@@ -404,7 +425,8 @@ private Q_SLOTS:
     {
         StoreFixture store;
         const Aurex::Collection personal = store.addCollection(QStringLiteral("Personal"));
-        const Aurex::Item item = store.addIncidence(personal, StoreFixture::event(QStringLiteral("E"), at(wednesday, 10), at(wednesday, 11)));
+        const Aurex::Item item = store.addIncidence(
+            personal, StoreFixture::event(QStringLiteral("E"), at(wednesday, 10), at(wednesday, 11)));
         WhatsNextView view;
         view.addCalendar(store.calendar(personal));
         view.showDates(monday, sunday);
@@ -417,7 +439,8 @@ private Q_SLOTS:
         browser->setSource(QUrl(QStringLiteral("todo:x?itemId=%1").arg(idOf(item))));
         QTest::ignoreMessage(QtWarningMsg, "Calendar for collection 999 not present in current view");
         browser->setSource(QUrl(QStringLiteral("event:x?itemId=%1&calendarId=999").arg(idOf(item))));
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Item 999 not found in collection %1").arg(cid(personal))));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Item 999 not found in collection %1").arg(cid(personal))));
         browser->setSource(QUrl(QStringLiteral("event:x?itemId=999&calendarId=%1").arg(cid(personal))));
         QCOMPARE(shown.size(), 0);
 

@@ -11,10 +11,7 @@ class FailingDecorationFactory : public QObject, public CalendarDecoration::Deco
     Q_PLUGIN_METADATA(IID CalendarDecoration_DecorationFactory_iid)
     Q_INTERFACES(CalendarDecoration::DecorationFactory)
 public:
-    CalendarDecoration::Decoration *create(QObject *, const QVariantList &) override
-    {
-        return nullptr;
-    }
+    CalendarDecoration::Decoration *create(QObject *, const QVariantList &) override { return nullptr; }
 };
 
 } // namespace

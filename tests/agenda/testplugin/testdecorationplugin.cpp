@@ -19,10 +19,7 @@ class TestDecoration : public CalendarDecoration::Decoration
 public:
     using Decoration::Decoration;
 
-    QString info() const override
-    {
-        return QStringLiteral("test decoration %1").arg(decorationsMade);
-    }
+    QString info() const override { return QStringLiteral("test decoration %1").arg(decorationsMade); }
 
     void configure(QWidget *) override
     {
@@ -49,8 +46,8 @@ protected:
 
     CalendarDecoration::Element::List createWeekElements(const QDate &date) override
     {
-        auto *element = new CalendarDecoration::StoredElement(QStringLiteral("week"),
-                                                              QStringLiteral("W%1").arg(date.weekNumber()));
+        auto *element =
+            new CalendarDecoration::StoredElement(QStringLiteral("week"), QStringLiteral("W%1").arg(date.weekNumber()));
         element->setParent(this);
         mMade.append(element);
         return {element};
