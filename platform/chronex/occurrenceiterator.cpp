@@ -96,6 +96,11 @@ OccurrenceIterator::OccurrenceIterator(const Calendar &calendar, const QDateTime
     const QDate last = end.toTimeZone(zone).date().addDays(1);
     const QDateTime ws(first, QTime(0, 0), zone);
     const QDateTime we(last.addDays(1), QTime(0, 0), zone);
+    // A series whose occurrences all lie far from the range is not
+    // expanded: the range costs what it shows, not what the calendar holds.
+    constexpr qint64 margin = 2 * 86400 * qint64(1000);
+    const qint64 windowStart = ws.toMSecsSinceEpoch() - margin;
+    const qint64 windowEnd = we.toMSecsSinceEpoch() + margin;
     for (const DayIndex *index : {&cal.events, &cal.todos, &cal.journals}) {
         QSet<Incidence *> candidates;
         index->candidates(ws, we, first, last, &candidates);
@@ -105,6 +110,9 @@ OccurrenceIterator::OccurrenceIterator(const Calendar &calendar, const QDateTime
                 d->addSingle(ptr, start, end);
         }
         for (Incidence *i : index->recurring()) {
+            const DayIndex::SeriesBounds bounds = index->seriesBounds(i);
+            if (bounds.lastEnd < windowStart || bounds.first > windowEnd)
+                continue;
             const Incidence::Ptr ptr = cal.entries.value(i).incidence;
             if (cal.accepted(ptr))
                 d->addSeries(cal, ptr, start, end);

@@ -6,6 +6,7 @@
 
 #include "calendar.h"
 #include "event.h"
+#include "occurrenceiterator.h"
 #include "recurrence.h"
 #include "testmain.h"
 
@@ -90,6 +91,28 @@ private Q_SLOTS:
         // Twice: the second query answers from what the first worked out.
         QCOMPARE(summaries(calendar.events(date)), expected);
         QCOMPARE(summaries(calendar.events(date)), expected);
+
+        // The occurrence iterator skips the same series: it gives exactly the
+        // series that have an occurrence starting on that day.
+        const QDateTime dayStart(date, QTime(0, 0));
+        const QDateTime dayEnd(date, QTime(23, 59, 59));
+        QStringList starting;
+        for (const Chronex::Event::Ptr &event : calendar.rawEvents()) {
+            if (!event->recurrence()->timesInInterval(dayStart, dayEnd).isEmpty()) {
+                starting.append(event->summary());
+            }
+        }
+        starting.sort();
+        QStringList iterated;
+        Chronex::OccurrenceIterator it(calendar, dayStart, dayEnd);
+        while (it.hasNext()) {
+            it.next();
+            if (!iterated.contains(it.incidence()->summary())) {
+                iterated.append(it.incidence()->summary());
+            }
+        }
+        iterated.sort();
+        QCOMPARE(iterated, starting);
     }
 
     void changedSeriesIsSeenAnew()
