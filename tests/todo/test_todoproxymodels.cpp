@@ -15,8 +15,8 @@ using Aurex::TodoModel;
 
 namespace {
 
-struct TodoSpec {
-    TodoSpec(const char *summary = "", int priority = 0, int percent = 0, const QDateTime &due = {},
+struct TodoRow {
+    TodoRow(const char *summary = "", int priority = 0, int percent = 0, const QDateTime &due = {},
              const QDateTime &start = {}, const QDateTime &completed = {}, const QStringList &tags = {})
         : summary(QString::fromUtf8(summary))
         , priority(priority)
@@ -41,22 +41,22 @@ QDateTime at(int day, int hour = 9)
     return QDateTime(QDate(2026, 3, day), QTime(hour, 0));
 }
 
-Chronex::Incidence::List makeTodos(const QList<TodoSpec> &specs)
+Chronex::Incidence::List makeTodos(const QList<TodoRow> &rows)
 {
     Chronex::Incidence::List out;
     int n = 0;
-    for (const TodoSpec &spec : specs) {
-        auto t = TodoChainFixture::todo(QStringLiteral("uid-%1").arg(n++), spec.summary);
-        t->setPriority(spec.priority);
-        if (spec.due.isValid())
-            t->setDtDue(spec.due);
-        if (spec.start.isValid())
-            t->setDtStart(spec.start);
-        if (spec.completed.isValid())
-            t->setCompleted(spec.completed);
+    for (const TodoRow &row : rows) {
+        auto t = TodoChainFixture::todo(QStringLiteral("uid-%1").arg(n++), row.summary);
+        t->setPriority(row.priority);
+        if (row.due.isValid())
+            t->setDtDue(row.due);
+        if (row.start.isValid())
+            t->setDtStart(row.start);
+        if (row.completed.isValid())
+            t->setCompleted(row.completed);
         else
-            t->setPercentComplete(spec.percent);
-        t->setCategories(spec.tags);
+            t->setPercentComplete(row.percent);
+        t->setCategories(row.tags);
         out << t;
     }
     return out;
@@ -84,7 +84,7 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<TodoSpec>)
+Q_DECLARE_METATYPE(QList<TodoRow>)
 
 class TestTodoProxyModels : public QObject
 {
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     void sorting_data()
     {
-        QTest::addColumn<QList<TodoSpec>>("todos");
+        QTest::addColumn<QList<TodoRow>>("todos");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("order");
         QTest::addColumn<bool>("completedSeparately");
@@ -103,47 +103,47 @@ private Q_SLOTS:
 
         const int asc = Qt::AscendingOrder;
         const int desc = Qt::DescendingOrder;
-        const QList<TodoSpec> priorities{{"B", 3}, {"A", 0}, {"C", 1}};
+        const QList<TodoRow> priorities{{"B", 3}, {"A", 0}, {"C", 1}};
         QTest::newRow("priority ascending, unspecified first")
             << priorities << 2 << asc << false << QStringList{"A", "C", "B"};
         QTest::newRow("priority descending") << priorities << 2 << desc << false << QStringList{"B", "C", "A"};
 
-        const QList<TodoSpec> samePriority{{"X", 2, 0, at(5)}, {"Y", 2, 0, at(10)}, {"Z", 2}};
+        const QList<TodoRow> samePriority{{"X", 2, 0, at(5)}, {"Y", 2, 0, at(10)}, {"Z", 2}};
         QTest::newRow("equal priorities: later and missing due first")
             << samePriority << 2 << asc << false << QStringList{"Z", "Y", "X"};
 
-        const QList<TodoSpec> done{{"Early", 0, 0, {}, {}, at(2)}, {"Late", 0, 0, {}, {}, at(9)}, {"Open", 0, 50}};
+        const QList<TodoRow> done{{"Early", 0, 0, {}, {}, at(2)}, {"Late", 0, 0, {}, {}, at(9)}, {"Open", 0, 50}};
         QTest::newRow("completed: latest first among them")
             << done << 3 << asc << false << QStringList{"Open", "Late", "Early"};
 
-        const QList<TodoSpec> starts{{"NoStart"}, {"S2", 0, 0, {}, at(2)}, {"S1", 0, 0, {}, at(1)}};
+        const QList<TodoRow> starts{{"NoStart"}, {"S2", 0, 0, {}, at(2)}, {"S1", 0, 0, {}, at(1)}};
         QTest::newRow("start ascending: undated last")
             << starts << 4 << asc << false << QStringList{"S1", "S2", "NoStart"};
         QTest::newRow("start descending: undated first")
             << starts << 4 << desc << false << QStringList{"NoStart", "S2", "S1"};
 
-        const QList<TodoSpec> dues{{"NoDue"}, {"Two", 2, 0, at(4)}, {"Seven", 7, 0, at(4)}, {"First", 5, 0, at(1)}};
+        const QList<TodoRow> dues{{"NoDue"}, {"Two", 2, 0, at(4)}, {"Seven", 7, 0, at(4)}, {"First", 5, 0, at(1)}};
         QTest::newRow("due ascending: larger priority first on a tie")
             << dues << 5 << asc << false << QStringList{"First", "Seven", "Two", "NoDue"};
 
-        const QList<TodoSpec> completedDates{{"None"}, {"D9", 0, 0, {}, {}, at(9)}, {"D3", 0, 0, {}, {}, at(3)}};
+        const QList<TodoRow> completedDates{{"None"}, {"D9", 0, 0, {}, {}, at(9)}, {"D3", 0, 0, {}, {}, at(3)}};
         QTest::newRow("completed date ascending")
             << completedDates << 9 << asc << false << QStringList{"D3", "D9", "None"};
 
-        const QList<TodoSpec> summaries{{"banana"}, {"Zebra"}, {"école"}, {"Apple"}, {"eclair"}};
+        const QList<TodoRow> summaries{{"banana"}, {"Zebra"}, {"école"}, {"Apple"}, {"eclair"}};
         QTest::newRow("summaries ignore case and place accents with their letter")
             << summaries << 0 << asc << false << QStringList{"Apple", "banana", "eclair", "école", "Zebra"};
         QTest::newRow("summaries descending")
             << summaries << 0 << desc << false << QStringList{"Zebra", "école", "eclair", "banana", "Apple"};
 
-        const QList<TodoSpec> sameTag{
+        const QList<TodoRow> sameTag{
             {"B", 0, 0, {}, {}, {}, {"Work"}}, {"A", 0, 0, {}, {}, {}, {"Work"}}, {"C", 0, 0, {}, {}, {}, {"Home"}}};
         QTest::newRow("equal cells: summary order, ascending")
             << sameTag << 6 << asc << false << QStringList{"C", "A", "B"};
         QTest::newRow("equal cells: summary order, descending")
             << sameTag << 6 << desc << false << QStringList{"A", "B", "C"};
 
-        const QList<TodoSpec> mixed{{"Done", 1, 0, {}, {}, at(3)}, {"Open b", 2}, {"Open a", 9}};
+        const QList<TodoRow> mixed{{"Done", 1, 0, {}, {}, at(3)}, {"Open b", 2}, {"Open a", 9}};
         QTest::newRow("completed last, ascending")
             << mixed << 0 << asc << true << QStringList{"Open a", "Open b", "Done"};
         QTest::newRow("completed last, descending")
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
     void sorting()
     {
-        QFETCH(QList<TodoSpec>, todos);
+        QFETCH(QList<TodoRow>, todos);
         QFETCH(int, column);
         QFETCH(int, order);
         QFETCH(bool, completedSeparately);
