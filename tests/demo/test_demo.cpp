@@ -16,6 +16,7 @@
 #include "talclock.h"
 #include "talmessagebox.h"
 #include "talmodal.h"
+#include "demotestsupport.h"
 #include "testmain.h"
 
 using namespace OrvaneDemo;
@@ -24,13 +25,7 @@ namespace {
 
 const QDate wednesday(2024, 3, 6);
 
-void settle(Aurex::FolderStore *store)
-{
-    for (int i = 0; i < 100 && store->hasPendingNotifications(); ++i) {
-        OrvaneTest::spinEventLoop(5);
-    }
-    OrvaneTest::spinEventLoop(20);
-}
+using OrvaneDemoTest::settle;
 
 QStringList summaries(Orvane::EventView *view)
 {

@@ -26,6 +26,7 @@
 #include "talclock.h"
 #include "talmessagebox.h"
 #include "talmodal.h"
+#include "demotestsupport.h"
 #include "testmain.h"
 
 using namespace OrvaneDemo;
@@ -36,13 +37,7 @@ const QDate monday(2024, 3, 4);
 const QDate wednesday(2024, 3, 6);
 const QTimeZone berlin("Europe/Berlin");
 
-void settle(Aurex::FolderStore *store)
-{
-    for (int i = 0; i < 100 && store->hasPendingNotifications(); ++i) {
-        OrvaneTest::spinEventLoop(5);
-    }
-    OrvaneTest::spinEventLoop(20);
-}
+using OrvaneDemoTest::settle;
 
 // A store in a temporary folder with one writable calendar.
 struct Host {

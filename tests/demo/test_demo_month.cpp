@@ -11,6 +11,7 @@
 #include "sampledata.h"
 #include "talclock.h"
 #include "talmodal.h"
+#include "demotestsupport.h"
 #include "testmain.h"
 
 #include "collectioncalendar.h"
@@ -33,13 +34,7 @@ Orvane::IncidenceMonthItem *findItem(Orvane::MonthView *view, const QString &sum
     return nullptr;
 }
 
-void settle(Aurex::FolderStore *store)
-{
-    for (int i = 0; i < 100 && store->hasPendingNotifications(); ++i) {
-        OrvaneTest::spinEventLoop(5);
-    }
-    OrvaneTest::spinEventLoop(20);
-}
+using OrvaneDemoTest::settle;
 
 } // namespace
 
