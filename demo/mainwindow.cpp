@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -18,6 +19,9 @@
 #include <QTimeZone>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 #include "calendar.h"
 #include "calendarcolors.h"
@@ -197,13 +201,20 @@ MainWindow::MainWindow(Aurex::FolderStore *store, const QDate &date, QWidget *pa
     connect(mChanger, &Aurex::IncidenceChanger::deleteFinished, this,
             [this](int changeId, const QList<Aurex::Item::Id> &ids, Aurex::IncidenceChanger::ResultCode result,
                    const QString &error) {
-                const Aurex::Item deleted = mDeleting.take(changeId);
+                const Aurex::Item::List deleting = mDeleting.take(changeId);
                 if (result != Aurex::IncidenceChanger::ResultCodeSuccess) {
                     reportFailure(QStringLiteral("The entry was not deleted."), error);
                     return;
                 }
-                // A series takes its exceptions along: each gets its report.
+                // A series takes its exceptions along, listed right after it:
+                // each gets its report, in the series' calendar.
+                Aurex::Item deleted;
                 for (const Aurex::Item::Id id : ids) {
+                    const auto listed = std::find_if(deleting.cbegin(), deleting.cend(),
+                                                     [id](const Aurex::Item &item) { return item.id() == id; });
+                    if (listed != deleting.cend()) {
+                        deleted = *listed;
+                    }
                     Aurex::Item gone = id == deleted.id() ? deleted : Aurex::Item(id);
                     gone.setStorageCollectionId(deleted.storageCollectionId());
                     gone.setParentCollection(deleted.parentCollection());
@@ -589,7 +600,7 @@ void MainWindow::deleteIncidence(const Aurex::Item &item)
             reportFailure(QStringLiteral("The entry was not deleted."), mChanger->lastErrorString());
             return;
         }
-        mDeleting.insert(changeId, item);
+        mDeleting.insert(changeId, {item});
         return;
     }
 
@@ -650,6 +661,146 @@ void MainWindow::newTodo(const QDate &due)
     auto todo = Chronex::Todo::Ptr::create();
     todo->setDtDue(QDateTime(due.isValid() ? due : date(), QTime(17, 0), QTimeZone::systemTimeZone()));
     createIncidence(todo);
+}
+
+void MainWindow::createEventFromTodo(const Aurex::Item &item)
+{
+    const Chronex::Todo::Ptr todo = Aurex::CalendarUtils::todo(item);
+    if (!todo) {
+        return;
+    }
+    auto event = Chronex::Event::Ptr::create();
+    event->setSummary(todo->summary());
+    event->setDescription(todo->description(), todo->descriptionIsRich());
+    event->setLocation(todo->location(), todo->locationIsRich());
+    event->setCategories(todo->categories());
+    const bool hasStart = todo->hasStartDate();
+    const bool hasDue = todo->hasDueDate();
+    if (todo->allDay() && (hasStart || hasDue)) {
+        const QDate first = hasStart ? todo->dtStart().date() : todo->dtDue().date();
+        const QDate last = hasDue ? std::max(todo->dtDue().date(), first) : first;
+        event->setAllDay(true);
+        event->setDtStart(QDateTime(first, QTime(0, 0)));
+        event->setDtEnd(QDateTime(last, QTime(0, 0)));
+    } else if (hasStart && hasDue && todo->dtDue() > todo->dtStart()) {
+        event->setDtStart(todo->dtStart());
+        event->setDtEnd(todo->dtDue());
+    } else if (hasDue) {
+        // The time to do it, ending when it is due.
+        event->setDtStart(todo->dtDue().addSecs(-defaultEventSeconds()));
+        event->setDtEnd(todo->dtDue());
+    } else {
+        const QDateTime start = hasStart ? todo->dtStart() : atDefaultStart(date());
+        event->setDtStart(start);
+        event->setDtEnd(start.addSecs(defaultEventSeconds()));
+    }
+    createIncidence(event);
+}
+
+void MainWindow::makeTodosIndependent(const Aurex::Item &item, bool subTodos)
+{
+    const Chronex::Todo::Ptr todo = Aurex::CalendarUtils::todo(item);
+    if (!todo) {
+        return;
+    }
+    Aurex::Item::List leaving;
+    if (!subTodos) {
+        if (!todo->relatedTo().isEmpty()) {
+            leaving.append(item);
+        }
+    } else {
+        for (const Aurex::Collection &collection : mStore->collections()) {
+            for (const Aurex::Item &stored : mStore->items(collection.id())) {
+                const Chronex::Todo::Ptr child = Aurex::CalendarUtils::todo(stored);
+                if (child && child->relatedTo() == todo->uid()) {
+                    leaving.append(stored);
+                }
+            }
+        }
+    }
+    if (leaving.isEmpty()) {
+        return;
+    }
+    mChanger->startAtomicOperation(subTodos ? QStringLiteral("Make all sub-to-dos independent")
+                                            : QStringLiteral("Make the to-do independent"));
+    for (const Aurex::Item &child : std::as_const(leaving)) {
+        const Chronex::Incidence::Ptr original = Aurex::CalendarUtils::incidence(child);
+        const Chronex::Incidence::Ptr copy = original->clone();
+        copy->setRelatedTo(QString());
+        Aurex::Item changed = child;
+        changed.setPayload(copy);
+        if (mChanger->modifyIncidence(changed, original, this) < 0) {
+            reportFailure(QStringLiteral("The change was not stored."), mChanger->lastErrorString());
+            break;
+        }
+    }
+    mChanger->endAtomicOperation();
+}
+
+void MainWindow::purgeCompletedTodos()
+{
+    QHash<QString, Chronex::Todo::List> children;
+    QList<QPair<Aurex::Item, Chronex::Todo::Ptr>> candidates;
+    QHash<const Chronex::Todo *, bool> deletable;
+    for (const Aurex::Collection &collection : mStore->collections()) {
+        const bool canDelete = collection.rights() & Aurex::Collection::CanDeleteItem;
+        for (const Aurex::Item &stored : mStore->items(collection.id())) {
+            const Chronex::Todo::Ptr todo = Aurex::CalendarUtils::todo(stored);
+            if (!todo) {
+                continue;
+            }
+            if (!todo->relatedTo().isEmpty()) {
+                children[todo->relatedTo()].append(todo);
+            }
+            deletable.insert(todo.data(), canDelete && !todo->isReadOnly() && todo->isCompleted());
+            candidates.append({stored, todo});
+        }
+    }
+    // A completed to-do goes only with all its sub-to-dos: an open one
+    // keeps its parent. A cycle of parents keeps them all.
+    QHash<const Chronex::Todo *, bool> purged;
+    QSet<const Chronex::Todo *> visiting;
+    std::function<bool(const Chronex::Todo::Ptr &)> goes = [&](const Chronex::Todo::Ptr &todo) {
+        const auto known = purged.constFind(todo.data());
+        if (known != purged.cend()) {
+            return *known;
+        }
+        if (!deletable.value(todo.data()) || visiting.contains(todo.data())) {
+            return false;
+        }
+        visiting.insert(todo.data());
+        bool all = true;
+        for (const Chronex::Todo::Ptr &child : children.value(todo->uid())) {
+            all = goes(child) && all;
+        }
+        visiting.remove(todo.data());
+        purged.insert(todo.data(), all);
+        return all;
+    };
+    Aurex::Item::List items;
+    for (const auto &[stored, todo] : std::as_const(candidates)) {
+        if (goes(todo)) {
+            items.append(stored);
+        }
+    }
+    if (items.isEmpty()) {
+        TalMessageBox::information(this, QStringLiteral("There are no completed to-dos to purge."),
+                                   QStringLiteral("Purge Completed"));
+        return;
+    }
+    const QString question = items.size() == 1 ? QStringLiteral("Delete the completed to-do \"%1\"?")
+                                                     .arg(Aurex::CalendarUtils::incidence(items.first())->summary())
+                                               : QStringLiteral("Delete the %1 completed to-dos?").arg(items.size());
+    if (TalMessageBox::warningContinueCancel(this, question, QStringLiteral("Purge Completed"))
+        != TalMessageBox::Continue) {
+        return;
+    }
+    const int changeId = mChanger->deleteIncidences(items, this);
+    if (changeId < 0) {
+        reportFailure(QStringLiteral("The completed to-dos were not deleted."), mChanger->lastErrorString());
+        return;
+    }
+    mDeleting.insert(changeId, items);
 }
 
 void MainWindow::createIncidence(const Chronex::Incidence::Ptr &incidence, Orvane::EventView *askingView)

@@ -58,6 +58,9 @@ public:
     void showIncidencePopup(const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
                             const QDate &date) override;
     void showNewEventPopup() override;
+    void createEventFromTodo(const Aurex::Item &item) override;
+    void makeTodosIndependent(const Aurex::Item &item, bool subTodos) override;
+    void purgeCompletedTodos() override;
 
 public Q_SLOTS:
     void showIncidence(const Aurex::Item &item);
@@ -108,7 +111,7 @@ private:
     QList<Aurex::CollectionCalendar::Ptr> mCalendars;
     QList<Tab> mTabs;
     // Items being deleted, by change id: the changer reports ids only.
-    QHash<int, Aurex::Item> mDeleting;
+    QHash<int, Aurex::Item::List> mDeleting;
     Aurex::Item mSelected;
     // The date the selected item was picked on (an occurrence of a series).
     QDate mSelectedDate;

@@ -1,7 +1,7 @@
 #include "viewtabs.h"
 
 #include "agendaview.h"
-#include "journalprinting.h"
+#include "incidenceprinting.h"
 #include "journalview.h"
 #include "listview.h"
 #include "monthview.h"
@@ -10,6 +10,7 @@
 #include "todoview.h"
 #include "whatsnextview.h"
 
+#include "calendarutils.h"
 #include "talconfiggroup.h"
 
 #include <QTimer>
@@ -142,9 +143,32 @@ ViewTab todoTab()
     };
     // The demo opens with every sub-to-do in sight; a saved tree state
     // takes over once there is one.
-    tab.connectToHost = [](Orvane::EventView *view, ViewHost *) {
-        auto *tree = qobject_cast<QTreeView *>(static_cast<Orvane::TodoView *>(view)->treeWidget());
+    tab.connectToHost = [](Orvane::EventView *view, ViewHost *host) {
+        auto *todo = static_cast<Orvane::TodoView *>(view);
+        auto *tree = qobject_cast<QTreeView *>(todo->treeWidget());
         QTimer::singleShot(0, tree, [tree] { tree->expandAll(); });
+        const auto print = [todo](bool preview) {
+            Chronex::Todo::List todos;
+            for (const Aurex::Item &item : todo->selectedIncidences()) {
+                if (auto selected = Aurex::CalendarUtils::todo(item)) {
+                    todos.append(selected);
+                }
+            }
+            printTodos(todo->window(), todos, preview);
+        };
+        QObject::connect(todo, &Orvane::TodoView::printTodo, todo, [print] { print(false); });
+        QObject::connect(todo, &Orvane::TodoView::printPreviewTodo, todo, [print] { print(true); });
+        QObject::connect(todo, qOverload<const Aurex::Item &>(&Orvane::TodoView::createEvent), todo,
+                         [host](const Aurex::Item &item) { host->createEventFromTodo(item); });
+        const auto independent = [todo, host](bool subTodos) {
+            const Aurex::Item::List selected = todo->selectedIncidences();
+            if (selected.size() == 1) {
+                host->makeTodosIndependent(selected.first(), subTodos);
+            }
+        };
+        QObject::connect(todo, &Orvane::TodoView::unSubTodoSignal, todo, [independent] { independent(false); });
+        QObject::connect(todo, &Orvane::TodoView::unAllSubTodoSignal, todo, [independent] { independent(true); });
+        QObject::connect(todo, &Orvane::TodoView::purgeCompletedSignal, todo, [host] { host->purgeCompletedTodos(); });
     };
     tab.changeDisplay = [](Orvane::EventView *view, const Aurex::Item &item, int changeType) {
         static_cast<Orvane::TodoView *>(view)->changeIncidenceDisplay(item, changeType);

@@ -29,6 +29,12 @@ public:
     virtual void showIncidencePopup(const Aurex::CollectionCalendar::Ptr &calendar, const Aurex::Item &item,
                                     const QDate &date) = 0;
     virtual void showNewEventPopup() = 0;
+    // What the to-do view's menu leaves to its host: a new event made from
+    // a to-do; a to-do that leaves its parent, or (subTodos) whose
+    // sub-to-dos leave it; the completed to-dos deleted.
+    virtual void createEventFromTodo(const Aurex::Item &item) = 0;
+    virtual void makeTodosIndependent(const Aurex::Item &item, bool subTodos) = 0;
+    virtual void purgeCompletedTodos() = 0;
 };
 
 // One tab of the demo window. A new view joins the window with one entry in

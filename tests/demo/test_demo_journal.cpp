@@ -12,7 +12,7 @@
 #include "incidencedialog.h"
 #include "journaldateview.h"
 #include "journalframe.h"
-#include "journalprinting.h"
+#include "incidenceprinting.h"
 #include "journalview.h"
 #include "mainwindow.h"
 #include "sampledata.h"

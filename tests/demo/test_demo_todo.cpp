@@ -1,12 +1,22 @@
+#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeView>
 
+#include "calendarutils.h"
+#include "demotestsupport.h"
+#include "event.h"
 #include "folderstore.h"
+#include "incidencechanger.h"
+#include "incidencedialog.h"
+#include "incidenceprinting.h"
 #include "mainwindow.h"
 #include "sampledata.h"
 #include "storefixture.h"
 #include "talclock.h"
+#include "talmessagebox.h"
+#include "talmodal.h"
 #include "testmain.h"
 #include "todomodel.h"
 #include "todoview.h"
@@ -26,15 +36,50 @@ QModelIndex rowOf(QTreeView *tree, const QString &summary)
         .value(0);
 }
 
-Chronex::Todo::Ptr storedTodo(Aurex::FolderStore *store, const QString &summary)
+// A new folder store at path holding the sample data.
+std::unique_ptr<Aurex::FolderStore> sampleStore(const QString &path)
+{
+    QString error;
+    std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(path, nullptr, &error));
+    if (!store || !writeSampleDataIfEmpty(store.get(), wednesday, &error)) {
+        qWarning("%s", qPrintable(error));
+        return {};
+    }
+    OrvaneTest::waitForStore(store.get());
+    return store;
+}
+
+Orvane::TodoView *todoTabOf(MainWindow &window)
+{
+    window.showView(QStringLiteral("todo"));
+    return qobject_cast<Orvane::TodoView *>(window.view(QStringLiteral("todo")));
+}
+
+// The stored entry of type T with that summary.
+template<typename T> QSharedPointer<T> stored(Aurex::FolderStore *store, const QString &summary)
 {
     for (const Aurex::Collection &c : store->collections()) {
         for (const Aurex::Item &item : store->items(c.id())) {
-            if (item.payload()->summary() == summary)
-                return item.payload().dynamicCast<Chronex::Todo>();
+            if (auto entry = item.payload().dynamicCast<T>(); entry && entry->summary() == summary)
+                return entry;
         }
     }
     return {};
+}
+
+Chronex::Todo::Ptr storedTodo(Aurex::FolderStore *store, const QString &summary)
+{
+    return stored<Chronex::Todo>(store, summary);
+}
+
+Chronex::Todo::Ptr completedTodo(const QString &summary, const QString &parentUid = QString())
+{
+    auto todo = Chronex::Todo::Ptr::create();
+    todo->setSummary(summary);
+    todo->setUid(summary);
+    todo->setRelatedTo(parentUid);
+    todo->setCompleted(QDateTime(wednesday.addDays(-1), QTime(9, 0)));
+    return todo;
 }
 
 } // namespace
@@ -49,15 +94,11 @@ private Q_SLOTS:
     void todoTab()
     {
         QTemporaryDir dir;
-        QString error;
         {
-            std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path(), nullptr, &error));
-            QVERIFY2(store, qPrintable(error));
-            QVERIFY(writeSampleDataIfEmpty(store.get(), wednesday, &error));
-            OrvaneTest::waitForStore(store.get());
+            const std::unique_ptr<Aurex::FolderStore> store = sampleStore(dir.path());
+            QVERIFY(store);
             MainWindow window(store.get(), wednesday);
-            QVERIFY(window.showView(QStringLiteral("todo")));
-            auto *todo = qobject_cast<Orvane::TodoView *>(window.view(QStringLiteral("todo")));
+            auto *todo = todoTabOf(window);
             QVERIFY(todo);
             auto *tree = qobject_cast<QTreeView *>(todo->treeWidget());
             OrvaneTest::spinEventLoop();
@@ -92,6 +133,7 @@ private Q_SLOTS:
             OrvaneTest::waitForStore(store.get());
         }
         // Opened again, the store has both changes.
+        QString error;
         std::unique_ptr<Aurex::FolderStore> again(Aurex::FolderStore::open(dir.path(), nullptr, &error));
         QVERIFY(again);
         const auto water = storedTodo(again.get(), QStringLiteral("Water the plants"));
@@ -99,6 +141,109 @@ private Q_SLOTS:
         QVERIFY(water->isCompleted());
         QCOMPARE(water->completed(), QDateTime(wednesday, QTime(12, 0)));
         QCOMPARE(storedTodo(again.get(), QStringLiteral("Plan the trip"))->priority(), 8);
+    }
+
+    // What the to-do view's menu leaves to its host: print, purge, make
+    // independent, create an event.
+    void menuActionsReachTheHost()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<Aurex::FolderStore> store = sampleStore(dir.path());
+        QVERIFY(store);
+        MainWindow window(store.get(), wednesday);
+        auto *todo = todoTabOf(window);
+        QVERIFY(todo);
+        auto *tree = qobject_cast<QTreeView *>(todo->treeWidget());
+        const auto select = [tree](const QString &summary) {
+            const QModelIndex row = rowOf(tree, summary);
+            tree->selectionModel()->setCurrentIndex(row,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return row.isValid();
+        };
+
+        // A completed to-do with an open sub-to-do stays, and so does its
+        // open child; a completed leaf goes, even under an open parent.
+        auto moving = completedTodo(QStringLiteral("Move house"));
+        auto packing = Chronex::Todo::Ptr::create();
+        packing->setSummary(QStringLiteral("Pack the books"));
+        packing->setRelatedTo(moving->uid());
+        for (const auto &entry :
+             {Chronex::Todo::Ptr(completedTodo(QStringLiteral("File the taxes"))), moving, packing}) {
+            QVERIFY(window.changer()->createIncidence(entry) >= 0);
+        }
+        OrvaneTest::waitForStore(store.get());
+        QStringList asked;
+        TalMessageBox::setHandler([&asked](const TalMessageBox::Request &request) {
+            asked.append(request.text);
+            return TalMessageBox::Continue;
+        });
+        Q_EMIT todo->purgeCompletedSignal();
+        OrvaneDemoTest::settle(store.get());
+        QCOMPARE(asked, QStringList{QStringLiteral("Delete the 2 completed to-dos?")});
+        QVERIFY(!storedTodo(store.get(), QStringLiteral("File the taxes")));
+        QVERIFY(!storedTodo(store.get(), QStringLiteral("Buy train tickets")));
+        QVERIFY(storedTodo(store.get(), QStringLiteral("Plan the trip")));
+        QVERIFY(storedTodo(store.get(), QStringLiteral("Move house")));
+        QVERIFY(storedTodo(store.get(), QStringLiteral("Pack the books")));
+        QVERIFY(!rowOf(tree, QStringLiteral("File the taxes")).isValid());
+        asked.clear();
+        Q_EMIT todo->purgeCompletedSignal();
+        QCOMPARE(asked, QStringList{QStringLiteral("There are no completed to-dos to purge.")});
+        TalMessageBox::setHandler({});
+
+        // One to-do leaves its parent; then all sub-to-dos of another leave it.
+        QVERIFY(select(QStringLiteral("Book the hotel")));
+        Q_EMIT todo->unSubTodoSignal();
+        OrvaneDemoTest::settle(store.get());
+        QVERIFY(storedTodo(store.get(), QStringLiteral("Book the hotel"))->relatedTo().isEmpty());
+        QVERIFY(!rowOf(tree, QStringLiteral("Book the hotel")).parent().isValid());
+        QVERIFY(select(QStringLiteral("Move house")));
+        Q_EMIT todo->unAllSubTodoSignal();
+        OrvaneDemoTest::settle(store.get());
+        QVERIFY(storedTodo(store.get(), QStringLiteral("Pack the books"))->relatedTo().isEmpty());
+        QVERIFY(!storedTodo(store.get(), QStringLiteral("Collect the figures"))->relatedTo().isEmpty());
+
+        // An event from a to-do with start and due: the dialog opens on
+        // its times and summary, and what it accepts is stored.
+        TalModal::setDialogHandler([](QDialog *dialog) {
+            return int(qobject_cast<IncidenceDialog *>(dialog) ? QDialog::Accepted : QDialog::Rejected);
+        });
+        QVERIFY(select(QStringLiteral("Write the quarterly report")));
+        Q_EMIT todo->createEvent(todo->selectedIncidences().value(0));
+        OrvaneDemoTest::settle(store.get());
+        const auto report = storedTodo(store.get(), QStringLiteral("Write the quarterly report"));
+        const auto event = stored<Chronex::Event>(store.get(), QStringLiteral("Write the quarterly report"));
+        QVERIFY(event);
+        QCOMPARE(event->dtStart(), report->dtStart());
+        QCOMPARE(event->dtEnd(), report->dtDue());
+
+        // Print preview of the selected to-do, through Qt's preview dialog.
+        bool previewed = false;
+        TalModal::setDialogHandler([&previewed](QDialog *dialog) {
+            previewed = previewed || qobject_cast<QPrintPreviewDialog *>(dialog);
+            return int(QDialog::Rejected);
+        });
+        Q_EMIT todo->printPreviewTodo();
+        QVERIFY(previewed);
+        TalModal::setDialogHandler({});
+    }
+
+    void printedTodoPage()
+    {
+        auto todo = Chronex::Todo::Ptr::create();
+        todo->setSummary(QStringLiteral("Call the bank"));
+        todo->setDtDue(QDateTime(wednesday, QTime(17, 0)));
+        todo->setPercentComplete(30);
+        todo->setDescription(QStringLiteral("<p>About <img src=\"/etc/hostname\"> the loan</p>"), true);
+        QTextDocument document;
+        fillTodoDocument(&document, {todo, completedTodo(QStringLiteral("Pay the rent"))});
+        const QString text = document.toPlainText();
+        QVERIFY2(text.startsWith(QStringLiteral("Call the bank\nDue: ")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("30% completed")));
+        QVERIFY(text.contains(QStringLiteral("About")));
+        QVERIFY(text.contains(QStringLiteral("Pay the rent\nCompleted")));
+        QVERIFY(!document.toHtml().contains(QStringLiteral("hostname")));
+        QCOMPARE(printTodos(nullptr, {}, true), -1);
     }
 };
 
