@@ -1,10 +1,12 @@
-// Inserting and placing timed items in a week's grid: the cost at 2,000
-// items over the cost at 1,000. Placement looks only at the items that
-// share cells with the one placed; a placement that walked every item of
-// the day (or of the grid) for each insert would approach 4. What still
-// grows with the density is the work per overlapping item: each insert
-// places every item it overlaps again and adds itself to their conflict
-// lists, and twice the items in the same week overlap twice as many.
+// Inserting and placing timed items in a week's grid as the view's fill
+// does (between beginFill and endFill): the cost at 2,000 items over the
+// cost at 1,000. Placement looks only at the items that share cells with
+// the one placed; a placement that walked every item of the day (or of the
+// grid) for each insert would approach 4. A fill lays each item out once
+// at its end instead of re-laying every neighbour on each insert; what
+// still grows with the density is the arithmetic per overlapping item
+// (finding the neighbours, the conflict lists), and twice the items in the
+// same week overlap twice as many.
 
 #include "agenda.h"
 
@@ -87,9 +89,11 @@ public:
     qint64 fillOnce()
     {
         const qint64 elapsed = OrvaneBench::bestOf(1, [this]() {
+            mAgenda.beginFill();
             for (const Slot &slot : std::as_const(mSlots)) {
                 mAgenda.insertItem(slot.incidence, slot.occurrence, slot.column, slot.top, slot.bottom, 1, 1, false);
             }
+            mAgenda.endFill();
         });
         mAgenda.clear();
         // Let the deleted items' pending events go before the next run.

@@ -121,9 +121,9 @@ AgendaCells cellsOfSpan(const OverlapSpan &span)
 
 } // namespace
 
-void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, const AgendaItem *except)
+void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, const AgendaItem *except, qint64 before)
 {
-    mCellIndex.query(cells, &mFound);
+    mCellIndex.query(cells, &mFound, before);
     mPlacedItems.clear();
     mPlacedSpans.clear();
     for (QObject *object : mFound) {
@@ -156,6 +156,10 @@ void AgendaPrivate::addNewItem(AgendaItem *item, const Chronex::Incidence::Ptr &
     }
     item->installEventFilter(q);
     appendItem(item);
+    if (mFillDepth > 0) {
+        mWaitingItems.append(AgendaItem::QPtr(item));
+        return;
+    }
     placeSubCells(item);
     item->show();
 }
@@ -165,40 +169,86 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
     if (!item || isQueuedForDeletion(item)) {
         return;
     }
+    // The item's neighbours must stand where they will.
+    placeWaitingItems();
     if (isOnGrid(item)) {
         mCellIndex.insert(item, cellsOf(item));
     }
 
+    const int lines = mAllDayLines;
+    assignSubCells(item, std::numeric_limits<qint64>::max());
+    if (mAllDayLines > lines) {
+        fitAllDayRow();
+    }
+    const AgendaCells cells = cellsOf(item);
+    const AgendaGeometry g = geometry();
+    const double width = g.subCellWidth(cells, linesFor(item->subCells()), mAllDayMode);
+    setItemGeometry(item, g.subCellRect(cells, item->subCell(), width, mAllDayMode));
+    for (AgendaItem *member : std::as_const(mPlacedConflicts)) {
+        setItemGeometry(member, g.subCellRect(cellsOf(member), member->subCell(), width, mAllDayMode));
+    }
+    item->update();
+}
+
+void AgendaPrivate::assignSubCells(AgendaItem *item, qint64 before)
+{
     // Only the items that share cells with this one can be its
     // neighbours; the index finds them without looking at the others, and
     // the items around them only when a neighbour's width asks for it.
     const AgendaCells cells = cellsOf(item);
-    collectPlacedAt(cells, item);
+    collectPlacedAt(cells, item, before);
     OverlapPlacement placement = OverlapPlacement::place(mPlacedSpans, spanOf(cells));
     if (placement.widerRegion) {
-        collectPlacedAt(cellsOfSpan(*placement.widerRegion), item);
+        collectPlacedAt(cellsOfSpan(*placement.widerRegion), item, before);
         placement = OverlapPlacement::place(mPlacedSpans, spanOf(cells));
     }
 
     item->setSubCell(placement.subColumn);
     item->setSubCells(placement.subColumns);
-    if (mAllDayMode && placement.subColumns > mAllDayLines) {
-        mAllDayLines = placement.subColumns;
-        fitAllDayRow();
+    if (mAllDayMode) {
+        mAllDayLines = std::max(mAllDayLines, placement.subColumns);
     }
-    const AgendaGeometry g = geometry();
-    const double width = g.subCellWidth(cells, linesFor(placement.subColumns), mAllDayMode);
-    setItemGeometry(item, g.subCellRect(cells, placement.subColumn, width, mAllDayMode));
+    mPlacedConflicts.clear();
     AgendaItem::List conflicts;
     conflicts.reserve(placement.conflicts.size());
     for (const qsizetype i : std::as_const(placement.conflicts)) {
         AgendaItem *member = mPlacedItems.at(i);
         member->setSubCells(placement.subColumns);
-        setItemGeometry(member, g.subCellRect(cellsOf(member), member->subCell(), width, mAllDayMode));
+        mPlacedConflicts.append(member);
         conflicts.append(AgendaItem::QPtr(member));
     }
     item->setConflictItems(conflicts);
-    item->update();
+}
+
+void AgendaPrivate::placeWaitingItems()
+{
+    if (mWaitingItems.isEmpty()) {
+        return;
+    }
+    const AgendaItem::List waiting = std::exchange(mWaitingItems, {});
+    const int lines = mAllDayLines;
+    for (const AgendaItem::QPtr &item : waiting) {
+        if (isOnGrid(item) && !isQueuedForDeletion(item)) {
+            // Among the items inserted before it only, as on its insert.
+            assignSubCells(item, mCellIndex.sequence(item));
+        }
+    }
+    // Each item's place follows from its own cells and sub-cells alone, so
+    // one pass puts every group where the last insert into it would have.
+    if (mAllDayLines > lines) {
+        fitAllDayRow();
+    } else {
+        for (const AgendaItem::QPtr &item : std::as_const(mItems)) {
+            if (item) {
+                placeAgendaItem(item, calcSubCellWidth(item));
+            }
+        }
+    }
+    for (const AgendaItem::QPtr &item : waiting) {
+        if (isOnGrid(item) && !isQueuedForDeletion(item)) {
+            item->show();
+        }
+    }
 }
 
 // Items side by side in the all-day row get a line each: the row grows to
@@ -580,12 +630,30 @@ void Agenda::insertMultiItem(const Chronex::Incidence::Ptr &incidence, const QDa
     d->queueCurrentTimeLine();
 }
 
+void Agenda::beginFill()
+{
+    ++d->mFillDepth;
+}
+
+void Agenda::endFill()
+{
+    if (d->mFillDepth == 0) {
+        qCWarning(calendarViewLog) << "Agenda::endFill() without beginFill()";
+        return;
+    }
+    if (--d->mFillDepth == 0) {
+        d->placeWaitingItems();
+    }
+}
+
 bool Agenda::removeAgendaItem(const AgendaItem::QPtr &itemPtr)
 {
     AgendaItem *item = itemPtr.data();
     if (!item) {
         return false;
     }
+    // The neighbours are found by their places.
+    d->placeWaitingItems();
 
     // Everything that stood beside the item, by its list and by position.
     QList<AgendaItem *> neighbours;
@@ -672,6 +740,7 @@ void Agenda::showAgendaItem(const AgendaItem::QPtr &itemPtr)
         qCDebug(calendarViewLog) << "not showing an item that waits for deletion";
         return;
     }
+    d->placeWaitingItems();
     item->hide();
     if (item->parentWidget() != this) {
         item->setParent(this);
@@ -698,6 +767,7 @@ void Agenda::clear()
 {
     AgendaItem::List items = std::exchange(d->mItems, {});
     items += std::exchange(d->mItemsToDelete, {});
+    d->mWaitingItems.clear();
     d->mQueuedItems.clear();
     d->mItemsByUid.clear();
     d->mUidsQueuedForDeletion.clear();
@@ -978,6 +1048,7 @@ void Agenda::resizeEvent(QResizeEvent *event)
 void Agenda::resizeAllContents()
 {
     d->mResizeQueued = false;
+    d->placeWaitingItems();
     for (const AgendaItem::QPtr &item : std::as_const(d->mItems)) {
         if (item) {
             d->placeAgendaItem(item, d->calcSubCellWidth(item));

@@ -107,6 +107,14 @@ public:
     // Timed grid only: one chained part per shown day, labelled "(i/n): ".
     void insertMultiItem(const Chronex::Incidence::Ptr &incidence, const QDateTime &occurrence, int firstColumn,
                          int lastColumn, int top, int bottom, bool isSelected);
+    // A fill: items inserted from beginFill() to the matching endFill()
+    // wait, and are placed together at endFill(), each once, where placing
+    // each on its insert would have put it. Re-placing a group on every
+    // insert costs the square of its size. Anything else that places
+    // (removal, a shown item, a resize) first places the waiting items.
+    // Calls nest; the outermost endFill() places.
+    void beginFill();
+    void endFill();
     // Removes the items of that occurrence (same instance identifier).
     void removeIncidence(const Chronex::Incidence::Ptr &incidence);
     AgendaItem::List agendaItems(const QString &uid) const;

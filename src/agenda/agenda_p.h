@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
     // mItemsToDelete by address, for the checks on every placement; the
     // guard tells a queued item from a new one at a reused address.
     QHash<const AgendaItem *, AgendaItem::QPtr> mQueuedItems;
+    // A fill in progress: its depth, and its items not yet placed.
+    int mFillDepth = 0;
+    AgendaItem::List mWaitingItems;
     bool mResizeQueued = false;
     bool mDeleteQueued = false;
     bool mTimeLineQueued = false;
@@ -121,6 +125,13 @@ public:
     // Gives the item a sub-cell among the items it overlaps and lays out
     // the group it joins.
     void placeSubCells(AgendaItem *item);
+    // The sub-cells alone, without geometry: the item's among the items
+    // added before the one numbered before, the group's width on its
+    // members, the conflict lists and the all-day lines.
+    void assignSubCells(AgendaItem *item, qint64 before);
+    // The items a fill inserted, in their order, each among the ones
+    // before it; then every item laid out once and the new ones shown.
+    void placeWaitingItems();
     void placeAgendaItem(AgendaItem *item, double subCellWidth);
     double calcSubCellWidth(const AgendaItem *item) const;
     // Sizes the item to its cells alone, as while it is being moved.
@@ -187,13 +198,16 @@ public:
 private:
     // The live items of the index meeting cells but except, in insertion
     // order, and their spans, into mPlacedItems and mPlacedSpans.
-    void collectPlacedAt(const AgendaCells &cells, const AgendaItem *except);
+    void collectPlacedAt(const AgendaCells &cells, const AgendaItem *except,
+                         qint64 before = std::numeric_limits<qint64>::max());
     void setItemGeometry(AgendaItem *item, const QRect &rect);
 
     // Scratch space of placeSubCells, kept to spare an allocation per item.
     std::vector<QObject *> mFound;
     QList<AgendaItem *> mPlacedItems;
     QList<PlacedSpan> mPlacedSpans;
+    // The members whose width the last assignSubCells() set.
+    QList<AgendaItem *> mPlacedConflicts;
 };
 
 } // namespace Orvane

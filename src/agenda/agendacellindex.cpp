@@ -131,7 +131,7 @@ QList<QObject *> AgendaCellIndex::query(const AgendaCells &span) const
     return QList<QObject *>(found.begin(), found.end());
 }
 
-void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *found) const
+void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *found, qint64 before) const
 {
     found->clear();
     AgendaCells c;
@@ -142,7 +142,8 @@ void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *fou
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
             for (const Listing &listing : mCells[size_t(col) * size_t(mRows) + size_t(row)]) {
-                if (col == std::max(listing.left, c.left) && row == std::max(listing.top, c.top)) {
+                if (listing.sequence < before && col == std::max(listing.left, c.left)
+                    && row == std::max(listing.top, c.top)) {
                     mHits.push_back(listing);
                 }
             }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <limits>
+
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,8 +43,10 @@ public:
     // The live items whose cells meet the span, each once, in the order in
     // which they were added.
     QList<QObject *> query(const AgendaCells &span) const;
-    // The same into a buffer the caller keeps, to spare the allocation.
-    void query(const AgendaCells &span, std::vector<QObject *> *found) const;
+    // The same into a buffer the caller keeps, to spare the allocation;
+    // only the items added before the one numbered before, when given.
+    void query(const AgendaCells &span, std::vector<QObject *> *found,
+               qint64 before = std::numeric_limits<qint64>::max()) const;
 
 private:
     struct Entry {

@@ -175,7 +175,12 @@ void AgendaViewPrivate::reevaluateIncidence(const Chronex::Incidence::Ptr &incid
         return;
     }
     q->removeIncidence(incidence);
+    // A series may put many occurrences into the grids at once.
+    mAllDayAgenda->beginFill();
+    mTimedAgenda->beginFill();
     q->displayIncidence(incidence, false);
+    mTimedAgenda->endFill();
+    mAllDayAgenda->endFill();
     mTimedAgenda->checkScrollBoundaries();
     q->updateEventIndicators();
 }

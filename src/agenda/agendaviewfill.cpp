@@ -101,6 +101,8 @@ void AgendaView::fillAgenda(bool force)
 
     bool selectionFound = false;
     const Chronex::Incidence::List incidences = d->mViewCalendar->incidences();
+    d->mAllDayAgenda->beginFill();
+    d->mTimedAgenda->beginFill();
     for (const Chronex::Incidence::Ptr &incidence : incidences) {
         const QString uid = incidence->uid();
         const bool wasSelected = !uid.isEmpty() && (uid == selectedTimed || uid == selectedAllDay);
@@ -110,6 +112,8 @@ void AgendaView::fillAgenda(bool force)
             displayIncidence(incidence, wasSelected);
         }
     }
+    d->mTimedAgenda->endFill();
+    d->mAllDayAgenda->endFill();
 
     d->mTimedAgenda->checkScrollBoundaries();
     updateEventIndicators();

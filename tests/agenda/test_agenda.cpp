@@ -13,6 +13,7 @@
 #include "testmain.h"
 
 #include <QImage>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,9 +85,94 @@ struct Placed {
     int subCells;
 };
 
+// One step of a fill: an item in one column (timed) or over columns
+// first..last (all-day, or a timed chain across midnight), or the removal
+// of the items of an earlier step.
+struct FillStep {
+    enum Kind { Timed, AllDay, Chain, Remove };
+    Kind kind;
+    int first;
+    int last = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+void applyStep(Grid &grid, const FillStep &step, int index)
+{
+    const auto event = makeEvent(QStringLiteral("step %1").arg(index));
+    const QDateTime occurrence(monday.addDays(std::max(0, step.first)), QTime(10, 0));
+    switch (step.kind) {
+    case FillStep::Timed:
+        grid.agenda->insertItem(event, occurrence, step.first, step.top, step.bottom, 1, 1, false);
+        break;
+    case FillStep::AllDay:
+        grid.agenda->insertAllDayItem(event, occurrence, step.first, step.last, false);
+        break;
+    case FillStep::Chain:
+        grid.agenda->insertMultiItem(event, occurrence, step.first, step.last, step.top, step.bottom, false);
+        break;
+    case FillStep::Remove:
+        for (const AgendaItem::QPtr &item :
+             grid.agenda->agendaItems(makeEvent(QStringLiteral("step %1").arg(step.first))->uid())) {
+            grid.agenda->removeAgendaItem(item);
+        }
+        break;
+    }
+}
+
+// Where every item of a grid stands, by step and column, with its
+// neighbours named the same way.
+QStringList layoutOf(const Agenda &agenda, int steps)
+{
+    const auto key = [](const AgendaItem *item) {
+        return QStringLiteral("%1@%2").arg(item->label(), QString::number(item->cellXLeft()));
+    };
+    QStringList layout;
+    for (int i = 0; i < steps; ++i) {
+        AgendaItem::List items = agenda.agendaItems(makeEvent(QStringLiteral("step %1").arg(i))->uid());
+        std::sort(items.begin(), items.end(),
+                  [](const AgendaItem::QPtr &a, const AgendaItem::QPtr &b) { return a->cellXLeft() < b->cellXLeft(); });
+        for (const AgendaItem::QPtr &item : std::as_const(items)) {
+            QStringList conflicts;
+            for (const AgendaItem::QPtr &conflict : item->conflictItems()) {
+                conflicts.append(conflict ? key(conflict) : QStringLiteral("null"));
+            }
+            const QRect r = item->geometry();
+            layout.append(QStringLiteral("%1 sub %2/%3 at %4,%5 %6x%7 %8 beside [%9]")
+                              .arg(key(item))
+                              .arg(item->subCell())
+                              .arg(item->subCells())
+                              .arg(r.x())
+                              .arg(r.y())
+                              .arg(r.width())
+                              .arg(r.height())
+                              .arg(item->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"))
+                              .arg(conflicts.join(QLatin1Char(' '))));
+        }
+    }
+    return layout;
+}
+
+QList<FillStep> randomWeek(quint32 seed, int count, bool allDay)
+{
+    QRandomGenerator random(seed);
+    QList<FillStep> steps;
+    for (int i = 0; i < count; ++i) {
+        const int first = int(random.bounded(7));
+        if (allDay) {
+            steps.append({FillStep::AllDay, first, std::min(6, first + int(random.bounded(3)))});
+        } else {
+            const int top = int(random.bounded(92));
+            steps.append({FillStep::Timed, first, first, top, top + int(random.bounded(8))});
+        }
+    }
+    return steps;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Placed>)
+Q_DECLARE_METATYPE(QList<FillStep>)
 
 class TestAgenda : public QObject
 {
@@ -103,6 +189,8 @@ private Q_SLOTS:
     void allDayStacking();
     void removalPacksTheRest_data();
     void removalPacksTheRest();
+    void fillPlacesAsInsertsDo_data();
+    void fillPlacesAsInsertsDo();
     void deferredDeletion();
     void queuedItemsStayRemoved();
     void itemDeletedElsewhere();
@@ -313,6 +401,79 @@ void TestAgenda::removalPacksTheRest()
     QCOMPARE(items.at(1)->subCell(), 0);
     QCOMPARE(items.at(1)->subCells(), 1);
     QCOMPARE(items.at(1)->geometry(), QRect(200, 40, 100, 40));
+}
+
+void TestAgenda::fillPlacesAsInsertsDo_data()
+{
+    QTest::addColumn<bool>("allDay");
+    // Steps before the fill begins are placed one by one in both grids.
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QList<FillStep>>("steps");
+    using S = FillStep;
+    QTest::newRow("three that all overlap")
+        << false << 0 << QList<S>{{S::Timed, 2, 2, 4, 7}, {S::Timed, 2, 2, 4, 7}, {S::Timed, 2, 2, 5, 6}};
+    QTest::newRow("a staggered group") << false << 0
+                                       << QList<S>{
+                                              {S::Timed, 2, 2, 0, 4}, {S::Timed, 2, 2, 3, 8}, {S::Timed, 2, 2, 6, 10}};
+    // The last one meets only the first, which the short ones hold narrow.
+    QTest::newRow("a neighbour held narrow by others")
+        << false << 0
+        << QList<S>{{S::Timed, 2, 2, 0, 10}, {S::Timed, 2, 2, 0, 3}, {S::Timed, 2, 2, 0, 3}, {S::Timed, 2, 2, 8, 10}};
+    // Later inserts widen a group whose first members were placed narrow.
+    QTest::newRow("a group that widens late")
+        << false << 0 << QList<S>{{S::Timed, 0, 0, 0, 20},  {S::Timed, 0, 0, 2, 4}, {S::Timed, 0, 0, 10, 12},
+                                  {S::Timed, 0, 0, 11, 11}, {S::Timed, 0, 0, 3, 3}, {S::Timed, 0, 0, 30, 31}};
+    QTest::newRow("joining items already on the grid")
+        << false << 2
+        << QList<S>{{S::Timed, 1, 1, 0, 10}, {S::Timed, 1, 1, 5, 15}, {S::Timed, 1, 1, 8, 9}, {S::Timed, 1, 1, 12, 20}};
+    QTest::newRow("a removal amid the fill") << false << 0
+                                             << QList<S>{{S::Timed, 3, 3, 0, 10},
+                                                         {S::Timed, 3, 3, 0, 10},
+                                                         {S::Remove, 0},
+                                                         {S::Timed, 3, 3, 2, 4},
+                                                         {S::Timed, 3, 3, 2, 4}};
+    QTest::newRow("chains across midnight")
+        << false << 0
+        << QList<S>{
+               {S::Chain, 1, 3, 80, 10}, {S::Timed, 2, 2, 0, 5}, {S::Chain, -1, 2, 40, 20}, {S::Timed, 3, 3, 5, 8}};
+    QTest::newRow("all-day lines grow")
+        << true << 1
+        << QList<S>{{S::AllDay, 0, 2}, {S::AllDay, 1, 3}, {S::AllDay, 2, 2}, {S::AllDay, 4, 4}, {S::AllDay, 0, 6}};
+    QTest::newRow("a random week") << false << 0 << randomWeek(20240506, 400, false);
+    QTest::newRow("a random week with items before") << false << 100 << randomWeek(7, 400, false);
+    QTest::newRow("a random all-day week") << true << 0 << randomWeek(42, 40, true);
+}
+
+void TestAgenda::fillPlacesAsInsertsDo()
+{
+    QFETCH(bool, allDay);
+    QFETCH(int, before);
+    QFETCH(QList<FillStep>, steps);
+    Grid oneByOne(allDay);
+    Grid filled(allDay);
+    for (int i = 0; i < steps.size(); ++i) {
+        applyStep(oneByOne, steps.at(i), i);
+    }
+    for (int i = 0; i < before; ++i) {
+        applyStep(filled, steps.at(i), i);
+    }
+    filled.agenda->beginFill();
+    for (int i = before; i < steps.size(); ++i) {
+        applyStep(filled, steps.at(i), i);
+    }
+    // Nothing stands anywhere yet: the new items wait, unseen.
+    if (before < steps.size() && steps.last().kind != FillStep::Remove) {
+        const AgendaItem::List waiting =
+            filled.agenda->agendaItems(makeEvent(QStringLiteral("step %1").arg(steps.size() - 1))->uid());
+        QVERIFY(!waiting.isEmpty());
+        QVERIFY(waiting.first()->isHidden());
+    }
+    filled.agenda->endFill();
+
+    const QStringList expected = layoutOf(*oneByOne.agenda, int(steps.size()));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(layoutOf(*filled.agenda, int(steps.size())), expected);
+    QCOMPARE(filled.agenda->allDayLinesHeight(), oneByOne.agenda->allDayLinesHeight());
 }
 
 void TestAgenda::deferredDeletion()
