@@ -3,6 +3,7 @@
 #include "icalsupport_p.h"
 #include "incidence.h"
 #include "recurrenceguard_p.h"
+#include "subdailywalk_p.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcChronexRecurrence, "orvane.chronex.recurrence")
 
@@ -96,12 +98,18 @@ public:
         const QDateTime fromWall = from.isValid() ? floating(convertedLike(from, start)).addDays(-1) : QDateTime();
         const qint64 step = stepSeconds(rule);
         const bool counted = rule.count() > 0;
+        mStartYear = start.date().year();
+        // Sub-daily rules with BY parts, and any on dates, libical walks
+        // out of phase or not at all (see SubDailyWalk).
+        if (SubDailyWalk::takes(rule, allDay)) {
+            mOwn = std::make_unique<SubDailyWalk>(rule, startWall, fromWall, untilWall, allDay);
+            return;
+        }
         if (step > 0) {
             // libical's own seek misplaces sub-daily rules; moving the anchor
             // by whole steps gives the same occurrences (not with COUNT,
-            // which counts from the real start, nor on dates, which would
-            // drop the anchor's time of day and with it the steps' phase).
-            if (!counted && !allDay && fromWall.isValid() && fromWall > startWall) {
+            // which counts from the real start).
+            if (!counted && fromWall.isValid() && fromWall > startWall) {
                 const qint64 k = startWall.secsTo(fromWall) / step;
                 anchor = startWall.addSecs(k * step);
             }
@@ -126,20 +134,28 @@ public:
             if (icalrecur_iterator_set_start(mIt.get(), wallClock(fromWall, allDay)) == 0)
                 mIt.reset(icalrecur_iterator_new(r, wallClock(anchor, allDay)));
         }
-        mStartYear = start.date().year();
     }
 
     // The next occurrence; invalid once the walk is over. Sets capped when
     // it ended at a bound rather than at the end of the rule or window.
     QDateTime next(bool *capped, qint64 *key = nullptr)
     {
-        if (!mIt || mDone)
+        if ((!mIt && !mOwn) || mDone)
             return QDateTime();
         if (!mTimer.isValid())
             mTimer.start();
         else if ((++mSteps & 0xff) == 0 && mTimer.elapsed() > TimeBudgetMs) {
             qCWarning(lcChronexRecurrence) << "recurrence expansion took too long; stopped";
             return finish(capped, true);
+        }
+        if (mOwn) {
+            const QDateTime wall = mOwn->next();
+            if (!wall.isValid()) {
+                if (mOwn->truncated())
+                    qCWarning(lcChronexRecurrence) << "sub-daily recurrence expanded over a shortened window only";
+                return finish(capped, mOwn->truncated());
+            }
+            return occurrence(wall.date(), wall.time(), key);
         }
         const icaltimetype t = icalrecur_iterator_next(mIt.get());
         if (icaltime_is_null_time(t)) {
@@ -157,13 +173,18 @@ public:
         const QDate date = toDate(t);
         if (!date.isValid())
             return finish(capped, false);
-        QDateTime dt = makeLike(mStart, date, toTime(t));
+        return occurrence(date, toTime(t), key);
+    }
+
+private:
+    QDateTime occurrence(const QDate &date, const QTime &time, qint64 *key) const
+    {
+        QDateTime dt = makeLike(mStart, date, time);
         if (key)
             *key = dt.toMSecsSinceEpoch();
         return dt;
     }
 
-private:
     QDateTime finish(bool *capped, bool hitBound)
     {
         mDone = true;
@@ -173,6 +194,7 @@ private:
     }
 
     IteratorPtr mIt;
+    std::unique_ptr<SubDailyWalk> mOwn;
     QDateTime mStart;
     icaltimetype mLast = icaltime_null_time();
     QElapsedTimer mTimer;

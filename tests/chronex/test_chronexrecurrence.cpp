@@ -126,6 +126,79 @@ private Q_SLOTS:
             QVERIFY(!seeked.isEmpty());
     }
 
+    // Secondly, minutely and hourly rules with BY parts: a step the parts
+    // leave out is skipped, the steps keep the interval from the start
+    // (also where the walk seeks a late window or asks for the next one),
+    // and parts finer than the frequency expand each step.
+    void subDailyRulesKeepTheirSteps_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QStringList>("after");
+        // From 10:30, every 7 minutes: 00:02 is the first step in hour 0.
+        QTest::newRow("minutely/7 at midnight")
+            << QStringLiteral("FREQ=MINUTELY;INTERVAL=7;BYHOUR=0")
+            << QStringList{"2024-01-06T00:02", "2024-01-06T00:09", "2024-01-06T00:16", "2024-01-06T00:23"};
+        QTest::newRow("minutely/53 at six") << QStringLiteral("FREQ=MINUTELY;INTERVAL=53;BYHOUR=6")
+                                            << QStringList{"2024-01-06T06:49", "2024-01-07T06:40", "2024-01-08T06:31"};
+        QTest::newRow("minutely/647 two hours two days")
+            << QStringLiteral("FREQ=MINUTELY;INTERVAL=647;BYHOUR=2,0;BYDAY=TU,TH")
+            << QStringList{"2024-01-09T00:46", "2024-01-18T00:26", "2024-02-27T00:09", "2024-03-19T02:58"};
+        QTest::newRow("minutely/7 counted") << QStringLiteral("FREQ=MINUTELY;INTERVAL=7;BYHOUR=0;COUNT=2")
+                                            << QStringList{"2024-01-06T00:02", "2024-01-06T00:09"};
+        QTest::newRow("hourly/5 at three") << QStringLiteral("FREQ=HOURLY;INTERVAL=5;BYHOUR=3")
+                                           << QStringList{"2024-01-08T03:30", "2024-01-13T03:30", "2024-01-18T03:30"};
+        QTest::newRow("minutely/13 two minutes")
+            << QStringLiteral("FREQ=MINUTELY;INTERVAL=13;BYMINUTE=5,20")
+            << QStringList{"2024-01-05T18:05", "2024-01-05T21:20", "2024-01-06T07:05", "2024-01-06T10:20"};
+        QTest::newRow("secondly/7 one minute")
+            << QStringLiteral("FREQ=SECONDLY;INTERVAL=7;BYMINUTE=3")
+            << QStringList{"2024-01-05T11:03:01", "2024-01-05T11:03:08", "2024-01-05T11:03:15"};
+        // Once a year: found without stepping through every minute between.
+        QTest::newRow("minutely/3 on 2 January")
+            << QStringLiteral("FREQ=MINUTELY;INTERVAL=3;BYMONTH=1;BYMONTHDAY=2")
+            << QStringList{"2025-01-02T00:00", "2025-01-02T00:03", "2025-01-02T00:06"};
+        QTest::newRow("hourly/5 expanded") << QStringLiteral("FREQ=HOURLY;INTERVAL=5;BYMINUTE=0,30")
+                                           << QStringList{"2024-01-05T15:00", "2024-01-05T15:30", "2024-01-05T20:00"};
+        // On dates each date with a step is one occurrence.
+        QTest::newRow("all-day minutely/53 at six") << QStringLiteral("FREQ=MINUTELY;INTERVAL=53;BYHOUR=6")
+                                                    << QStringList{"2024-01-06", "2024-01-07", "2024-01-08"};
+        QTest::newRow("all-day hourly/61 counted")
+            << QStringLiteral("FREQ=HOURLY;INTERVAL=61;COUNT=3") << QStringList{"2024-01-07", "2024-01-10"};
+        QTest::newRow("all-day minutely/3 on 2 January")
+            << QStringLiteral("FREQ=MINUTELY;INTERVAL=3;BYMONTH=1;BYMONTHDAY=2")
+            << QStringList{"2025-01-02", "2026-01-02"};
+        QTest::newRow("hourly last of an hour") << QStringLiteral("FREQ=HOURLY;BYHOUR=9;BYMINUTE=0,45;BYSETPOS=-1")
+                                                << QStringList{"2024-01-06T09:45", "2024-01-07T09:45"};
+    }
+
+    void subDailyRulesKeepTheirSteps()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QStringList, after);
+        const bool allDay = QByteArray(QTest::currentDataTag()).startsWith("all-day");
+        const QDateTime start = allDay ? berlin(2024, 1, 5, 0) : berlin(2024, 1, 5, 10, 30);
+        DateTimeList expected;
+        for (const QString &text : after) {
+            const QDateTime wall = allDay ? QDate::fromString(text, Qt::ISODate).startOfDay(Qt::UTC)
+                                          : QDateTime::fromString(text, Qt::ISODate);
+            expected.append(QDateTime(wall.date(), wall.time(), berlinZone));
+        }
+        const Event::Ptr e = recurringEvent(start, rule, allDay);
+        const Recurrence *r = e->recurrence();
+        const QDateTime end = expected.last().addSecs(1);
+        QCOMPARE(r->timesInInterval(start, end), DateTimeList{start} + expected);
+        QCOMPARE(r->timesInInterval(expected.at(1), end), expected.mid(1));
+        QDateTime previous = start;
+        for (const QDateTime &dt : std::as_const(expected)) {
+            QCOMPARE(r->getNextDateTime(previous), dt);
+            QVERIFY(r->recursAt(dt));
+            QVERIFY(!r->recursAt(dt.addSecs(-1)));
+            previous = dt;
+        }
+        if (rule.contains(QLatin1String("COUNT")))
+            QCOMPARE(r->getNextDateTime(previous), QDateTime());
+    }
+
     void nextAndPrevious()
     {
         const Event::Ptr e = recurringEvent(berlin(2024, 1, 1, 9), QStringLiteral("FREQ=WEEKLY;COUNT=5"));
@@ -167,16 +240,20 @@ private Q_SLOTS:
         const QDateTime jan = berlin(2024, 1, 1, 0);
         QTest::newRow("every second of a year")
             << QStringLiteral("FREQ=SECONDLY") << jan << Recurrence::MaxOccurrences << QStringLiteral("stopped after");
-        QTest::newRow("seconds of a far month") << QStringLiteral("FREQ=SECONDLY;BYMONTH=2") << berlin(2024, 3, 1, 0)
-                                                << Recurrence::MaxOccurrences << QStringLiteral("shortened window");
+        // A date part lets the walk skip whole days.
+        QTest::newRow("seconds of a far month")
+            << QStringLiteral("FREQ=SECONDLY;BYMONTH=2") << berlin(2024, 3, 1, 0) << 1 << QString();
         // The start itself is always the first occurrence.
         QTest::newRow("hours of 30 February") << QStringLiteral("FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30") << jan << 1
                                               << QStringLiteral("cannot occur as written");
-        QTest::newRow("leap seconds only") << QStringLiteral("FREQ=SECONDLY;BYSECOND=60") << jan
-                                           << Recurrence::MaxOccurrences << QStringLiteral("stopped after");
-        QTest::newRow("counted minutes of February")
-            << QStringLiteral("FREQ=MINUTELY;BYMONTH=2;COUNT=900000") << berlin(2023, 3, 1, 0)
-            << Recurrence::MaxOccurrences << QStringLiteral("shortened window");
+        // The wall clock has no leap second.
+        QTest::newRow("leap seconds only") << QStringLiteral("FREQ=SECONDLY;BYSECOND=60") << jan << 1 << QString();
+        QTest::newRow("counted minutes of February") << QStringLiteral("FREQ=MINUTELY;BYMONTH=2;COUNT=900000")
+                                                     << berlin(2023, 3, 1, 0) << 29 * 24 * 60 << QString();
+        // One step in 60 is at a whole minute.
+        QTest::newRow("whole minutes of 59-second steps")
+            << QStringLiteral("FREQ=SECONDLY;INTERVAL=59;BYSECOND=0") << jan << Recurrence::MaxOccurrences
+            << QStringLiteral("shortened window");
     }
 
     void pathologicalRulesStop()
