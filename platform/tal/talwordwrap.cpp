@@ -1,9 +1,12 @@
 #include "talwordwrap.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -151,6 +154,97 @@ private:
 
 } // namespace
 
+// One line's glyphs, placed as QPainter::drawText places them at a point:
+// the whole text on one line from the left, in the painter's direction.
+struct TalWordWrap::Shaped {
+    QFont font;
+    int dpi = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+    bool rightToLeft = false;
+
+    bool fits(const QPainter *painter) const
+    {
+        return direction == painter->layoutDirection() && dpi == painter->device()->logicalDpiY()
+            && font == painter->font();
+    }
+
+    static std::shared_ptr<const Shaped> make(const QPainter *painter, const QString &text)
+    {
+        auto shaped = std::make_shared<Shaped>();
+        shaped->font = painter->font();
+        shaped->dpi = painter->device()->logicalDpiY();
+        shaped->direction = painter->layoutDirection();
+        shaped->rightToLeft = text.isRightToLeft();
+        QTextLayout layout(text, shaped->font, painter->device());
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(shaped->direction);
+        layout.setTextOption(option);
+        // Separators would start new lines; drawText at a point keeps them
+        // on its one line, so the lines are set one after the other.
+        layout.beginLayout();
+        qreal x = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(1e6);
+            line.setPosition(QPointF(x, 0));
+            x += line.naturalTextWidth();
+            shaped->ascent = std::max(shaped->ascent, line.ascent());
+        }
+        layout.endLayout();
+        shaped->runs = layout.glyphRuns();
+        return shaped;
+    }
+};
+
+void TalWordWrap::drawLine(QPainter *painter, int x, int y, int maxWidth, bool fade, const Line &line)
+{
+    if (line.text.isEmpty()) {
+        return;
+    }
+    if (!line.shaped || !line.shaped->fits(painter)) {
+        line.shaped = Shaped::make(painter, line.text);
+    }
+    const Shaped &shaped = *line.shaped;
+    const auto draw = [&](int left) {
+        const QPointF origin(left, y - shaped.ascent);
+        for (const QGlyphRun &run : shaped.runs) {
+            painter->drawGlyphRun(origin, run);
+        }
+    };
+    if (!fade || line.width <= maxWidth) {
+        draw(x);
+        return;
+    }
+    if (maxWidth <= 0) {
+        return;
+    }
+
+    // Right-to-left text begins at the right edge and fades on the left.
+    const QFontMetrics fm = painter->fontMetrics();
+    const int fadeWidth = std::clamp(fm.averageCharWidth() * 3, 1, std::max(1, maxWidth / 2));
+    QPen pen = painter->pen();
+    const QColor solid = pen.color();
+    QColor clear = solid;
+    clear.setAlpha(0);
+    QLinearGradient gradient;
+    if (shaped.rightToLeft) {
+        gradient = QLinearGradient(x + fadeWidth, 0, x, 0);
+    } else {
+        gradient = QLinearGradient(x + maxWidth - fadeWidth, 0, x + maxWidth, 0);
+    }
+    gradient.setColorAt(0, solid);
+    gradient.setColorAt(1, clear);
+    pen.setBrush(gradient);
+
+    painter->save();
+    painter->setPen(pen);
+    painter->setClipRect(QRect(x, y - fm.ascent(), maxWidth, fm.height()), Qt::IntersectClip);
+    draw(shaped.rightToLeft ? x + maxWidth - line.width : x);
+    painter->restore();
+}
+
 TalWordWrap TalWordWrap::formatText(const QFontMetrics &fm, const QRect &rect, int flags, const QString &text, int len)
 {
     Q_UNUSED(flags)
@@ -169,7 +263,7 @@ TalWordWrap TalWordWrap::formatText(const QFontMetrics &fm, const QRect &rect, i
     int widest = 0;
     for (const QString &line : lines) {
         const int width = fm.horizontalAdvance(line);
-        wrap.mLines.append(Line{line, width});
+        wrap.mLines.append(Line{line, width, {}});
         widest = std::max(widest, width);
     }
     if (rect.width() > 0) {
@@ -208,47 +302,33 @@ void TalWordWrap::drawText(QPainter *painter, int x, int y, int flags) const
         } else if (flags & Qt::AlignRight) {
             offset = boxWidth - width;
         }
-        if ((flags & FadeOut) && line.width > limit) {
-            drawFadeoutText(painter, x + offset, baseline, limit, line.text);
-        } else {
-            painter->drawText(x + offset, baseline, line.text);
-        }
+        drawLine(painter, x + offset, baseline, limit, flags & FadeOut, line);
         baseline += mLineSpacing;
     }
 }
 
 void TalWordWrap::drawFadeoutText(QPainter *painter, int x, int y, int maxWidth, const QString &text)
 {
-    const QFontMetrics fm = painter->fontMetrics();
-    const int textWidth = fm.horizontalAdvance(text);
-    if (textWidth <= maxWidth) {
-        painter->drawText(x, y, text);
-        return;
-    }
-    if (maxWidth <= 0) {
-        return;
-    }
+    formatLine(painter->fontMetrics(), text).drawFadeoutLine(painter, x, y, maxWidth);
+}
 
-    // Right-to-left text begins at the right edge and fades on the left.
-    const bool rightToLeft = text.isRightToLeft();
-    const int fade = std::clamp(fm.averageCharWidth() * 3, 1, std::max(1, maxWidth / 2));
-    QPen pen = painter->pen();
-    QColor solid = pen.color();
-    QColor clear = solid;
-    clear.setAlpha(0);
-    QLinearGradient gradient;
-    if (rightToLeft) {
-        gradient = QLinearGradient(x + fade, 0, x, 0);
-    } else {
-        gradient = QLinearGradient(x + maxWidth - fade, 0, x + maxWidth, 0);
+TalWordWrap TalWordWrap::formatLine(const QFontMetrics &fm, const QString &text)
+{
+    TalWordWrap wrap;
+    wrap.mAscent = fm.ascent();
+    wrap.mLineSpacing = fm.lineSpacing();
+    const int width = fm.horizontalAdvance(text);
+    wrap.mWrapWidth = width;
+    if (!text.isEmpty()) {
+        wrap.mLines.append(Line{text, width, {}});
     }
-    gradient.setColorAt(0, solid);
-    gradient.setColorAt(1, clear);
-    pen.setBrush(gradient);
+    wrap.mBoundingRect = QRect(0, 0, width, text.isEmpty() ? 0 : fm.height());
+    return wrap;
+}
 
-    painter->save();
-    painter->setPen(pen);
-    painter->setClipRect(QRect(x, y - fm.ascent(), maxWidth, fm.height()), Qt::IntersectClip);
-    painter->drawText(rightToLeft ? x + maxWidth - textWidth : x, y, text);
-    painter->restore();
+void TalWordWrap::drawFadeoutLine(QPainter *painter, int x, int y, int maxWidth) const
+{
+    if (!mLines.isEmpty()) {
+        drawLine(painter, x, y, maxWidth, true, mLines.first());
+    }
 }

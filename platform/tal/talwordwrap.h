@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class QFontMetrics;
 class QPainter;
 
@@ -12,6 +14,10 @@ class QPainter;
 // wider than the width is broken between characters. When the box's height
 // is limited, the lines that do not fit are joined to the last one that
 // does, which drawText can then fade out instead of clipping it mid-glyph.
+//
+// A wrap keeps the glyphs it drew: drawing it again in the same font does
+// no shaping, so a widget that keeps its wraps repaints at the cost of
+// putting glyphs on the screen.
 class TalWordWrap
 {
 public:
@@ -46,11 +52,21 @@ public:
     // x + maxWidth.
     static void drawFadeoutText(QPainter *painter, int x, int y, int maxWidth, const QString &text);
 
+    // The text on one line, not wrapped, for drawFadeoutLine.
+    static TalWordWrap formatLine(const QFontMetrics &fm, const QString &text);
+    // drawFadeoutText of the first line, from the glyphs kept.
+    void drawFadeoutLine(QPainter *painter, int x, int y, int maxWidth) const;
+
 private:
+    struct Shaped;
     struct Line {
         QString text;
         int width = 0;
+        // The glyphs of the last draw and the font they were shaped in;
+        // shared by copies of the wrap.
+        mutable std::shared_ptr<const Shaped> shaped;
     };
+    static void drawLine(QPainter *painter, int x, int y, int maxWidth, bool fade, const Line &line);
     QList<Line> mLines;
     QRect mBoundingRect;
     int mWrapWidth = 0;

@@ -2,6 +2,7 @@
 
 #include "agendageometry.h"
 #include "agendaitempainting.h"
+#include "agendaitemtexts_p.h"
 #include "agendaviewrules.h"
 #include "multiviewcalendar.h"
 
@@ -109,6 +110,35 @@ template<typename Next> void walk(AgendaItem *start, Next next, const std::funct
 
 } // namespace
 
+// Tells the item when its copy of the incidence changes in place: a move
+// writes new times into it, a drop adds to it.
+class AgendaItem::IncidenceWatch : public Chronex::Incidence::IncidenceObserver
+{
+public:
+    explicit IncidenceWatch(AgendaItem *item)
+        : mItem(item)
+    {
+    }
+    ~IncidenceWatch() override { watch({}); }
+
+    void watch(const Chronex::Incidence::Ptr &incidence)
+    {
+        if (mIncidence) {
+            mIncidence->unregisterObserver(this);
+        }
+        mIncidence = incidence;
+        if (mIncidence) {
+            mIncidence->registerObserver(this);
+        }
+    }
+
+    void incidenceUpdated(Chronex::Incidence *) override { mItem->contentChanged(); }
+
+private:
+    AgendaItem *mItem;
+    Chronex::Incidence::Ptr mIncidence;
+};
+
 AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
                        const Chronex::Incidence::Ptr &incidence, int itemPos, int itemCount,
                        const QDateTime &occurrence, bool isSelected, QWidget *parent)
@@ -140,6 +170,8 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
     }
 
     setLabelText(plainSummary(*mIncidence));
+    mIncidenceWatch = std::make_unique<IncidenceWatch>(this);
+    mIncidenceWatch->watch(mIncidence);
 
     QPalette pal = palette();
     pal.setBrush(QPalette::Window, QBrush(Qt::transparent));
@@ -536,6 +568,11 @@ bool AgendaItem::setIncidence(const Chronex::Incidence::Ptr &incidence)
     if (incidence) {
         mValid = true;
         mIncidence = incidence;
+        if (!mIncidenceWatch) {
+            mIncidenceWatch = std::make_unique<IncidenceWatch>(this);
+        }
+        mIncidenceWatch->watch(mIncidence);
+        contentChanged();
         setLabelText(plainSummary(*mIncidence));
         updateIcons();
     }
@@ -550,6 +587,12 @@ QDateTime AgendaItem::occurrenceDateTime() const
 void AgendaItem::setOccurrenceDateTime(const QDateTime &occurrence)
 {
     mOccurrenceDateTime = occurrence;
+    contentChanged();
+}
+
+void AgendaItem::contentChanged()
+{
+    ++mContentRevision;
 }
 
 QDate AgendaItem::occurrenceDate() const
@@ -907,10 +950,9 @@ static IconState specialEventState(const Chronex::Incidence &incidence, bool spe
     return state;
 }
 
-static void drawIconRow(QPainter *p, int &x, int y, int ft, const QList<IconEntry> &entries)
+static void drawIconRow(QPainter *p, int &x, int y, int ft, const QList<QPixmap> &row)
 {
-    for (const IconEntry &entry : entries) {
-        const QPixmap pixmap = isStatusIcon(entry.kind) ? statusPicture(entry.kind) : smallThemedIcon(entry.name);
+    for (const QPixmap &pixmap : row) {
         if (!pixmap.isNull()) {
             p->drawPixmap(x, y, pixmap);
         }
@@ -918,84 +960,86 @@ static void drawIconRow(QPainter *p, int &x, int y, int ft, const QList<IconEntr
     }
 }
 
-void AgendaItem::paintEventIcon(QPainter *p, int &x, int y, int ft)
+static int iconRowWidth(const QList<QPixmap> &row, int ft)
 {
-    IconState state = specialEventState(*mIncidence, mSpecialEvent);
-    const QList<IconEntry> entries = eventIcons(state);
-    mSpecialEvent = state.specialEvent;
-    drawIconRow(p, x, y, ft, entries);
+    int width = 0;
+    for (const QPixmap &pixmap : row) {
+        width += pixmap.width() + ft;
+    }
+    return width;
 }
 
-void AgendaItem::paintIcons(QPainter *p, int &x, int y, int ft)
+QList<QPixmap> AgendaItem::iconRow(bool narrow)
 {
-    const QSharedPointer<Prefs> prefs = mEventView ? mEventView->preferences() : nullptr;
-    if (!prefs || !prefs->enableAgendaItemIcons()) {
-        return;
-    }
     IconState state = specialEventState(*mIncidence, mSpecialEvent);
-    if (prefs->agendaViewIcons().contains(CalendarIcon) && mCalendar) {
-        state.calendarIcon = mCalendar->iconForIncidence(mIncidence);
+    QList<IconEntry> entries;
+    if (narrow) {
+        entries = eventIcons(state);
+    } else {
+        const QSharedPointer<Prefs> prefs = mEventView ? mEventView->preferences() : nullptr;
+        if (!prefs || !prefs->enableAgendaItemIcons()) {
+            return {};
+        }
+        if (prefs->agendaViewIcons().contains(CalendarIcon) && mCalendar) {
+            state.calendarIcon = mCalendar->iconForIncidence(mIncidence);
+        }
+        state.isTodo = mIncidence->type() == Chronex::Incidence::TypeTodo;
+        if (state.isTodo) {
+            state.todoIcon = mIncidence->iconName(mOccurrenceDateTime.toLocalTime());
+        }
+        state.recurring = mIconRecur;
+        state.alarm = mIconAlarm;
+        state.readOnly = mIconReadonly;
+        state.reply = mIconReply;
+        state.attending = mIconGroup;
+        state.tentative = mIconGroupTent;
+        state.organizer = mIconOrganizer;
+        entries = icons(true, prefs->agendaViewIcons(), state);
     }
-    state.isTodo = mIncidence->type() == Chronex::Incidence::TypeTodo;
-    if (state.isTodo) {
-        state.todoIcon = mIncidence->iconName(mOccurrenceDateTime.toLocalTime());
-    }
-    state.recurring = mIconRecur;
-    state.alarm = mIconAlarm;
-    state.readOnly = mIconReadonly;
-    state.reply = mIconReply;
-    state.attending = mIconGroup;
-    state.tentative = mIconGroupTent;
-    state.organizer = mIconOrganizer;
-    const QList<IconEntry> entries = icons(true, prefs->agendaViewIcons(), state);
     mSpecialEvent = state.specialEvent;
-    drawIconRow(p, x, y, ft, entries);
+    QList<QPixmap> row;
+    row.reserve(entries.size());
+    for (const IconEntry &entry : std::as_const(entries)) {
+        row.append(isStatusIcon(entry.kind) ? statusPicture(entry.kind) : smallThemedIcon(entry.name));
+    }
+    return row;
 }
 
-void AgendaItem::paintEvent(QPaintEvent *event)
+QRect AgendaItem::visibleSpan() const
 {
-    if (!mValid || !mEventView) {
-        return;
+    // The ancestors' rectangles only: siblings never cover an item's
+    // texts, and walking them for every item made a full paint quadratic.
+    // A hidden item has nothing in view (and is laid out over its width).
+    if (!isVisible()) {
+        return {};
     }
-
-    // A partly exposed item is painted whole in its visible part, so that
-    // texts laid out over the visible width never come out half drawn.
-    const QRect visRect = visibleRegion().boundingRect();
-    if (event->rect().isValid() && visRect.isValid() && !event->rect().contains(visRect)) {
-        update(visRect);
-        return;
+    QRect span = rect();
+    QPoint offset;
+    for (const QWidget *w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        span &= w->parentWidget()->rect().translated(-offset);
     }
+    return span;
+}
 
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QSharedPointer<Prefs> prefs = mEventView->preferences();
-    const int W = width();
-    const int H = height();
+void AgendaItem::layOutTexts(const AgendaItemTextsKey &key, const QFontMetrics &fm)
+{
+    auto texts = std::make_unique<AgendaItemTexts>();
+    AgendaItemTexts &t = *texts;
+    t.key = key;
+    const int W = key.size.width();
+    const int H = key.size.height();
 
-    const Colors c = colors();
-    const QColor &frame = c.frame;
-    const QColor &fill = c.fill;
-    const QColor &textColor = c.text;
-
-    p.setPen(textColor);
-    p.setFont(prefs->agendaViewFont());
-    const QFontMetrics fm = p.fontMetrics();
     const qsizetype shownLength = shownTextLength(W, H, fm.lineSpacing());
-    const QString labelText = mLabelText.left(shownLength);
+    const QString labelText = key.label.left(shownLength);
     const int L = fm.boundingRect(labelText).height();
 
-    const bool roundTop = !prevMultiItem();
-    const bool roundBottom = !nextMultiItem();
-    drawRoundedRect(&p, QRect(0, 0, W, H), mSelected, fill, frame, true, roundTop, roundBottom);
-
-    const ChainRole role =
-        !isMultiItem() ? ChainRole::Single : (firstMultiItem() ? ChainRole::Later : ChainRole::First);
-    TimeTexts times = timeTexts(*mIncidence, role, mOccurrenceDateTime);
-    if (moveInfo()) {
-        times = movingTimeTexts(*mIncidence, role, AgendaViewRules::rowToTime(cellYTop(), AgendaGeometry::TimedRows),
-                                cellYBottom() + 1 >= AgendaGeometry::TimedRows
+    TimeTexts times = timeTexts(*mIncidence, key.role, mOccurrenceDateTime);
+    if (key.moving) {
+        times = movingTimeTexts(*mIncidence, key.role, AgendaViewRules::rowToTime(key.top, AgendaGeometry::TimedRows),
+                                key.bottom + 1 >= AgendaGeometry::TimedRows
                                     ? QTime(0, 0)
-                                    : AgendaViewRules::rowToTime(cellYBottom() + 1, AgendaGeometry::TimedRows));
+                                    : AgendaViewRules::rowToTime(key.bottom + 1, AgendaGeometry::TimedRows));
     }
 
     const TalWordWrap label = TalWordWrap::formatText(fm, QRect(0, 0, W - 12, -1), 0, labelText, -1);
@@ -1005,32 +1049,31 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     for (Icon kind : {Icon::Reminder, Icon::Recurring, Icon::ReadOnly, Icon::Reply, Icon::Attending, Icon::Organizer}) {
         Hh = std::max(Hh, statusPicture(kind).height());
     }
-
-    const bool middlePart = firstMultiItem() && nextMultiItem();
-    const Layout layout = chooseLayout(W, H, L, T, Hh, middlePart);
-    if (layout == Layout::Narrow) {
-        int x = narrowIconX(W);
-        paintEventIcon(&p, x, 6, 1);
+    t.headlineHeight = Hh;
+    t.layout = chooseLayout(W, H, L, T, Hh, key.middlePart);
+    mTexts = std::move(texts);
+    if (t.layout == Layout::Narrow) {
         return;
     }
 
     const bool allDay = mIncidence->allDay();
-    const int Vl = visRect.isValid() ? visRect.left() : 0;
-    const int Vr = visRect.isValid() ? visRect.right() : W - 1;
-    const int bodyX = allDay ? Vl + 6 : 6;
-    const auto available = [&](int x) { return (allDay ? Vr : W) - x - 6; };
+    const int Vl = key.visibleLeft;
+    const int Vr = key.visibleRight;
+    t.bodyX = allDay ? Vl + 6 : 6;
+    const int x = t.bodyX + key.iconsWidth;
+    const int available = (allDay ? Vr : W) - x - 6;
+    t.textWidth = available;
 
-    if (layout == Layout::OneLine || layout == Layout::NoHeadline) {
-        int x = bodyX;
-        paintIcons(&p, x, layout == Layout::OneLine ? halfRounded(H - 16) : 6, 1);
-        const int width = available(x);
+    if (t.layout == Layout::OneLine || t.layout == Layout::NoHeadline) {
         const QString text = summaryWithTimes(labelText, *mIncidence, mOccurrenceDateTime);
-        p.setPen(textColor);
-        if (layout == Layout::OneLine) {
-            TalWordWrap::drawFadeoutText(&p, x, fm.ascent() + (H - L) / 2, width, text);
+        if (t.layout == Layout::OneLine) {
+            t.iconsY = halfRounded(H - 16);
+            t.text = TalWordWrap::formatLine(fm, text);
+            t.textY = fm.ascent() + (H - L) / 2;
         } else {
-            const TalWordWrap ww = TalWordWrap::formatText(fm, QRect(0, 0, width, H - 12), 0, text, -1);
-            ww.drawText(&p, x, 6, Qt::AlignHCenter | TalWordWrap::FadeOut);
+            t.iconsY = 6;
+            t.text = TalWordWrap::formatText(fm, QRect(0, 0, available, H - 12), 0, text, -1);
+            t.textY = 6;
         }
         return;
     }
@@ -1040,34 +1083,121 @@ void AgendaItem::paintEvent(QPaintEvent *event)
     if (allDay) {
         times = allDayTimeTexts(*mIncidence);
     }
-    drawRoundedRect(&p, QRect(0, 0, W, Hh + 6), mSelected, frame, frame, false, roundTop, false);
-
-    int x = bodyX;
-    paintIcons(&p, x, 3, 1);
-    const int width = available(x);
+    t.iconsY = 3;
     const int limit = allDay ? Vr - Vl - 12 : W - 12;
-    const Headline head =
-        headline(x, width, limit, times, fm.horizontalAdvance(times.timeText), fm.horizontalAdvance(times.shortText));
-    p.setBackground(QBrush(frame));
-    p.setPen(c.frameText);
-    TalWordWrap::drawFadeoutText(&p, head.x, (fm.ascent() + Hh + 6) / 2 - 2, width, head.text);
+    const Headline head = headline(x, available, limit, times, fm.horizontalAdvance(times.timeText),
+                                   fm.horizontalAdvance(times.shortText));
+    t.headline = TalWordWrap::formatLine(fm, head.text);
+    t.headlineX = head.x;
+    t.headlineY = (fm.ascent() + Hh + 6) / 2 - 2;
 
-    const Body body =
-        bodyText(labelText, *mIncidence, prefs->enableAgendaItemDesc(), prefs->enableAgendaItemLocation());
-    const TalWordWrap ww =
-        TalWordWrap::formatText(fm, QRect(0, 0, limit, H - y - 6), 0, body.text.left(shownLength), -1);
-    p.setBackground(QBrush(fill));
-    p.setPen(textColor);
+    const Body body = bodyText(labelText, *mIncidence, key.showDescription, key.showLocation);
+    t.body = TalWordWrap::formatText(fm, QRect(0, 0, limit, H - y - 6), 0, body.text.left(shownLength), -1);
     if (body.extended) {
         y = extendedBodyTop(Hh);
     }
-    const QString wrapped = ww.wrappedString();
+    t.bodyTop = y;
+    const QString wrapped = t.body.wrappedString();
     if (wrapped.left(wrapped.length() - 1).contains(QLatin1Char('\n'))) {
-        ww.drawText(&p, bodyX, y, Qt::AlignLeft | TalWordWrap::FadeOut);
+        t.bodyLeft = t.bodyX;
+        t.bodyAlignment = Qt::AlignLeft;
     } else {
-        ww.drawText(&p, bodyX + (limit - ww.boundingRect().width() - 12) / 2, y,
-                    Qt::AlignHCenter | TalWordWrap::FadeOut);
+        t.bodyLeft = t.bodyX + (limit - t.body.boundingRect().width() - 12) / 2;
+        t.bodyAlignment = Qt::AlignHCenter;
     }
+}
+
+void AgendaItem::paintEvent(QPaintEvent *event)
+{
+    if (!mValid || !mEventView) {
+        return;
+    }
+
+    const QSharedPointer<Prefs> prefs = mEventView->preferences();
+    const int W = width();
+    const int H = height();
+    const bool allDay = mIncidence->allDay();
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Colors c = colors();
+    p.setPen(c.text);
+    p.setFont(prefs->agendaViewFont());
+
+    const QList<QPixmap> row = iconRow(isNarrow(W));
+
+    AgendaItemTextsKey key;
+    key.contentRevision = mContentRevision;
+    key.size = size();
+    key.font = p.font();
+    key.dpi = p.device()->logicalDpiY();
+    key.devicePixelRatio = p.device()->devicePixelRatioF();
+    key.direction = p.layoutDirection();
+    key.label = mLabelText;
+    key.role = !isMultiItem() ? ChainRole::Single : (firstMultiItem() ? ChainRole::Later : ChainRole::First);
+    key.middlePart = firstMultiItem() && nextMultiItem();
+    key.moving = moveInfo() != nullptr;
+    if (key.moving) {
+        key.top = cellYTop();
+        key.bottom = cellYBottom();
+    }
+    key.iconsWidth = iconRowWidth(row, 1);
+    key.showDescription = prefs->enableAgendaItemDesc();
+    key.showLocation = prefs->enableAgendaItemLocation();
+    key.visibleRight = W - 1;
+    QRect visible;
+    if (allDay) {
+        visible = visibleSpan();
+        if (visible.isValid()) {
+            key.visibleLeft = visible.left();
+            key.visibleRight = visible.right();
+        }
+    }
+    if (!mTexts || !(mTexts->key == key)) {
+        // An all-day item's texts follow what is in view: when that moved,
+        // the whole visible part is painted again, so that they never come
+        // out half at the old place.
+        if (mTexts && visible.isValid() && !event->rect().contains(visible)
+            && (mTexts->key.visibleLeft != key.visibleLeft || mTexts->key.visibleRight != key.visibleRight)) {
+            update(visible);
+        }
+        layOutTexts(key, p.fontMetrics());
+    }
+    const AgendaItemTexts &t = *mTexts;
+
+    const bool roundTop = !prevMultiItem();
+    const bool roundBottom = !nextMultiItem();
+    drawRoundedRect(&p, QRect(0, 0, W, H), mSelected, c.fill, c.frame, true, roundTop, roundBottom);
+
+    int x = t.bodyX;
+    switch (t.layout) {
+    case Layout::Narrow:
+        x = narrowIconX(W);
+        drawIconRow(&p, x, 6, 1, row);
+        return;
+    case Layout::OneLine:
+        drawIconRow(&p, x, t.iconsY, 1, row);
+        p.setPen(c.text);
+        t.text.drawFadeoutLine(&p, x, t.textY, t.textWidth);
+        return;
+    case Layout::NoHeadline:
+        drawIconRow(&p, x, t.iconsY, 1, row);
+        p.setPen(c.text);
+        t.text.drawText(&p, x, t.textY, Qt::AlignHCenter | TalWordWrap::FadeOut);
+        return;
+    case Layout::Headline:
+        break;
+    }
+
+    const int Hh = t.headlineHeight;
+    drawRoundedRect(&p, QRect(0, 0, W, Hh + 6), mSelected, c.frame, c.frame, false, roundTop, false);
+    drawIconRow(&p, x, t.iconsY, 1, row);
+    p.setBackground(QBrush(c.frame));
+    p.setPen(c.frameText);
+    t.headline.drawFadeoutLine(&p, t.headlineX, t.headlineY, t.textWidth);
+    p.setBackground(QBrush(c.fill));
+    p.setPen(c.text);
+    t.body.drawText(&p, t.bodyLeft, t.bodyTop, t.bodyAlignment | TalWordWrap::FadeOut);
 }
 
 } // namespace Orvane

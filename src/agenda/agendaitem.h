@@ -8,12 +8,14 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QFontMetrics;
 class QPainter;
 
 namespace Orvane {
@@ -23,6 +25,8 @@ struct Colors;
 }
 
 class AgendaItem;
+struct AgendaItemTexts;
+struct AgendaItemTextsKey;
 class EventView;
 
 // The links of one part of a chain of day parts (an event across midnight,
@@ -168,8 +172,16 @@ private:
     AgendaItemPainting::Colors colors() const;
     void drawRoundedRect(QPainter *p, QRect rect, bool selected, const QColor &bgColor, const QColor &frameColor,
                          bool frame, bool roundTop, bool roundBottom);
-    void paintIcons(QPainter *p, int &x, int y, int ft);
-    void paintEventIcon(QPainter *p, int &x, int y, int ft);
+    // The icons of the item's icon row, in drawing order; for a narrow
+    // item only the anniversary icon. Sets the special-event flag.
+    QList<QPixmap> iconRow(bool narrow);
+    // The part of the item its ancestors leave in view.
+    QRect visibleSpan() const;
+    // Wraps, measures and places the texts for key, as the painter's font
+    // and metrics give them.
+    void layOutTexts(const AgendaItemTextsKey &key, const QFontMetrics &fm);
+    // The incidence copy changed in place, or was replaced.
+    void contentChanged();
 
     // Drops
     void addAttachment(const QString &uri);
@@ -203,6 +215,12 @@ private:
     QList<QPtr> mConflictItems;
     // Set once this item is in some item's conflict list.
     bool mListedAsConflict = false;
+    // The texts of the last paint, kept while nothing they follow from
+    // changes; the incidence copy tells of its changes.
+    class IncidenceWatch;
+    std::unique_ptr<IncidenceWatch> mIncidenceWatch;
+    quint64 mContentRevision = 0;
+    std::unique_ptr<AgendaItemTexts> mTexts;
 };
 
 } // namespace Orvane

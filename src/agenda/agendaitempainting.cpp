@@ -123,10 +123,15 @@ int bandOverlayAlpha(bool selected)
     return selected ? 40 : 60;
 }
 
+bool isNarrow(int width)
+{
+    return width <= 15;
+}
+
 Layout chooseLayout(int width, int height, int labelHeight, int wrappedLabelHeight, int headlineHeight,
                     bool middleChainPart)
 {
-    if (width <= 15) {
+    if (isNarrow(width)) {
         return Layout::Narrow;
     }
     if (2 * labelHeight > height - 12) {

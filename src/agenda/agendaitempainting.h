@@ -78,6 +78,9 @@ enum class Layout {
     Headline, // a band with the times above the wrapped body
 };
 
+// An item this narrow shows only its box (and an anniversary icon).
+bool isNarrow(int width);
+
 // width, height: the item's size; labelHeight: one line of the label;
 // wrappedLabelHeight: the label wrapped into width - 12; headlineHeight:
 // the band's content height; middleChainPart: a chain part with both a

@@ -21,7 +21,13 @@
 #include <QSignalSpy>
 #include <QToolTip>
 
+#include <functional>
+
 using namespace Orvane;
+
+// A change made to an item, or to what it paints from.
+using ItemChange = std::function<void(Orvane::AgendaItem *, Orvane::EventView *)>;
+Q_DECLARE_METATYPE(ItemChange)
 
 namespace {
 
@@ -771,6 +777,86 @@ private Q_SLOTS:
         QPaintEvent paint(QRect(0, 0, 20, 20));
         QCoreApplication::sendEvent(&watched, &paint);
         QCOMPARE(watched.paints, 1);
+    }
+
+    // An item keeps its laid-out texts between paints: after any change
+    // of what they follow from, it paints what an item made with that
+    // change paints.
+    void repaintAfterChange_data()
+    {
+        QTest::addColumn<ItemChange>("change");
+        const auto prefs = [](EventView *view) { return view->preferences(); };
+        QTest::newRow("label") << ItemChange(
+            [](AgendaItem *item, EventView *) { item->setLabelText(QStringLiteral("Review")); });
+        QTest::newRow("description of the copy") << ItemChange(
+            [](AgendaItem *item, EventView *) { item->incidence()->setDescription(QStringLiteral("Other points")); });
+        QTest::newRow("times written into the copy") << ItemChange([](AgendaItem *item, EventView *) {
+            item->incidence().staticCast<Chronex::Event>()->setDtEnd(QDateTime(QDate(2024, 5, 6), QTime(12, 30)));
+        });
+        QTest::newRow("size") << ItemChange([](AgendaItem *item, EventView *) { item->resize(90, 100); });
+        QTest::newRow("font") << ItemChange([prefs](AgendaItem *, EventView *view) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(15);
+            prefs(view)->setAgendaViewFont(font);
+        });
+        QTest::newRow("calendar colour") << ItemChange(
+            [](AgendaItem *item, EventView *) { item->setResourceColor(QColor(230, 230, 120)); });
+        QTest::newRow("selection") << ItemChange([](AgendaItem *item, EventView *) { item->select(true); });
+        QTest::newRow("description shown")
+            << ItemChange([prefs](AgendaItem *, EventView *view) { prefs(view)->setEnableAgendaItemDesc(false); });
+        QTest::newRow("location shown") << ItemChange(
+            [prefs](AgendaItem *, EventView *view) { prefs(view)->setEnableAgendaItemLocation(false); });
+        QTest::newRow("moved") << ItemChange([](AgendaItem *item, EventView *) {
+            item->startMove();
+            item->setCellY(48, 55);
+        });
+        QTest::newRow("later part of a chain") << ItemChange([](AgendaItem *item, EventView *) {
+            auto *first = new AgendaItem(nullptr, {}, {}, 1, 2, QDateTime(), false, item->parentWidget());
+            item->setMultiItem(first, first, nullptr, nullptr);
+        });
+        QTest::newRow("locale") << ItemChange(
+            [](AgendaItem *, EventView *) { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); });
+    }
+
+    void repaintAfterChange()
+    {
+        QFETCH(ItemChange, change);
+        mView->preferences()->setEnableAgendaItemIcons(true);
+        mView->preferences()->setEnableAgendaItemDesc(true);
+        mView->preferences()->setEnableAgendaItemLocation(true);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(11);
+        mView->preferences()->setAgendaViewFont(font);
+        const QLocale locale;
+        const Chronex::Event::Ptr event = makeEvent(QStringLiteral("Planning the coming quarter"));
+        event->setDescription(QStringLiteral("Budgets and plans"));
+        event->setLocation(QStringLiteral("Room 1"));
+        event->recurrence()->setDaily(1);
+        const auto make = [&] {
+            AgendaItem *item = makeItem(QStringLiteral("A"), event);
+            item->setResourceColor(QColor(0, 100, 0));
+            item->resize(130, 90);
+            return item;
+        };
+        const auto rendered = [](AgendaItem *item) {
+            QImage image(item->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            item->render(&image);
+            return image;
+        };
+
+        AgendaItem *kept = make();
+        const QImage before = rendered(kept);
+        QCOMPARE(rendered(kept), before);
+        change(kept, mView);
+        const QImage after = rendered(kept);
+        AgendaItem *fresh = make();
+        change(fresh, mView);
+        const QImage expected = rendered(fresh);
+        QLocale::setDefault(locale);
+
+        QVERIFY(expected != before);
+        QCOMPARE(after, expected);
     }
 
     void smokeRender()

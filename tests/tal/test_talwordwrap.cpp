@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 #include "talwordwrap.h"
 #include "testmain.h"
 
@@ -32,6 +34,17 @@ int darkest(const QImage &image, int from, int to)
         }
     }
     return dark;
+}
+
+// A blank image with what draw drew in black in the font.
+QImage drawn(int width, int height, const QFont &font, const std::function<void(QPainter &)> &draw)
+{
+    QImage image = blankImage(width, height);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    draw(p);
+    return image;
 }
 
 // Left and right ends of the dark pixels in rows [top, bottom).
@@ -155,19 +168,9 @@ private Q_SLOTS:
     void fadeoutOfAFittingTextIsPlainText()
     {
         const QFont font = testFont();
-        QImage faded = blankImage(200, 30);
-        QImage plain = blankImage(200, 30);
-        for (QImage *image : {&faded, &plain}) {
-            QPainter p(image);
-            p.setFont(font);
-            p.setPen(Qt::black);
-            if (image == &faded) {
-                TalWordWrap::drawFadeoutText(&p, 5, 20, 150, QStringLiteral("short"));
-            } else {
-                p.drawText(5, 20, QStringLiteral("short"));
-            }
-        }
-        QCOMPARE(faded, plain);
+        const QImage faded = drawn(
+            200, 30, font, [](QPainter &p) { TalWordWrap::drawFadeoutText(&p, 5, 20, 150, QStringLiteral("short")); });
+        QCOMPARE(faded, drawn(200, 30, font, [](QPainter &p) { p.drawText(5, 20, QStringLiteral("short")); }));
 
         QImage nothing = blankImage(200, 30);
         {
@@ -176,6 +179,35 @@ private Q_SLOTS:
             TalWordWrap::drawFadeoutText(&p, 5, 20, 0, QStringLiteral("short"));
         }
         QCOMPARE(darkest(nothing, 0, 200), 255);
+    }
+
+    // A kept wrap draws from the glyphs of its first draw: they land where
+    // the painter's own drawText puts them, and a painter in another font
+    // gets glyphs of that font.
+    void keptWrapDrawsAsThePainterDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("plain") << QStringLiteral("Meeting 12: plans") << 12;
+        QTest::newRow("large") << QStringLiteral("Meeting 12: plans") << 17;
+        QTest::newRow("accents and kerning") << QStringLiteral("AVAWAY Tōkyō ﬁle") << 13;
+        QTest::newRow("right to left") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd world") << 12;
+        QTest::newRow("line separator") << QStringLiteral("one\u2028two") << 12;
+    }
+
+    void keptWrapDrawsAsThePainterDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFont font = testFont();
+        font.setPixelSize(pixelSize);
+        QFont other = font;
+        other.setPixelSize(pixelSize + 5);
+        const TalWordWrap kept = TalWordWrap::formatLine(QFontMetrics(font), text);
+        for (const QFont &f : {font, font, other}) {
+            const QImage fromKept = drawn(300, 40, f, [&](QPainter &p) { kept.drawFadeoutLine(&p, 7, 25, 290); });
+            QCOMPARE(fromKept, drawn(300, 40, f, [&](QPainter &p) { p.drawText(7, 25, text); }));
+        }
     }
 
     void drawTextAlignsLinesInTheBox_data()
