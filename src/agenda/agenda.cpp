@@ -368,6 +368,20 @@ void AgendaPrivate::setSelectedMark(const QString &uid, bool selected)
     }
 }
 
+bool AgendaPrivate::holdUpdates()
+{
+    if (!q->isVisible() || !q->updatesEnabled()) {
+        return false;
+    }
+    q->setUpdatesEnabled(false);
+    return true;
+}
+
+void AgendaPrivate::releaseUpdates()
+{
+    q->setUpdatesEnabled(true);
+}
+
 void AgendaPrivate::queueResizeAllContents()
 {
     if (!mResizeQueued) {
@@ -632,7 +646,9 @@ void Agenda::insertMultiItem(const Chronex::Incidence::Ptr &incidence, const QDa
 
 void Agenda::beginFill()
 {
-    ++d->mFillDepth;
+    if (d->mFillDepth++ == 0) {
+        d->mFillHoldsUpdates = d->holdUpdates();
+    }
 }
 
 void Agenda::endFill()
@@ -643,6 +659,9 @@ void Agenda::endFill()
     }
     if (--d->mFillDepth == 0) {
         d->placeWaitingItems();
+        if (std::exchange(d->mFillHoldsUpdates, false)) {
+            d->releaseUpdates();
+        }
     }
 }
 
@@ -775,6 +794,7 @@ void Agenda::clear()
     d->mSelectedItem = nullptr;
     d->mHasSelection = false;
     d->mActionType = NoAction;
+    const bool held = !items.isEmpty() && d->holdUpdates();
     for (const AgendaItem::QPtr &item : std::as_const(items)) {
         delete item.data();
     }
@@ -782,7 +802,11 @@ void Agenda::clear()
         d->mAllDayLines = 1;
         d->fitAllDayRow();
     }
-    update();
+    if (held) {
+        d->releaseUpdates();
+    } else {
+        update();
+    }
 }
 
 // --- selection ------------------------------------------------------------------
@@ -1049,10 +1073,28 @@ void Agenda::resizeAllContents()
 {
     d->mResizeQueued = false;
     d->placeWaitingItems();
+    // Most resizes that follow a fill move nothing; only when items do
+    // move are the grid's repaints held back for them.
+    const AgendaGeometry g = d->geometry();
+    QList<std::pair<AgendaItem *, QRect>> moves;
     for (const AgendaItem::QPtr &item : std::as_const(d->mItems)) {
         if (item) {
-            d->placeAgendaItem(item, d->calcSubCellWidth(item));
+            const AgendaCells cells = AgendaPrivate::cellsOf(item);
+            if (d->isOnGrid(item)) {
+                d->mCellIndex.insert(item, cells);
+            }
+            const QRect rect = g.subCellRect(cells, item->subCell(), d->calcSubCellWidth(item), d->mAllDayMode);
+            if (item->geometry() != rect) {
+                moves.append({item.data(), rect});
+            }
         }
+    }
+    const bool held = moves.size() > 1 && d->holdUpdates();
+    for (const auto &[item, rect] : std::as_const(moves)) {
+        item->setGeometry(rect);
+    }
+    if (held) {
+        d->releaseUpdates();
     }
     checkScrollBoundaries();
     d->recalculateCurrentTimeLine();

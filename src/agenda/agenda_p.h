@@ -98,6 +98,7 @@ public:
     // A fill in progress: its depth, and its items not yet placed.
     int mFillDepth = 0;
     AgendaItem::List mWaitingItems;
+    bool mFillHoldsUpdates = false;
     bool mResizeQueued = false;
     bool mDeleteQueued = false;
     bool mTimeLineQueued = false;
@@ -148,6 +149,12 @@ public:
     // would cost n * n.
     void queueCurrentTimeLine();
     void setSelectedMark(const QString &uid, bool selected);
+    // Holds a shown grid's repaints back while many items move, appear or
+    // go, each of which would otherwise add its rectangles to the window's
+    // dirty region; true when it did, and releaseUpdates() then repaints
+    // the grid once.
+    bool holdUpdates();
+    void releaseUpdates();
     void queueResizeAllContents();
     void queueDeleteItems();
 

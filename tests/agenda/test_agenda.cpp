@@ -12,6 +12,7 @@
 #include "test_agendaitem_stubview.h"
 #include "testmain.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -191,6 +192,7 @@ private Q_SLOTS:
     void removalPacksTheRest();
     void fillPlacesAsInsertsDo_data();
     void fillPlacesAsInsertsDo();
+    void shownGridRepaintsOnceAfterAFill();
     void deferredDeletion();
     void queuedItemsStayRemoved();
     void itemDeletedElsewhere();
@@ -469,11 +471,93 @@ void TestAgenda::fillPlacesAsInsertsDo()
         QVERIFY(waiting.first()->isHidden());
     }
     filled.agenda->endFill();
+    // A shown grid held its repaints back for the fill, and lets them go.
+    QVERIFY(filled.agenda->updatesEnabled());
 
     const QStringList expected = layoutOf(*oneByOne.agenda, int(steps.size()));
     QVERIFY(!expected.isEmpty());
     QCOMPARE(layoutOf(*filled.agenda, int(steps.size())), expected);
     QCOMPARE(filled.agenda->allDayLinesHeight(), oneByOne.agenda->allDayLinesHeight());
+}
+
+void TestAgenda::shownGridRepaintsOnceAfterAFill()
+{
+    // Shown in a window of its own, so that it really paints.
+    StubView view;
+    view.preferences()->setHourSize(10);
+    Agenda agenda(&view, nullptr, 7, 96, 10, true);
+    agenda.setDateList(week(7));
+    agenda.resize(700, 960);
+    agenda.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&agenda));
+    OrvaneTest::spinEventLoop(20);
+
+    struct PaintCounter : QObject {
+        QHash<QObject *, int> paints;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints[object];
+            }
+            return false;
+        }
+    } counter;
+
+    const auto fill = [&](int count, int offset) {
+        QList<AgendaItem::QPtr> items;
+        agenda.beginFill();
+        for (int i = 0; i < count; ++i) {
+            const int column = i % 7;
+            const int top = (i * 5 + offset) % 90;
+            items.append(agenda.insertItem(makeEvent(QStringLiteral("item %1").arg(i + offset)),
+                                           QDateTime(monday.addDays(column), QTime(10, 0)), column, top, top + 5, 1, 1,
+                                           false));
+        }
+        agenda.endFill();
+        for (const AgendaItem::QPtr &item : std::as_const(items)) {
+            item->installEventFilter(&counter);
+        }
+        return items;
+    };
+
+    const QList<AgendaItem::QPtr> first = fill(60, 0);
+    QVERIFY(agenda.updatesEnabled());
+    for (const AgendaItem::QPtr &item : first) {
+        QVERIFY(item->isVisible());
+        QVERIFY(item->updatesEnabled());
+    }
+    // Nothing asked the items to paint but the grid's one repaint.
+    OrvaneTest::spinEventLoop(20);
+    for (const AgendaItem::QPtr &item : first) {
+        QVERIFY2(counter.paints.value(item.data()) > 0, qPrintable(item->label()));
+    }
+
+    // Clearing a shown grid and filling it anew lets the repaints go too.
+    agenda.clear();
+    QVERIFY(agenda.updatesEnabled());
+    counter.paints.clear();
+    const QList<AgendaItem::QPtr> second = fill(30, 3);
+    OrvaneTest::spinEventLoop(20);
+    for (const AgendaItem::QPtr &item : second) {
+        QVERIFY(counter.paints.value(item.data()) > 0);
+    }
+
+    // A grid whose repaints its host holds back stays so after a fill.
+    agenda.setUpdatesEnabled(false);
+    fill(5, 7);
+    QVERIFY(!agenda.updatesEnabled());
+    agenda.setUpdatesEnabled(true);
+
+    // A resize that moves every item lets the repaints go again as well.
+    agenda.resize(350, 960);
+    OrvaneTest::spinEventLoop(20);
+    QVERIFY(agenda.updatesEnabled());
+    const AgendaItem::QPtr &moved = second.first();
+    const AgendaGeometry geometry(7, 96, 50.0, 10.0, false);
+    const AgendaCells cells{0, 0, moved->cellYTop(), moved->cellYBottom()};
+    QCOMPARE(
+        moved->geometry(),
+        geometry.subCellRect(cells, moved->subCell(), geometry.subCellWidth(cells, moved->subCells(), false), false));
 }
 
 void TestAgenda::deferredDeletion()
