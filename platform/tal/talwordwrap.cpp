@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
@@ -26,6 +27,12 @@ QStringView withoutTrailingBlanks(QStringView s)
     return s.first(end);
 }
 
+// A line as broken, with its width when breaking it measured it already.
+struct BrokenLine {
+    QString text;
+    int width = -1;
+};
+
 // Breaks one text into lines of at most width pixels.
 class Breaker
 {
@@ -39,7 +46,7 @@ public:
     {
     }
 
-    QStringList run()
+    QList<BrokenLine> run()
     {
         qsizetype start = 0;
         while (!mDone) {
@@ -58,10 +65,17 @@ public:
     }
 
 private:
-    bool fits(qsizetype from, qsizetype to) const
+    bool fits(qsizetype from, qsizetype to)
     {
-        return mFm.horizontalAdvance(withoutTrailingBlanks(QStringView(mText).mid(from, to - from)).toString())
-            <= mWidth;
+        const int width =
+            mFm.horizontalAdvance(withoutTrailingBlanks(QStringView(mText).mid(from, to - from)).toString());
+        // A line emitted is one that was found to fit: its width is kept
+        // rather than measured again.
+        if (width <= mWidth) {
+            mFitWidths.insert({from, to}, width);
+            return true;
+        }
+        return false;
     }
 
     // The line [from, to) is complete; moreFollows: text comes after it.
@@ -83,12 +97,13 @@ private:
                     c = QLatin1Char(' ');
                 }
             }
-            mLines.append(withoutTrailingBlanks(rest).toString());
+            mLines.append({withoutTrailingBlanks(rest).toString()});
             mDone = true;
             return;
         }
         // A '\r' before the '\n' is a blank and goes with the others.
-        mLines.append(withoutTrailingBlanks(QStringView(mText).mid(from, to - from)).toString());
+        mLines.append({withoutTrailingBlanks(QStringView(mText).mid(from, to - from)).toString(),
+                       mFitWidths.value({from, to}, -1)});
     }
 
     void breakParagraph(qsizetype start, qsizetype end, bool lastParagraph)
@@ -121,25 +136,38 @@ private:
     }
 
     // [from, to) is wider than a line: emits lines of it, split between
-    // characters, and returns where the rest (which fits) begins.
+    // characters, and returns where the rest (which fits) begins. Each
+    // line takes the characters up to the first that no longer fits (at
+    // least one); a line only grows wider with each character, so that one
+    // is found by halving rather than by measuring every prefix.
     qsizetype breakWord(qsizetype from, qsizetype to)
     {
         const QString word = mText.mid(from, to - from);
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
-        qsizetype lineStart = from;
-        qsizetype lastFit = from;
-        for (qsizetype boundary = graphemes.toNextBoundary(); boundary != -1 && !mDone;
-             boundary = graphemes.toNextBoundary()) {
-            const qsizetype next = from + boundary;
-            if (lastFit == lineStart || fits(lineStart, next)) {
-                lastFit = next;
-                continue;
-            }
-            emitLine(lineStart, lastFit, true);
-            lineStart = lastFit;
-            lastFit = next;
+        QList<qsizetype> ends{from};
+        for (qsizetype boundary = graphemes.toNextBoundary(); boundary != -1; boundary = graphemes.toNextBoundary()) {
+            ends.append(from + boundary);
         }
-        return lineStart;
+        const qsizetype last = ends.size() - 1;
+        qsizetype start = 0;
+        while (!mDone && start < last) {
+            qsizetype low = start + 2;
+            qsizetype high = last + 1;
+            while (low < high) {
+                const qsizetype middle = (low + high) / 2;
+                if (fits(ends.at(start), ends.at(middle))) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
+            }
+            if (low > last) {
+                break;
+            }
+            emitLine(ends.at(start), ends.at(low - 1), true);
+            start = low - 1;
+        }
+        return ends.at(start);
     }
 
     const QFontMetrics &mFm;
@@ -148,9 +176,16 @@ private:
     const QString &mText;
     // Characters that surely fill a line, also of narrow ones.
     const qsizetype mRestLength;
-    QStringList mLines;
+    QList<BrokenLine> mLines;
     bool mDone = false;
+    QHash<QPair<qsizetype, qsizetype>, int> mFitWidths;
 };
+
+// How many lines a box of that height holds; the first always counts.
+int linesInHeight(const QFontMetrics &fm, int height)
+{
+    return height < fm.height() ? 1 : 1 + (height - fm.height()) / std::max(1, fm.lineSpacing());
+}
 
 } // namespace
 
@@ -254,16 +289,14 @@ TalWordWrap TalWordWrap::formatText(const QFontMetrics &fm, const QRect &rect, i
     wrap.mLineSpacing = fm.lineSpacing();
 
     const QString source = (len < 0 || len >= text.size()) ? text : text.left(len);
-    int maxLines = 0;
-    if (rect.height() >= 0) {
-        maxLines = rect.height() < fm.height() ? 1 : 1 + (rect.height() - fm.height()) / std::max(1, fm.lineSpacing());
-    }
-    const QStringList lines = source.isEmpty() ? QStringList() : Breaker(fm, rect.width(), maxLines, source).run();
+    const int maxLines = rect.height() >= 0 ? linesInHeight(fm, rect.height()) : 0;
+    const QList<BrokenLine> lines =
+        source.isEmpty() ? QList<BrokenLine>() : Breaker(fm, rect.width(), maxLines, source).run();
 
     int widest = 0;
-    for (const QString &line : lines) {
-        const int width = fm.horizontalAdvance(line);
-        wrap.mLines.append(Line{line, width, {}});
+    for (const BrokenLine &line : lines) {
+        const int width = line.width >= 0 ? line.width : fm.horizontalAdvance(line.text);
+        wrap.mLines.append(Line{line.text, width, {}});
         widest = std::max(widest, width);
     }
     if (rect.width() > 0) {
@@ -272,6 +305,11 @@ TalWordWrap TalWordWrap::formatText(const QFontMetrics &fm, const QRect &rect, i
     const int height = lines.isEmpty() ? 0 : int(lines.size() - 1) * fm.lineSpacing() + fm.height();
     wrap.mBoundingRect = QRect(rect.x(), rect.y(), widest, height);
     return wrap;
+}
+
+bool TalWordWrap::fitsHeight(const QFontMetrics &fm, int height) const
+{
+    return mLines.size() <= linesInHeight(fm, height);
 }
 
 QRect TalWordWrap::boundingRect() const

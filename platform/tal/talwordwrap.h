@@ -33,6 +33,10 @@ public:
     static TalWordWrap formatText(const QFontMetrics &fm, const QRect &rect, int flags, const QString &text,
                                   int len = -1);
 
+    // Whether all lines fit into a box of that height: wrapping the same
+    // text into the same width and that height then gives these lines.
+    bool fitsHeight(const QFontMetrics &fm, int height) const;
+
     // Where the lines go: rect's top left, as wide as the widest line (at
     // most rect's width) and as high as the lines.
     QRect boundingRect() const;

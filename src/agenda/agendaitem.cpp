@@ -1092,7 +1092,12 @@ void AgendaItem::layOutTexts(const AgendaItemTextsKey &key, const QFontMetrics &
     t.headlineY = (fm.ascent() + Hh + 6) / 2 - 2;
 
     const Body body = bodyText(labelText, *mIncidence, key.showDescription, key.showLocation);
-    t.body = TalWordWrap::formatText(fm, QRect(0, 0, limit, H - y - 6), 0, body.text.left(shownLength), -1);
+    // Most bodies are the label alone, wrapped as it was measured.
+    if (!body.extended && limit == W - 12 && label.fitsHeight(fm, H - y - 6)) {
+        t.body = label;
+    } else {
+        t.body = TalWordWrap::formatText(fm, QRect(0, 0, limit, H - y - 6), 0, body.text.left(shownLength), -1);
+    }
     if (body.extended) {
         y = extendedBodyTop(Hh);
     }

@@ -90,6 +90,8 @@ private Q_SLOTS:
         QTest::newRow("long word between characters") << "aaaaaaaaaa" << -1 << "aaaaa" << 0 << -1 << "aaaaa\naaaaa";
         QTest::newRow("rest of a long word takes more")
             << "aaaaaaaaaaaa b" << -1 << "aaaaa" << 0 << -1 << "aaaaa\naaaaa\naa b";
+        QTest::newRow("long word cut by the height")
+            << "aaaaaaaaaaaaaaa" << -1 << "aaaaa" << 0 << 2 << "aaaaa\naaaaaaaaaa";
         QTest::newRow("after a hyphen") << "well-known" << -1 << "known" << 0 << -1 << "well-\nknown";
         QTest::newRow("len") << "alpha beta" << 5 << "alpha beta" << 0 << -1 << "alpha";
         QTest::newRow("len beyond the text") << "alpha" << 50 << "alpha" << 0 << -1 << "alpha";
@@ -129,6 +131,17 @@ private Q_SLOTS:
             widest = std::max(widest, fm.horizontalAdvance(line));
         }
         QCOMPARE(box.width(), width > 0 ? std::min(widest, width) : widest);
+
+        // A box as high as the lines holds them all, and wrapping into it
+        // gives them again; one line less does not hold them.
+        QVERIFY(wrap.fitsHeight(fm, box.height()));
+        if (shown.size() > 1) {
+            QVERIFY(!wrap.fitsHeight(fm, box.height() - fm.lineSpacing()));
+        }
+        if (lines < 0) {
+            QCOMPARE(TalWordWrap::formatText(fm, QRect(3, 4, width, box.height()), 0, text, len).wrappedString(),
+                     expected);
+        }
     }
 
     // A huge text in a small box keeps only what can show on its last line.
