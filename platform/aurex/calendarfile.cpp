@@ -5,10 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -114,14 +114,10 @@ DiskState DiskState::ofDescriptor(int fd)
     return finish(s, seen);
 }
 
-QByteArray DiskState::hash(const QByteArray &bytes)
+void DiskState::setContents(const QByteArray &bytes)
 {
-    // Only compared within the process, against edits by other programs,
-    // not against an attacker: a fast 128-bit hash will do, and a save reads
-    // the whole file through it.
-    const size_t parts[2] = {qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b97f4a7c15ULL),
-                             qHashBits(bytes.constData(), size_t(bytes.size()), 0xc2b2ae3d27d4eb4fULL)};
-    return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
+    contents = bytes;
+    contentsKnown = true;
 }
 
 bool DiskState::sameStat(const DiskState &other) const
@@ -152,12 +148,24 @@ bool DiskState::stillHolds(const QString &path) const
     }
     // Times that cannot be trusted, or a file touched, its rights changed or
     // copied over with the same length: only its contents tell.
-    if (contentHash.isEmpty())
+    if (!contentsKnown)
         return false;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != contents.size())
         return false;
-    return hash(f.readAll()) == contentHash;
+    // Compared piece by piece: a large file is not read into memory whole
+    // a second time.
+    constexpr qint64 kPiece = 256 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    qint64 at = 0;
+    while (at < contents.size()) {
+        const qint64 got = f.read(piece.data(), std::min(kPiece, contents.size() - at));
+        if (got <= 0 || std::memcmp(piece.constData(), contents.constData() + at, size_t(got)) != 0)
+            return false;
+        at += got;
+    }
+    char extra;
+    return f.read(&extra, 1) == 0;
 }
 
 void DiskState::setAdjustment(const std::function<void(DiskState &)> &adjust)
@@ -180,7 +188,7 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
     *state = DiskState::ofDescriptor(f.handle());
     const QByteArray data = f.readAll();
     f.close();
-    state->contentHash = DiskState::hash(data);
+    state->setContents(data);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(data);
     if (decoder.hasError()) {
@@ -217,7 +225,9 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
 QByteArray CalendarFile::serialize(const Chronex::Calendar *calendar, QString *error)
 {
     Chronex::ICalFormat format;
-    const QByteArray bytes = format.toUtf8(calendar);
+    // One change in a large file costs what that change costs, not a
+    // writing of every entry.
+    const QByteArray bytes = format.storeText(calendar);
     if (bytes.isEmpty())
         *error = format.errorString();
     return bytes;

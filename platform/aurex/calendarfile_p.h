@@ -19,7 +19,7 @@ namespace Aurex {
 // filesystem with one-second times and a file replaced by another of the
 // same size and time; the inode and the status-change time catch most of
 // those, and where even they cannot tell (the file changed too recently for
-// its times to be trusted), the contents are compared by hash.
+// its times to be trusted), the contents are compared.
 struct DiskState {
     bool exists = false;
     qint64 size = -1;
@@ -29,13 +29,15 @@ struct DiskState {
     quint64 device = 0;
     // When the state was taken, on the same clock as the file times.
     qint64 seenNs = 0;
-    // Of the contents the store read or wrote; empty when unknown.
-    QByteArray contentHash;
+    // The contents the store read or wrote (shared with the text it
+    // holds, so no copy), when known.
+    QByteArray contents;
+    bool contentsKnown = false;
 
-    // The file's state now, without its contents' hash.
+    // The file's state now, without its contents.
     static DiskState of(const QString &path);
     static DiskState ofDescriptor(int fd);
-    static QByteArray hash(const QByteArray &bytes);
+    void setContents(const QByteArray &bytes);
 
     bool sameStat(const DiskState &other) const;
     // Whether the file may have changed since without its times showing it.

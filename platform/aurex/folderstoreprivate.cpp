@@ -359,7 +359,7 @@ bool FolderStorePrivate::saveCollection(StoredCollection &c, QString *errorStrin
     }
     // What was written, so that only another program's change counts as one.
     c.disk = DiskState::of(fullPath);
-    c.disk.contentHash = DiskState::hash(bytes);
+    c.disk.setContents(bytes);
     return true;
 }
 
@@ -470,7 +470,7 @@ bool FolderStorePrivate::saveSettings(QString *errorString)
     }
     settingsBase = settings;
     settingsDisk = DiskState::of(file);
-    settingsDisk.contentHash = DiskState::hash(bytes);
+    settingsDisk.setContents(bytes);
     settingsCorrupt = false;
     return true;
 }

@@ -201,7 +201,7 @@ StoreSettings StoreSettingsFile::read(const QString &path, DiskState *state)
         reader.setIncomplete();
         return reader.result();
     }
-    state->contentHash = DiskState::hash(bytes);
+    state->setContents(bytes);
     return parse(bytes, f.fileName());
 }
 

@@ -552,6 +552,8 @@ bool Calendar::addIncidence(const Incidence::Ptr &incidence)
         kind->insert(incidence.data());
     d->index(entry);
     incidence->registerObserver(d.get());
+    if (d->image)
+        d->image->incidenceAdded(incidence.data());
     notifyIncidenceAdded(incidence);
     setModified(true);
     return true;
@@ -599,6 +601,8 @@ bool Calendar::deleteIncidence(const Incidence::Ptr &incidence)
     if (QSet<Incidence *> *kind = d->entriesOfKind(stored->type()))
         kind->remove(stored.data());
     d->entries.remove(stored.data());
+    if (d->image)
+        d->image->incidenceRemoved(stored.data());
     notifyIncidenceDeleted(stored);
     setModified(true);
     return true;

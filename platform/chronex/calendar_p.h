@@ -4,6 +4,7 @@
 // Not part of the library's interface: private to this folder.
 
 #include "calendar.h"
+#include "calendarimage_p.h"
 #include "dayindex_p.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QWeakPointer>
 
 #include <functional>
+#include <memory>
 
 namespace Chronex {
 
@@ -96,6 +98,8 @@ public:
     // what the writer made of them then: see ICalWriter::calendarText().
     QByteArray sourceHeader;
     QByteArray headerAsRead;
+    // The calendar's text as last written for its file, once it was.
+    std::unique_ptr<CalendarImage> image;
     CalFilter *filter = nullptr;
     bool readOnly = false;
     bool modified = false;

@@ -194,6 +194,34 @@ QByteArray ICalFormat::toUtf8(const Calendar *calendar)
     clearError();
     if (!calendar)
         return QByteArray();
+    ICalWriter writer;
+    return writer.calendarText(calendar, inFileOrder(calendar), calendar->d->sourceHeader, calendar->d->headerAsRead);
+}
+
+QByteArray ICalFormat::storeText(const Calendar *calendar, bool *spliced)
+{
+    clearError();
+    if (spliced)
+        *spliced = false;
+    if (!calendar)
+        return QByteArray();
+    CalendarPrivate *d = calendar->d.get();
+    if (d->image) {
+        const QByteArray text = ICalWriter().splicedText(calendar, *d->image, d->sourceHeader, d->headerAsRead);
+        if (!text.isNull()) {
+            if (spliced)
+                *spliced = true;
+            return text;
+        }
+    }
+    // Made before the write, so that what the write changes is all there is.
+    d->image = std::make_unique<CalendarImage>();
+    ICalWriter writer;
+    return writer.calendarText(calendar, inFileOrder(calendar), d->sourceHeader, d->headerAsRead, d->image.get());
+}
+
+Incidence::List ICalFormat::inFileOrder(const Calendar *calendar)
+{
     Incidence::List all = calendar->rawIncidences();
     // The order they were read in, then new ones by uid, series before
     // their exceptions.
@@ -206,8 +234,7 @@ QByteArray ICalFormat::toUtf8(const Calendar *calendar)
             return !a->hasRecurrenceId();
         return a->recurrenceId() < b->recurrenceId();
     });
-    ICalWriter writer;
-    return writer.calendarText(calendar, all, calendar->d->sourceHeader, calendar->d->headerAsRead);
+    return all;
 }
 
 QString ICalFormat::toString(const Incidence::List &incidences)

@@ -46,6 +46,11 @@ public:
     // The same as UTF-8, as it goes to a file: no text conversion of the
     // entries kept as they were read.
     QByteArray toUtf8(const Calendar *calendar);
+    // The same text, for a calendar that is written to its file again and
+    // again: the calendar keeps what was written, so that the next call
+    // writes anew only the entries that changed since and copies the rest.
+    // spliced tells whether it could (else the whole calendar was written).
+    QByteArray storeText(const Calendar *calendar, bool *spliced = nullptr);
     // A VCALENDAR with the given incidences.
     QString toString(const Incidence::List &incidences);
     // One incidence as a VCALENDAR.
@@ -57,6 +62,7 @@ public:
     int supersededCount() const { return mSuperseded; }
 
 private:
+    static Incidence::List inFileOrder(const Calendar *calendar);
     void warnReplacedControls(const ICalText::Scan &scan);
 
     QStringList mWarnings;

@@ -1,6 +1,7 @@
 #include "icalwriter_p.h"
 
 #include "calendar.h"
+#include "calendarimage_p.h"
 #include "customzones_p.h"
 #include "event.h"
 #include "icalformat.h"
@@ -43,12 +44,12 @@ icaltimetype ICalWriter::timeValue(const QDateTime &dt, bool allDay, QString *tz
             if (CustomZones::find(dt.timeZone(), &custom, &definition)) {
                 // A zone of a file's own definition: its TZID and the definition go back.
                 *tzid = QString::fromUtf8(custom);
-                if (!mDefinitions.contains(custom))
-                    mDefinitions.insert(custom, definition);
+                learn(custom, definition);
             } else {
                 *tzid = QString::fromUtf8(dt.timeZone().id());
             }
             mZones.insert(*tzid);
+            mEntryZones.insert(tzid->toUtf8());
             return wallClock(dt, false);
         }
         break;
@@ -476,23 +477,37 @@ const QList<QByteArray> &ICalWriter::learnDefinitions(const QByteArray &zones)
             if (s.lines[i].name == "TZID") {
                 const QByteArray tzid = valueOf(s.bytes(i)).toUtf8();
                 tzids.append(tzid);
-                if (!mDefinitions.contains(tzid))
-                    mDefinitions.insert(tzid, s.rawRange(b.begin, b.end).toByteArray());
+                learn(tzid, s.rawRange(b.begin, b.end).toByteArray());
             }
         });
     }
     return tzids;
 }
 
-QByteArray ICalWriter::incidenceText(const Incidence::Ptr &incidence)
+void ICalWriter::learn(const QByteArray &tzid, const QByteArray &definition)
+{
+    const auto known = mDefinitions.constFind(tzid);
+    if (known == mDefinitions.constEnd())
+        mDefinitions.insert(tzid, definition);
+    else if (*known != definition)
+        mConflict = true;
+}
+
+QByteArray ICalWriter::incidenceText(const Incidence::Ptr &incidence, QList<QByteArray> *zoneIds,
+                                     QList<QByteArray> *defined)
 {
     const QByteArray source = incidence->sourceText();
-    const QList<QByteArray> &defined = learnDefinitions(incidence->sourceZones());
+    const QList<QByteArray> &learnt = learnDefinitions(incidence->sourceZones());
+    if (defined)
+        *defined = learnt;
     if (!source.isEmpty() && !incidence->changedSinceRead()) {
-        for (const QByteArray &tzid : defined)
+        for (const QByteArray &tzid : learnt)
             mUsedZones.insert(tzid);
+        if (zoneIds)
+            *zoneIds = learnt;
         return source;
     }
+    mEntryZones.clear();
     const QByteArray current = modelText(incidence);
     QByteArray text = current;
     if (!source.isEmpty()) {
@@ -513,11 +528,22 @@ QByteArray ICalWriter::incidenceText(const Incidence::Ptr &incidence)
     // What was written is the entry's text from now on: the next save
     // writes it as it is, unless the entry changes again.
     QByteArray zones;
-    for (const QByteArray &tzid : tzidsUsed(text)) {
+    const QList<QByteArray> used = tzidsUsed(text);
+    for (const QByteArray &tzid : used) {
         mUsedZones.insert(tzid);
         zones += zoneText(tzid);
     }
-    incidence->setSource(text, zones, incidence->sourceOrder());
+    if (zoneIds) {
+        *zoneIds = used;
+        for (const QByteArray &tzid : std::as_const(mEntryZones)) {
+            if (!used.contains(tzid))
+                zoneIds->append(tzid);
+        }
+    }
+    if (mHoldSources)
+        mHeldSources.append({incidence, text, zones});
+    else
+        incidence->setSource(text, zones, incidence->sourceOrder());
     return text;
 }
 
@@ -538,10 +564,8 @@ QByteArray ICalWriter::zoneText(const QByteArray &tzid)
     return text;
 }
 
-QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::List &incidences,
-                                    const QByteArray &sourceHeader, const QByteArray &headerAsRead)
+QByteArray ICalWriter::head(const Calendar *calendar, const QByteArray &sourceHeader, const QByteArray &headerAsRead)
 {
-    ensureInitialized();
     QByteArray out("BEGIN:VCALENDAR\r\nPRODID:-//Orvane//Chronex 1.0//EN\r\nVERSION:2.0\r\n");
     QByteArray header = headerText(calendar);
     if (!sourceHeader.isEmpty()) {
@@ -554,11 +578,68 @@ QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::L
     qsizetype last = header.lastIndexOf("END:");
     if (first > 0 && last >= first)
         out += QByteArrayView(header).sliced(first, last - first);
+    return out;
+}
+
+QByteArray ICalWriter::tail(const Calendar *calendar)
+{
+    QByteArray out;
+    if (calendar) {
+        for (const QString &component : calendar->preservedComponents()) {
+            for (const QString &line : component.split(QLatin1String("\r\n"), Qt::SkipEmptyParts))
+                out += fold(line);
+        }
+    }
+    out += "END:VCALENDAR\r\n";
+    return out;
+}
+
+QList<QByteArray> ICalWriter::defined(const QList<QByteArray> &ids)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &id : ids) {
+        if (!zoneText(id).isEmpty() && !out.contains(id))
+            out.append(id);
+    }
+    return out;
+}
+
+QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::List &incidences,
+                                    const QByteArray &sourceHeader, const QByteArray &headerAsRead,
+                                    CalendarImage *image)
+{
+    ensureInitialized();
+    QByteArray out = head(calendar, sourceHeader, headerAsRead);
 
     QByteArray body;
+    // Each entry's zones as this text brings them, and as the entry's new
+    // source will bring them the next time.
+    QList<QList<QByteArray>> zoneIds;
+    QList<bool> rewritten;
+    if (image) {
+        *image = CalendarImage();
+        image->slots.reserve(incidences.size());
+        zoneIds.reserve(incidences.size());
+    }
     for (const Incidence::Ptr &i : incidences) {
-        if (i)
+        if (!i)
+            continue;
+        if (!image) {
             body += incidenceText(i);
+            continue;
+        }
+        const bool changed = i->sourceText().isEmpty() || i->changedSinceRead();
+        CalendarImage::Slot slot;
+        slot.incidence = i.data();
+        slot.key = CalendarImage::Key::of(*i);
+        slot.offset = body.size();
+        zoneIds.append(QList<QByteArray>());
+        body += incidenceText(i, &zoneIds.last());
+        slot.length = body.size() - slot.offset;
+        slot.text = i->sourceText();
+        slot.zones = i->sourceZones();
+        image->slots.push_back(std::move(slot));
+        rewritten.append(changed);
     }
     // The zones the entries use: the definitions they were read with, else
     // libical's.
@@ -568,20 +649,237 @@ QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::L
             zones.append(id.toUtf8());
     }
     std::sort(zones.begin(), zones.end());
+    const qsizetype zonesBegin = out.size();
     for (const QByteArray &id : std::as_const(zones)) {
         const QByteArray definition = zoneText(id);
         out += definition;
         if (!definition.isEmpty() && !definition.endsWith('\n'))
             out += "\r\n";
     }
+    if (image) {
+        image->zoneBlock = out.sliced(zonesBegin);
+        // A splice can follow this text only where the file's zones do not
+        // depend on which entry brought them, and where each entry rewritten
+        // brings next time what it brought now.
+        bool usable = !mConflict;
+        for (qsizetype n = 0; usable && n < qsizetype(image->slots.size()); ++n) {
+            CalendarImage::Slot &slot = image->slots[size_t(n)];
+            slot.zoneIds = defined(zoneIds[n]);
+            if (rewritten[n] && slot.zoneIds != defined(tzidsUsed(slot.text)))
+                usable = false;
+            if (n > 0 && !(image->slots[size_t(n - 1)].key < slot.key))
+                usable = false;
+            for (const QByteArray &id : std::as_const(slot.zoneIds))
+                ++image->zoneUse[id];
+        }
+        ICalWriter fresh;
+        for (const QByteArray &id : defined(zones)) {
+            image->definitions.insert(id, zoneText(id));
+            if (fresh.zoneText(id) == zoneText(id))
+                image->canonical.insert(id);
+        }
+        if (image->zoneUse.size() != image->definitions.size())
+            usable = false;
+        if (usable)
+            image->body = body;
+        else
+            *image = CalendarImage();
+    }
     out += body;
-    if (calendar) {
-        for (const QString &component : calendar->preservedComponents()) {
-            for (const QString &line : component.split(QLatin1String("\r\n"), Qt::SkipEmptyParts))
-                out += fold(line);
+    out += tail(calendar);
+    return out;
+}
+
+QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &image, const QByteArray &sourceHeader,
+                                   const QByteArray &headerAsRead)
+{
+    ensureInitialized();
+    if (image.slots.empty() && image.body.isEmpty())
+        return QByteArray();
+    for (auto it = image.definitions.cbegin(); it != image.definitions.cend(); ++it)
+        mDefinitions.insert(it.key(), it.value());
+
+    // What is written anew: entries changed in their place, and entries
+    // added (or whose place changed) at the place their key gives them.
+    struct Write {
+        CalendarImage::Key key;
+        Incidence::Ptr incidence;
+        qsizetype slot = -1; // the slot it replaces, or -1
+        qsizetype before = 0; // else the slot it goes before
+        QByteArray text;
+        QList<QByteArray> zoneIds;
+    };
+    // The calendar's own pointer to an entry it holds.
+    const auto shared = [calendar](Incidence *raw) {
+        const Incidence::Ptr found = calendar->incidence(raw->uid(), raw->recurrenceId());
+        return found.data() == raw ? found : Incidence::Ptr();
+    };
+    std::vector<Write> writes;
+    std::vector<bool> dropped(image.slots.size(), false);
+    QSet<Incidence *> placeAnew = image.added;
+    const bool anyRemoved = !image.removed.isEmpty();
+    for (size_t n = 0; n < image.slots.size(); ++n) {
+        const CalendarImage::Slot &slot = image.slots[n];
+        if (anyRemoved && image.removed.contains(slot.incidence)) {
+            dropped[n] = true;
+            continue;
+        }
+        if (!CalendarImage::changedSince(slot))
+            continue;
+        const Incidence::Ptr incidence = shared(slot.incidence);
+        if (!incidence)
+            return QByteArray();
+        const CalendarImage::Key key = CalendarImage::Key::of(*incidence);
+        if (key == slot.key) {
+            writes.push_back({key, incidence, qsizetype(n), 0, {}, {}});
+        } else {
+            dropped[n] = true;
+            placeAnew.insert(slot.incidence);
         }
     }
-    out += "END:VCALENDAR\r\n";
+    for (Incidence *raw : std::as_const(placeAnew)) {
+        const Incidence::Ptr incidence = shared(raw);
+        if (!incidence)
+            return QByteArray();
+        const CalendarImage::Key key = CalendarImage::Key::of(*incidence);
+        const auto at =
+            std::lower_bound(image.slots.cbegin(), image.slots.cend(), key,
+                             [](const CalendarImage::Slot &s, const CalendarImage::Key &k) { return s.key < k; });
+        // Two entries of one key have no order of their own.
+        if (at != image.slots.cend() && at->key == key && !dropped[size_t(at - image.slots.cbegin())])
+            return QByteArray();
+        writes.push_back({key, incidence, -1, at - image.slots.cbegin(), {}, {}});
+    }
+    std::sort(writes.begin(), writes.end(), [](const Write &a, const Write &b) { return a.key < b.key; });
+    for (size_t n = 1; n < writes.size(); ++n) {
+        if (writes[n - 1].key == writes[n].key)
+            return QByteArray();
+    }
+
+    // The entries written anew, in file order as a whole write would, their
+    // new sources held until the splice is known to hold.
+    mHoldSources = true;
+    QHash<QByteArray, int> use = image.zoneUse;
+    for (Write &w : writes) {
+        QList<QByteArray> learnt;
+        const qsizetype held = mHeldSources.size();
+        w.text = incidenceText(w.incidence, &w.zoneIds, &learnt);
+        // A zone only the model names is in this text but not in what the
+        // entry brings next time.
+        if (mHeldSources.size() > held && defined(w.zoneIds) != defined(tzidsUsed(w.text)))
+            return QByteArray();
+        // A zone the entry did not bring itself comes from whichever entry
+        // brought it first, unless its definition is the writer's own.
+        for (const QByteArray &id : std::as_const(w.zoneIds)) {
+            if (image.definitions.contains(id) && !image.canonical.contains(id) && !learnt.contains(id))
+                return QByteArray();
+        }
+        if (w.slot >= 0) {
+            for (const QByteArray &id : image.slots[size_t(w.slot)].zoneIds)
+                --use[id];
+        }
+    }
+    for (size_t n = 0; n < image.slots.size(); ++n) {
+        if (dropped[n]) {
+            for (const QByteArray &id : image.slots[n].zoneIds)
+                --use[id];
+        }
+    }
+    for (Write &w : writes) {
+        const QList<QByteArray> ids = defined(w.zoneIds);
+        // A zone no entry brought before changes the file's zones.
+        for (const QByteArray &id : ids) {
+            if (!image.definitions.contains(id))
+                return QByteArray();
+            ++use[id];
+        }
+        w.zoneIds = ids;
+    }
+    if (mConflict)
+        return QByteArray();
+    for (auto it = use.cbegin(); it != use.cend(); ++it) {
+        // A zone the last of its entries stopped using goes from the file.
+        if (it.value() <= 0)
+            return QByteArray();
+    }
+
+    // The new entries' part: the old one's unchanged runs, with the new
+    // texts in their places.
+    QByteArray body;
+    body.reserve(image.body.size() + 4096);
+    std::vector<CalendarImage::Slot> slots;
+    slots.reserve(image.slots.size() + writes.size());
+    size_t next = 0; // the next write
+    qsizetype runBegin = -1; // the start of the unchanged run in the old body
+    qsizetype runEnd = -1;
+    auto endRun = [&] {
+        if (runBegin >= 0)
+            body.append(image.body.constData() + runBegin, runEnd - runBegin);
+        runBegin = runEnd = -1;
+    };
+    auto place = [&](Write &w) {
+        endRun();
+        CalendarImage::Slot slot;
+        slot.incidence = w.incidence.data();
+        slot.key = w.key;
+        slot.offset = body.size();
+        slot.length = w.text.size();
+        body += w.text;
+        slot.zoneIds = w.zoneIds;
+        slots.push_back(std::move(slot));
+    };
+    for (size_t n = 0; n <= image.slots.size(); ++n) {
+        while (next < writes.size() && writes[next].slot < 0 && writes[next].before == qsizetype(n))
+            place(writes[next++]);
+        if (n == image.slots.size())
+            break;
+        if (next < writes.size() && writes[next].slot == qsizetype(n)) {
+            place(writes[next++]);
+            continue;
+        }
+        if (dropped[n])
+            continue;
+        CalendarImage::Slot &old = image.slots[n];
+        if (runBegin < 0 || runEnd != old.offset) {
+            endRun();
+            runBegin = old.offset;
+        }
+        runEnd = old.offset + old.length;
+        // Where it lands once its run is copied.
+        old.offset = body.size() + (old.offset - runBegin);
+        slots.push_back(std::move(old));
+    }
+    endRun();
+    if (next != writes.size()) {
+        // Cannot be, as the writes were placed by the slots' order; the
+        // image, taken apart by now, is made anew by a whole write.
+        image = CalendarImage();
+        return QByteArray();
+    }
+
+    // The splice holds: the entries take their new sources, and the image
+    // is of this text from now on.
+    for (const HeldSource &h : std::as_const(mHeldSources))
+        h.incidence->setSource(h.text, h.zones, h.incidence->sourceOrder());
+    mHeldSources.clear();
+    mHoldSources = false;
+    for (CalendarImage::Slot &slot : slots) {
+        if (slot.text.isNull()) {
+            slot.text = slot.incidence->sourceText();
+            slot.zones = slot.incidence->sourceZones();
+        }
+    }
+    image.body = body;
+    image.slots = std::move(slots);
+    image.zoneUse = use;
+    image.added.clear();
+    image.removed.clear();
+
+    QByteArray out = head(calendar, sourceHeader, headerAsRead);
+    out.reserve(out.size() + image.zoneBlock.size() + body.size() + 64);
+    out += image.zoneBlock;
+    out += body;
+    out += tail(calendar);
     return out;
 }
 

@@ -15,6 +15,7 @@
 namespace Chronex {
 
 class Calendar;
+class CalendarImage;
 class CustomProperties;
 
 // Writes incidences as iCalendar text: an incidence that has not changed
@@ -27,16 +28,34 @@ public:
     // sourceHeader, the calendar's lines as read, and headerAsRead, what
     // headerText() gave right after the read), the VTIMEZONEs the incidences
     // use, the incidences and the calendar's components kept as text.
+    // With image, what a later splicedText() needs is kept there (image is
+    // emptied when the text is one a splice could not follow).
     QByteArray calendarText(const Calendar *calendar, const Incidence::List &incidences,
                             const QByteArray &sourceHeader = QByteArray(),
-                            const QByteArray &headerAsRead = QByteArray());
+                            const QByteArray &headerAsRead = QByteArray(), CalendarImage *image = nullptr);
+    // The same text as calendarText() of the calendar's incidences in their
+    // order, made from the image of the last write and the entries that
+    // changed since; null, with nothing changed, when the change is one the
+    // image cannot follow (a zone comes or goes, say): then the whole text
+    // is to be written.
+    QByteArray splicedText(const Calendar *calendar, CalendarImage &image, const QByteArray &sourceHeader,
+                           const QByteArray &headerAsRead);
     // The calendar's own properties as a VCALENDAR without components.
     QByteArray headerText(const Calendar *calendar);
     // The component the object model of an incidence gives, whatever its source.
     QByteArray modelText(const Incidence::Ptr &incidence);
 
 private:
-    QByteArray incidenceText(const Incidence::Ptr &incidence);
+    // What one entry writes. zoneIds gets the TZIDs it brings into the file,
+    // defined those its source defined; with mHoldSources the entry's new
+    // source is kept in mHeldSources instead of being set.
+    QByteArray incidenceText(const Incidence::Ptr &incidence, QList<QByteArray> *zoneIds = nullptr,
+                             QList<QByteArray> *defined = nullptr);
+    QByteArray head(const Calendar *calendar, const QByteArray &sourceHeader, const QByteArray &headerAsRead);
+    QByteArray tail(const Calendar *calendar);
+    // The TZIDs of ids whose definition is not empty.
+    QList<QByteArray> defined(const QList<QByteArray> &ids);
+    void learn(const QByteArray &tzid, const QByteArray &definition);
     // The TZIDs the VTIMEZONEs of zones define, each definition learnt.
     const QList<QByteArray> &learnDefinitions(const QByteArray &zones);
     QByteArray finish(icalcomponent *component);
@@ -55,6 +74,18 @@ private:
     QHash<QByteArray, QByteArray> mDefinitions; // VTIMEZONEs read, by TZID
     QHash<const char *, QList<QByteArray>> mDefinitionSources;
     QList<QStringList> mSplices;
+    // TZIDs the model of the entry being written names.
+    QSet<QByteArray> mEntryZones;
+    // Two definitions of one TZID were met: which one a file gets then
+    // depends on the order of its entries.
+    bool mConflict = false;
+    bool mHoldSources = false;
+    struct HeldSource {
+        Incidence::Ptr incidence;
+        QByteArray text;
+        QByteArray zones;
+    };
+    QList<HeldSource> mHeldSources;
 };
 
 } // namespace Chronex

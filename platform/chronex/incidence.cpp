@@ -756,6 +756,12 @@ qint64 Incidence::sourceOrder() const
     return d->sourceOrder;
 }
 
+bool Incidence::hasSource(const QByteArray &text, const QByteArray &zones, qint64 order) const
+{
+    return d->sourceCurrent && d->sourceOrder == order && d->sourceText.constData() == text.constData()
+        && d->sourceZones.constData() == zones.constData();
+}
+
 void Incidence::volatilePropertyUpdated()
 {
     const bool current = d->sourceCurrent;

@@ -245,6 +245,7 @@ private:
     friend class ICalFormat;
     friend class ICalReader;
     friend class ICalWriter;
+    friend class CalendarImage;
     // The source text, the VTIMEZONEs of its file that it uses and the
     // place it was read in (incidences read later have higher numbers);
     // marks the incidence unchanged.
@@ -252,6 +253,9 @@ private:
     QByteArray sourceZones() const;
     // The highest number for one made in memory.
     qint64 sourceOrder() const;
+    // Whether the incidence is unchanged since its source was set to
+    // exactly these texts (the same data, not only equal) and order.
+    bool hasSource(const QByteArray &text, const QByteArray &zones, qint64 order) const;
     void volatilePropertyUpdated() override;
     std::unique_ptr<IncidencePrivate> d;
 };

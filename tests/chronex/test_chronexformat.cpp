@@ -21,7 +21,115 @@ QDateTime berlin(int y, int m, int d, int h, int min = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone("Europe/Berlin"));
 }
+
+enum class Change {
+    ModifyFirst,
+    ModifyMiddle,
+    ModifyLast,
+    ModifyException,
+    Add,
+    AddInTheFilesOwnZone,
+    Delete,
+    DeleteTheLastUserOfAZone,
+    MoveToAnotherZone,
+    DeleteAndAddAgain,
+    Several,
+    RenameTheCalendar,
+};
+
+Event::Ptr timedEvent(const QString &uid, const QDateTime &start)
+{
+    Event::Ptr e(new Event);
+    e->setUid(uid);
+    e->setSummary(QStringLiteral("Event ") + uid);
+    e->setDtStart(start);
+    e->setDtEnd(start.addSecs(3600));
+    return e;
+}
+
+// A file written here (its Europe/Berlin as libical defines it) to which
+// another program added an entry in a zone of its own definition.
+QByteArray storedFile(bool lfOnly)
+{
+    Calendar cal(QTimeZone("Europe/Berlin"));
+    cal.setNonKWordCustomProperty("X-WR-CALNAME", QStringLiteral("Mine"));
+    for (int i = 0; i < 6; ++i)
+        cal.addIncidence(timedEvent(QStringLiteral("e%1").arg(i), berlin(2024, 3, 4 + i, 9)));
+    Event::Ptr series = timedEvent(QStringLiteral("series"), berlin(2024, 3, 4, 14));
+    series->recurrence()->setWeekly(1);
+    series->recurrence()->setDuration(5);
+    cal.addIncidence(series);
+    Event::Ptr moved = timedEvent(QStringLiteral("series"), berlin(2024, 3, 11, 16));
+    moved->setRecurrenceId(berlin(2024, 3, 11, 14));
+    cal.addIncidence(moved);
+    QByteArray text = ICalFormat().toUtf8(&cal);
+    const QByteArray theirs = "BEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\nX-THEIRS:1\r\nBEGIN:STANDARD\r\n"
+                              "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                              "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\n"
+                              "DTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+                              "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+                              "BEGIN:VEVENT\r\nUID:paris\r\nDTSTAMP:20200101T000000Z\r\n"
+                              "DTSTART;TZID=Europe/Paris:20240305T100000\r\nSUMMARY:Their entry\r\nEND:VEVENT\r\n";
+    text.insert(text.lastIndexOf("END:VCALENDAR"), theirs);
+    if (lfOnly)
+        text.replace("\r\n", "\n");
+    return text;
+}
+
+void apply(Calendar &cal, Change change)
+{
+    const auto rename = [&](const QString &uid) { cal.event(uid)->setSummary(QStringLiteral("Renamed ") + uid); };
+    switch (change) {
+    case Change::ModifyFirst:
+        rename(QStringLiteral("e0"));
+        break;
+    case Change::ModifyMiddle:
+        cal.event(QStringLiteral("e3"))->setDtStart(berlin(2024, 3, 7, 10));
+        break;
+    case Change::ModifyLast:
+        rename(QStringLiteral("paris"));
+        break;
+    case Change::ModifyException:
+        cal.event(QStringLiteral("series"), berlin(2024, 3, 11, 14))->setLocation(QStringLiteral("Elsewhere"));
+        break;
+    case Change::Add:
+        cal.addIncidence(timedEvent(QStringLiteral("new"), berlin(2024, 3, 20, 9)));
+        break;
+    case Change::AddInTheFilesOwnZone:
+        cal.addIncidence(
+            timedEvent(QStringLiteral("new"), QDateTime(QDate(2024, 3, 20), QTime(9, 0), QTimeZone("Europe/Paris"))));
+        break;
+    case Change::Delete:
+        cal.deleteIncidence(cal.event(QStringLiteral("e4")));
+        break;
+    case Change::DeleteTheLastUserOfAZone:
+        cal.deleteIncidence(cal.event(QStringLiteral("paris")));
+        break;
+    case Change::MoveToAnotherZone:
+        cal.event(QStringLiteral("e2"))
+            ->setDtStart(QDateTime(QDate(2024, 3, 6), QTime(9, 0), QTimeZone("America/New_York")));
+        break;
+    case Change::DeleteAndAddAgain: {
+        const Event::Ptr e = cal.event(QStringLiteral("e3"));
+        cal.deleteIncidence(e);
+        cal.addIncidence(e);
+        break;
+    }
+    case Change::Several:
+        rename(QStringLiteral("e0"));
+        cal.deleteIncidence(cal.event(QStringLiteral("e5")));
+        cal.addIncidence(timedEvent(QStringLiteral("a-new"), berlin(2024, 3, 21, 9)));
+        cal.addIncidence(timedEvent(QStringLiteral("z-new"), berlin(2024, 3, 22, 9)));
+        rename(QStringLiteral("e1"));
+        break;
+    case Change::RenameTheCalendar:
+        cal.setNonKWordCustomProperty("X-WR-CALNAME", QStringLiteral("Renamed"));
+        break;
+    }
+}
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestChronexFormat : public QObject
 {
@@ -188,6 +296,68 @@ private Q_SLOTS:
         QVERIFY(written.contains(moved->sourceText()));
         TalClock::setFixed(TalClock::now().addSecs(60));
         QCOMPARE(format.toString(&cal).toUtf8(), written);
+    }
+
+    void storingAgainWritesWhatAWholeWriteWould_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("lfOnly");
+        // Whether only the change is written anew; where the file's zones
+        // change, or depend on which entry brought them, all is.
+        QTest::addColumn<bool>("spliced");
+        QTest::newRow("modify the first entry") << Change::ModifyFirst << false << true;
+        QTest::newRow("modify one in the middle") << Change::ModifyMiddle << false << true;
+        QTest::newRow("modify the last, in a zone of its file's own") << Change::ModifyLast << false << true;
+        QTest::newRow("modify an exception") << Change::ModifyException << false << true;
+        QTest::newRow("add") << Change::Add << false << true;
+        QTest::newRow("add in the file's own zone") << Change::AddInTheFilesOwnZone << false << false;
+        QTest::newRow("delete") << Change::Delete << false << true;
+        QTest::newRow("delete the last user of a zone") << Change::DeleteTheLastUserOfAZone << false << false;
+        QTest::newRow("move to a zone the file lacks") << Change::MoveToAnotherZone << false << false;
+        QTest::newRow("delete and add again") << Change::DeleteAndAddAgain << false << true;
+        QTest::newRow("several") << Change::Several << false << true;
+        QTest::newRow("rename the calendar") << Change::RenameTheCalendar << false << true;
+        QTest::newRow("modify, LF only") << Change::ModifyMiddle << true << true;
+        QTest::newRow("several, LF only") << Change::Several << true << true;
+    }
+
+    // A save after a change copies the entries that did not change from
+    // the text written before; it must give the very bytes a whole write
+    // of the same calendar gives, then and at the next change.
+    void storingAgainWritesWhatAWholeWriteWould()
+    {
+        QFETCH(Change, change);
+        QFETCH(bool, lfOnly);
+        QFETCH(bool, spliced);
+        const QString text = QString::fromUtf8(storedFile(lfOnly));
+        Calendar stored(QTimeZone("Europe/Berlin"));
+        Calendar whole(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&stored, text), qPrintable(format.errorString()));
+        QVERIFY2(format.fromString(&whole, text), qPrintable(format.errorString()));
+        bool wasSpliced = true;
+        QCOMPARE(format.storeText(&stored, &wasSpliced), format.toUtf8(&whole));
+        QVERIFY(!wasSpliced);
+
+        apply(stored, change);
+        apply(whole, change);
+        const QByteArray expected = format.toUtf8(&whole);
+        QCOMPARE(format.storeText(&stored, &wasSpliced), expected);
+        QCOMPARE(wasSpliced, spliced);
+        if (change == Change::MoveToAnotherZone)
+            QVERIFY(expected.contains("TZID:America/New_York"));
+        if (change == Change::DeleteTheLastUserOfAZone)
+            QVERIFY(!expected.contains("TZID:Europe/Paris"));
+
+        TalClock::setFixed(TalClock::now().addSecs(90));
+        for (Calendar *cal : {&stored, &whole}) {
+            cal->event(QStringLiteral("e1"))->setDescription(QStringLiteral("Next change"));
+            cal->deleteIncidence(cal->event(QStringLiteral("e0")));
+        }
+        QCOMPARE(format.storeText(&stored, &wasSpliced), format.toUtf8(&whole));
+        QVERIFY(wasSpliced);
+        QCOMPARE(format.storeText(&stored, &wasSpliced), format.toUtf8(&whole));
+        QVERIFY(wasSpliced);
     }
 
     void malformedFiles_data()
