@@ -1030,31 +1030,43 @@ void AgendaItem::layOutTexts(const AgendaItemTextsKey &key, const QFontMetrics &
     const int W = key.size.width();
     const int H = key.size.height();
 
+    mTexts = std::move(texts);
+    if (isNarrow(W)) {
+        t.layout = Layout::Narrow;
+        return;
+    }
+
     const qsizetype shownLength = shownTextLength(W, H, fm.lineSpacing());
     const QString labelText = key.label.left(shownLength);
     const int L = fm.boundingRect(labelText).height();
 
-    TimeTexts times = timeTexts(*mIncidence, key.role, mOccurrenceDateTime);
-    if (key.moving) {
-        times = movingTimeTexts(*mIncidence, key.role, AgendaViewRules::rowToTime(key.top, AgendaGeometry::TimedRows),
+    // The wrapped label and the headline are measured only for the layouts
+    // that ask for them: in a crowded week most items are too small for
+    // either, and wrapping a label into a sliver of a column is the dearest
+    // part of laying out.
+    TalWordWrap label;
+    TimeTexts times;
+    int T = 0;
+    int Hh = 0;
+    if (!isOneLine(H, L)) {
+        times = timeTexts(*mIncidence, key.role, mOccurrenceDateTime);
+        if (key.moving) {
+            times =
+                movingTimeTexts(*mIncidence, key.role, AgendaViewRules::rowToTime(key.top, AgendaGeometry::TimedRows),
                                 key.bottom + 1 >= AgendaGeometry::TimedRows
                                     ? QTime(0, 0)
                                     : AgendaViewRules::rowToTime(key.bottom + 1, AgendaGeometry::TimedRows));
-    }
-
-    const TalWordWrap label = TalWordWrap::formatText(fm, QRect(0, 0, W - 12, -1), 0, labelText, -1);
-    const int T = label.boundingRect().height();
-
-    int Hh = fm.boundingRect(times.timeText).height();
-    for (Icon kind : {Icon::Reminder, Icon::Recurring, Icon::ReadOnly, Icon::Reply, Icon::Attending, Icon::Organizer}) {
-        Hh = std::max(Hh, statusPicture(kind).height());
+        }
+        label = TalWordWrap::formatText(fm, QRect(0, 0, W - 12, -1), 0, labelText, -1);
+        T = label.boundingRect().height();
+        Hh = fm.boundingRect(times.timeText).height();
+        for (Icon kind :
+             {Icon::Reminder, Icon::Recurring, Icon::ReadOnly, Icon::Reply, Icon::Attending, Icon::Organizer}) {
+            Hh = std::max(Hh, statusPicture(kind).height());
+        }
     }
     t.headlineHeight = Hh;
     t.layout = chooseLayout(W, H, L, T, Hh, key.middlePart);
-    mTexts = std::move(texts);
-    if (t.layout == Layout::Narrow) {
-        return;
-    }
 
     const bool allDay = mIncidence->allDay();
     const int Vl = key.visibleLeft;

@@ -128,13 +128,18 @@ bool isNarrow(int width)
     return width <= 15;
 }
 
+bool isOneLine(int height, int labelHeight)
+{
+    return 2 * labelHeight > height - 12;
+}
+
 Layout chooseLayout(int width, int height, int labelHeight, int wrappedLabelHeight, int headlineHeight,
                     bool middleChainPart)
 {
     if (isNarrow(width)) {
         return Layout::Narrow;
     }
-    if (2 * labelHeight > height - 12) {
+    if (isOneLine(height, labelHeight)) {
         return Layout::OneLine;
     }
     if ((wrappedLabelHeight >= height - headlineHeight - 4 && height - 12 <= 5 * labelHeight) || middleChainPart) {

@@ -81,6 +81,9 @@ enum class Layout {
 // An item this narrow shows only its box (and an anniversary icon).
 bool isNarrow(int width);
 
+// An item this low shows its label and times on one fading line.
+bool isOneLine(int height, int labelHeight);
+
 // width, height: the item's size; labelHeight: one line of the label;
 // wrappedLabelHeight: the label wrapped into width - 12; headlineHeight:
 // the band's content height; middleChainPart: a chain part with both a
