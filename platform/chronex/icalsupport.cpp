@@ -134,10 +134,14 @@ template<std::size_t N> void fillShorts(short (&target)[N], const QList<int> &va
     target[i] = ICAL_RECURRENCE_ARRAY_MAX;
 }
 
+// libical's parser fills a part to the array's last slot when the text has
+// more values than the part can hold (repeats: the array has room for every
+// distinct value and an end mark); the rule keeps no more than fillShorts
+// can give back, so what it reads is what it writes.
 template<std::size_t N> QList<int> readShorts(const short (&source)[N])
 {
     QList<int> values;
-    for (std::size_t i = 0; i < N && source[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+    for (std::size_t i = 0; i + 1 < N && source[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
         values.append(source[i]);
     return values;
 }

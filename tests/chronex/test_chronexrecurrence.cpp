@@ -331,6 +331,9 @@ private Q_SLOTS:
         QTest::newRow("weekly") << QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,-1FR") << true;
         QTest::newRow("until") << QStringLiteral("FREQ=DAILY;UNTIL=20240105T080000Z") << true;
         QTest::newRow("count") << QStringLiteral("FREQ=YEARLY;COUNT=3;BYMONTH=1,7;BYSETPOS=-1") << true;
+        // More values than libical's array for the part has room for.
+        QTest::newRow("overfull part") << QStringLiteral("FREQ=WEEKLY;BYMINUTE=2") + QStringLiteral(",0").repeated(60)
+                                       << true;
         QTest::newRow("nonsense") << QStringLiteral("FREQ=SOMETIMES") << false;
         QTest::newRow("empty") << QString() << false;
     }
