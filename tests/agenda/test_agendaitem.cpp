@@ -859,6 +859,45 @@ private Q_SLOTS:
         QCOMPARE(after, expected);
     }
 
+    // An all-day item wider than what is in view places its texts in the
+    // part in view, also after it was scrolled.
+    void allDayTextsStayInView()
+    {
+        mView->preferences()->setEnableAgendaItemIcons(false);
+        const Chronex::Event::Ptr event = makeEvent();
+        event->setAllDay(true);
+        event->setDtStart(QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+        event->setDtEnd(QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+        mGrid->resize(100, 60);
+        mGrid->show();
+        AgendaItem *item = makeItem(QStringLiteral("A"), event, event->dtStart());
+        item->setResourceColor(QColor(0, 100, 0));
+        item->setGeometry(-100, 0, 200, 60);
+        item->show();
+
+        // The columns of the white text inside the box, as the grid shows it.
+        const auto textColumns = [this]() {
+            const QImage image = mGrid->grab().toImage();
+            int left = image.width();
+            int right = -1;
+            for (int y = 3; y < image.height() - 3; ++y) {
+                for (int x = 0; x < image.width() - 4; ++x) {
+                    if (qGray(image.pixel(x, y)) > 200) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            return QPair<int, int>(left, right);
+        };
+        const QPair<int, int> first = textColumns();
+        QVERIFY2(first.second >= 0, "no text in view");
+        QVERIFY(first.first >= 6);
+        // Scrolled: the texts move with what is in view, not with the item.
+        item->move(-50, 0);
+        QCOMPARE(textColumns(), first);
+    }
+
     void smokeRender()
     {
         mView->preferences()->setAgendaViewColors(3);
