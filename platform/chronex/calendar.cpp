@@ -182,6 +182,8 @@ void CalendarPrivate::rekey(Entry &entry)
 
 void CalendarPrivate::incidenceUpdated(Incidence *incidence)
 {
+    if (image)
+        image->incidenceChanged(incidence);
     // A stored incidence changed in place: keep the index true. Observers
     // hear of stored changes only (updateIncidence), not of this.
     if (updating)
@@ -573,6 +575,8 @@ bool Calendar::updateIncidence(const Incidence::Ptr &changed)
         d->updating = false;
     }
     d->rekey(*entry);
+    if (d->image)
+        d->image->incidenceChanged(stored.data());
     notifyIncidenceChanged(stored);
     setModified(true);
     return true;

@@ -44,8 +44,13 @@ void CalendarImage::incidenceRemoved(Incidence *incidence)
     // One added since and removed again never reached the image; one that
     // is in it is dropped from it even when it is added again (an undone
     // deletion), and then placed anew.
-    if (!added.remove(incidence))
-        removed.insert(incidence);
+    if (!added.remove(incidence) && !removed.contains(incidence))
+        removed.insert(incidence, Key::of(*incidence));
+}
+
+void CalendarImage::incidenceChanged(Incidence *incidence)
+{
+    touched.insert(incidence);
 }
 
 } // namespace Chronex

@@ -60,9 +60,12 @@ public:
 
     void incidenceAdded(Incidence *incidence);
     void incidenceRemoved(Incidence *incidence);
+    void incidenceChanged(Incidence *incidence);
 
-    // The entries' part of the file and where each entry lies in it.
-    QByteArray body;
+    // The text written, where its entries begin, and where each entry lies
+    // from there.
+    QByteArray text;
+    qsizetype bodyBegin = 0;
     std::vector<Slot> slots;
     // The VTIMEZONEs as written, and by TZID, with how many entries use each.
     QByteArray zoneBlock;
@@ -71,9 +74,11 @@ public:
     // The zones whose definition is what the writer gives for the TZID
     // alone, so that which entry brought it makes no difference.
     QSet<QByteArray> canonical;
-    // Entries added and removed since the image was made.
+    // Entries added, removed (with their key then) and changed since the
+    // image was made.
     QSet<Incidence *> added;
-    QSet<Incidence *> removed;
+    QHash<Incidence *, Key> removed;
+    QSet<Incidence *> touched;
 };
 
 } // namespace Chronex

@@ -680,13 +680,16 @@ QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::L
         }
         if (image->zoneUse.size() != image->definitions.size())
             usable = false;
-        if (usable)
-            image->body = body;
-        else
+        if (!usable)
             *image = CalendarImage();
     }
+    const qsizetype bodyBegin = out.size();
     out += body;
     out += tail(calendar);
+    if (image && !image->slots.empty()) {
+        image->text = out;
+        image->bodyBegin = bodyBegin;
+    }
     return out;
 }
 
@@ -694,7 +697,7 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
                                    const QByteArray &headerAsRead)
 {
     ensureInitialized();
-    if (image.slots.empty() && image.body.isEmpty())
+    if (!calendar || image.slots.empty())
         return QByteArray();
     for (auto it = image.definitions.cbegin(); it != image.definitions.cend(); ++it)
         mDefinitions.insert(it.key(), it.value());
@@ -714,16 +717,56 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         const Incidence::Ptr found = calendar->incidence(raw->uid(), raw->recurrenceId());
         return found.data() == raw ? found : Incidence::Ptr();
     };
-    std::vector<Write> writes;
+    const auto slotBefore = [&image](const CalendarImage::Key &key) {
+        return std::lower_bound(image.slots.cbegin(), image.slots.cend(), key,
+                                [](const CalendarImage::Slot &s, const CalendarImage::Key &k) { return s.key < k; })
+            - image.slots.cbegin();
+    };
+    // The slot of an entry by the key it has (or had when it was removed).
+    const auto slotOf = [&](Incidence *raw, const CalendarImage::Key &key) -> qsizetype {
+        const qsizetype at = slotBefore(key);
+        return at < qsizetype(image.slots.size()) && image.slots[size_t(at)].incidence == raw ? at : -1;
+    };
+
     std::vector<bool> dropped(image.slots.size(), false);
-    QSet<Incidence *> placeAnew = image.added;
-    const bool anyRemoved = !image.removed.isEmpty();
-    for (size_t n = 0; n < image.slots.size(); ++n) {
-        const CalendarImage::Slot &slot = image.slots[n];
-        if (anyRemoved && image.removed.contains(slot.incidence)) {
-            dropped[n] = true;
+    QList<qsizetype> candidates; // slots that may have changed
+    // The calendar names the entries changed since; an entry in the midst
+    // of grouped changes is not named yet, and one whose key changed is not
+    // found by it: then every slot is looked at.
+    bool lookAtAll = Incidence::updatesGrouped();
+    for (auto it = image.removed.cbegin(); !lookAtAll && it != image.removed.cend(); ++it) {
+        const qsizetype at = slotOf(it.key(), it.value());
+        if (at < 0)
+            lookAtAll = true;
+        else
+            dropped[size_t(at)] = true;
+    }
+    for (auto it = image.touched.cbegin(); !lookAtAll && it != image.touched.cend(); ++it) {
+        Incidence *raw = *it;
+        // Removed ones may be gone; added ones are placed anew anyway.
+        if (image.removed.contains(raw) || image.added.contains(raw))
             continue;
+        const qsizetype at = slotOf(raw, CalendarImage::Key::of(*raw));
+        if (at < 0)
+            lookAtAll = true;
+        else
+            candidates.append(at);
+    }
+    if (lookAtAll) {
+        candidates.clear();
+        std::fill(dropped.begin(), dropped.end(), false);
+        for (size_t n = 0; n < image.slots.size(); ++n) {
+            if (image.removed.contains(image.slots[n].incidence))
+                dropped[n] = true;
+            else
+                candidates.append(qsizetype(n));
         }
+    }
+
+    std::vector<Write> writes;
+    QSet<Incidence *> placeAnew = image.added;
+    for (qsizetype n : std::as_const(candidates)) {
+        const CalendarImage::Slot &slot = image.slots[size_t(n)];
         if (!CalendarImage::changedSince(slot))
             continue;
         const Incidence::Ptr incidence = shared(slot.incidence);
@@ -731,9 +774,9 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
             return QByteArray();
         const CalendarImage::Key key = CalendarImage::Key::of(*incidence);
         if (key == slot.key) {
-            writes.push_back({key, incidence, qsizetype(n), 0, {}, {}});
+            writes.push_back({key, incidence, n, 0, {}, {}});
         } else {
-            dropped[n] = true;
+            dropped[size_t(n)] = true;
             placeAnew.insert(slot.incidence);
         }
     }
@@ -742,13 +785,11 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         if (!incidence)
             return QByteArray();
         const CalendarImage::Key key = CalendarImage::Key::of(*incidence);
-        const auto at =
-            std::lower_bound(image.slots.cbegin(), image.slots.cend(), key,
-                             [](const CalendarImage::Slot &s, const CalendarImage::Key &k) { return s.key < k; });
+        const qsizetype at = slotBefore(key);
         // Two entries of one key have no order of their own.
-        if (at != image.slots.cend() && at->key == key && !dropped[size_t(at - image.slots.cbegin())])
+        if (at < qsizetype(image.slots.size()) && image.slots[size_t(at)].key == key && !dropped[size_t(at)])
             return QByteArray();
-        writes.push_back({key, incidence, -1, at - image.slots.cbegin(), {}, {}});
+        writes.push_back({key, incidence, -1, at, {}, {}});
     }
     std::sort(writes.begin(), writes.end(), [](const Write &a, const Write &b) { return a.key < b.key; });
     for (size_t n = 1; n < writes.size(); ++n) {
@@ -803,18 +844,22 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
             return QByteArray();
     }
 
-    // The new entries' part: the old one's unchanged runs, with the new
-    // texts in their places.
-    QByteArray body;
-    body.reserve(image.body.size() + 4096);
+    // The new text: the calendar's lines and the zones as a whole write
+    // makes them, then the old entries' unchanged runs with the new texts
+    // in their places.
+    QByteArray out = head(calendar, sourceHeader, headerAsRead);
+    out.reserve(image.text.size() + out.size() + 64 * 1024);
+    out += image.zoneBlock;
+    const qsizetype bodyBegin = out.size();
+    const char *oldBody = image.text.constData() + image.bodyBegin;
     std::vector<CalendarImage::Slot> slots;
     slots.reserve(image.slots.size() + writes.size());
     size_t next = 0; // the next write
-    qsizetype runBegin = -1; // the start of the unchanged run in the old body
+    qsizetype runBegin = -1; // the unchanged run, in the old entries' part
     qsizetype runEnd = -1;
     auto endRun = [&] {
         if (runBegin >= 0)
-            body.append(image.body.constData() + runBegin, runEnd - runBegin);
+            out.append(oldBody + runBegin, runEnd - runBegin);
         runBegin = runEnd = -1;
     };
     auto place = [&](Write &w) {
@@ -822,9 +867,9 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         CalendarImage::Slot slot;
         slot.incidence = w.incidence.data();
         slot.key = w.key;
-        slot.offset = body.size();
+        slot.offset = out.size() - bodyBegin;
         slot.length = w.text.size();
-        body += w.text;
+        out += w.text;
         slot.zoneIds = w.zoneIds;
         slots.push_back(std::move(slot));
     };
@@ -846,7 +891,7 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         }
         runEnd = old.offset + old.length;
         // Where it lands once its run is copied.
-        old.offset = body.size() + (old.offset - runBegin);
+        old.offset = out.size() - bodyBegin + (old.offset - runBegin);
         slots.push_back(std::move(old));
     }
     endRun();
@@ -856,6 +901,7 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         image = CalendarImage();
         return QByteArray();
     }
+    out += tail(calendar);
 
     // The splice holds: the entries take their new sources, and the image
     // is of this text from now on.
@@ -869,17 +915,13 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
             slot.zones = slot.incidence->sourceZones();
         }
     }
-    image.body = body;
+    image.text = out;
+    image.bodyBegin = bodyBegin;
     image.slots = std::move(slots);
     image.zoneUse = use;
     image.added.clear();
     image.removed.clear();
-
-    QByteArray out = head(calendar, sourceHeader, headerAsRead);
-    out.reserve(out.size() + image.zoneBlock.size() + body.size() + 64);
-    out += image.zoneBlock;
-    out += body;
-    out += tail(calendar);
+    image.touched.clear();
     return out;
 }
 

@@ -4,9 +4,15 @@
 
 #include <QStringView>
 
+#include <atomic>
 #include <limits>
 
 namespace Chronex {
+
+namespace {
+// Incidences whose changes are grouped now, in any thread.
+std::atomic<int> groupedIncidences{0};
+} // namespace
 
 class IncidencePrivate
 {
@@ -151,7 +157,11 @@ Incidence::Incidence(const Incidence &other)
         d->recurrence->mOwner = this;
 }
 
-Incidence::~Incidence() = default;
+Incidence::~Incidence()
+{
+    if (d->updateGroups > 0)
+        --groupedIncidences;
+}
 
 QByteArray Incidence::typeStr() const
 {
@@ -719,13 +729,22 @@ void Incidence::unregisterObserver(IncidenceObserver *observer)
 
 void Incidence::startUpdates()
 {
-    ++d->updateGroups;
+    if (d->updateGroups++ == 0)
+        ++groupedIncidences;
 }
 
 void Incidence::endUpdates()
 {
-    if (d->updateGroups > 0 && --d->updateGroups == 0 && d->pendingUpdate)
-        updated();
+    if (d->updateGroups > 0 && --d->updateGroups == 0) {
+        --groupedIncidences;
+        if (d->pendingUpdate)
+            updated();
+    }
+}
+
+bool Incidence::updatesGrouped()
+{
+    return groupedIncidences.load() > 0;
 }
 
 QByteArray Incidence::sourceText() const

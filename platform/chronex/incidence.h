@@ -256,6 +256,9 @@ private:
     // Whether the incidence is unchanged since its source was set to
     // exactly these texts (the same data, not only equal) and order.
     bool hasSource(const QByteArray &text, const QByteArray &zones, qint64 order) const;
+    // Whether any incidence's changes are grouped now (its observers not
+    // told of them yet).
+    static bool updatesGrouped();
     void volatilePropertyUpdated() override;
     std::unique_ptr<IncidencePrivate> d;
 };

@@ -35,6 +35,7 @@ enum class Change {
     DeleteAndAddAgain,
     Several,
     RenameTheCalendar,
+    ChangeWhileGrouped,
 };
 
 Event::Ptr timedEvent(const QString &uid, const QDateTime &start)
@@ -124,6 +125,11 @@ void apply(Calendar &cal, Change change)
         break;
     case Change::RenameTheCalendar:
         cal.setNonKWordCustomProperty("X-WR-CALNAME", QStringLiteral("Renamed"));
+        break;
+    case Change::ChangeWhileGrouped:
+        // Its observers hear of it only when the group ends, after the save.
+        cal.event(QStringLiteral("e2"))->startUpdates();
+        rename(QStringLiteral("e2"));
         break;
     }
 }
@@ -317,6 +323,7 @@ private Q_SLOTS:
         QTest::newRow("delete and add again") << Change::DeleteAndAddAgain << false << true;
         QTest::newRow("several") << Change::Several << false << true;
         QTest::newRow("rename the calendar") << Change::RenameTheCalendar << false << true;
+        QTest::newRow("change while changes are grouped") << Change::ChangeWhileGrouped << false << true;
         QTest::newRow("modify, LF only") << Change::ModifyMiddle << true << true;
         QTest::newRow("several, LF only") << Change::Several << true << true;
     }
