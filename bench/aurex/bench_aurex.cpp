@@ -9,6 +9,7 @@
 
 #include "benchsupport.h"
 
+#include "atomicfile_p.h"
 #include "collectioncalendar.h"
 #include "entitytreemodel.h"
 #include "folderstore.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -166,6 +168,20 @@ int main(int argc, char **argv)
         out.write(fileBytes);
         out.commit();
     });
+
+    // What the store's safety adds to the reference, without writing any
+    // entry: the folder's lock, the bytes synced before the rename and the
+    // folder after it.
+    const QString lockPath = QDir(dir.path()).filePath(QStringLiteral(".aurex-store.lock"));
+    const qint64 safeCopy = OrvaneBench::bestOf(7, [&] {
+        QLockFile lock(lockPath);
+        lock.tryLock(5000);
+        QString why;
+        Aurex::AtomicFile::write(copyPath, fileBytes, &why);
+    });
+    std::printf("note: the same bytes under the store's lock, synced with their folder, %.1f ms; "
+                "one modify stored over that = %.3f\n",
+                ms(safeCopy), double(writeOne) / double(safeCopy));
 
     std::printf("libical parse %.1f ms; store open %.1f ms (with model and calendar %.1f ms); "
                 "serialise %.1f ms; one modify stored %.1f ms; file bytes written %.1f ms\n",

@@ -4,6 +4,7 @@
 #include "atomicfile_p.h"
 #include "calendarfile_p.h"
 #include "collectioncolorattribute.h"
+#include "icalformat.h"
 #include "storefixture.h"
 #include "testmain.h"
 
@@ -223,6 +224,54 @@ private Q_SLOTS:
         }
         f.reopen();
         QCOMPARE(f.store()->itemCount(home.id()), 1);
+    }
+
+    // A save after refused ones writes what the store holds: the refused
+    // changes, undone in memory, leave nothing of theirs in the text the
+    // next save starts from.
+    void saveAfterRefusedOnesWritesWhatIsStored()
+    {
+        SeamGuard guard;
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        QList<Item> items;
+        for (int i = 0; i < 4; ++i)
+            items.append(
+                f.addIncidence(home,
+                               StoreFixture::event(QStringLiteral("Event %1").arg(i), berlin(2024, 3, 4 + i, 9, 0),
+                                                   berlin(2024, 3, 4 + i, 10, 0))));
+        QVERIFY(f.settle());
+
+        AtomicFile::SystemCalls calls;
+        calls.write = [](int, const char *, qint64) -> qint64 {
+            errno = ENOSPC;
+            return -1;
+        };
+        AtomicFile::setSystemCalls(calls);
+        auto changed = items[1].payload()->clone();
+        changed->setSummary(QStringLiteral("Refused"));
+        QVERIFY(!f.store()->modifyItem(items[1].id(), changed));
+        QVERIFY(!f.store()->deleteItem(items[2].id()));
+        QCOMPARE(f.store()->createItem(StoreFixture::todo(QStringLiteral("Refused too"), berlin(2024, 3, 9, 9, 0)),
+                                       home.id()),
+                 Item::Id(-1));
+        AtomicFile::setSystemCalls({});
+
+        changed = items[3].payload()->clone();
+        changed->setSummary(QStringLiteral("Stored"));
+        QString error;
+        QVERIFY2(f.store()->modifyItem(items[3].id(), changed, &error), qPrintable(error));
+        const QByteArray written = f.fileContents(home);
+        QVERIFY(!written.contains("Refused"));
+        QVERIFY(written.contains("SUMMARY:Event 1\r\n"));
+        QVERIFY(written.contains("SUMMARY:Event 2\r\n"));
+        QVERIFY(written.contains("SUMMARY:Stored\r\n"));
+        // Read again and written whole, the file gives itself back.
+        Chronex::Calendar again(QTimeZone("Europe/Berlin"));
+        Chronex::ICalFormat format;
+        QVERIFY(format.fromString(&again, QString::fromUtf8(written)));
+        QCOMPARE(again.incidenceCount(), 4);
+        QCOMPARE(format.toUtf8(&again), written);
     }
 
     // A restriction that could not be stored would be lifted at the next
