@@ -140,6 +140,27 @@ public:
     // it ended at a bound rather than at the end of the rule or window.
     QDateTime next(bool *capped, qint64 *key = nullptr)
     {
+        while (true) {
+            QDateTime dt = nextOnWallClock(capped);
+            if (!dt.isValid())
+                return dt;
+            // The wall-clock times a clock change skips move forward by the
+            // gap, onto times the rule has anyway (02:00 and 02:30 become
+            // 03:00 and 03:30): each instant comes once, in order.
+            const qint64 k = dt.toMSecsSinceEpoch();
+            if (mYielded && k <= mLastKey)
+                continue;
+            mYielded = true;
+            mLastKey = k;
+            if (key)
+                *key = k;
+            return dt;
+        }
+    }
+
+private:
+    QDateTime nextOnWallClock(bool *capped)
+    {
         if ((!mIt && !mOwn) || mDone)
             return QDateTime();
         if (!mTimer.isValid())
@@ -155,7 +176,7 @@ public:
                     qCWarning(lcChronexRecurrence) << "sub-daily recurrence expanded over a shortened window only";
                 return finish(capped, mOwn->truncated());
             }
-            return occurrence(wall.date(), wall.time(), key);
+            return makeLike(mStart, wall.date(), wall.time());
         }
         const icaltimetype t = icalrecur_iterator_next(mIt.get());
         if (icaltime_is_null_time(t)) {
@@ -173,16 +194,7 @@ public:
         const QDate date = toDate(t);
         if (!date.isValid())
             return finish(capped, false);
-        return occurrence(date, toTime(t), key);
-    }
-
-private:
-    QDateTime occurrence(const QDate &date, const QTime &time, qint64 *key) const
-    {
-        QDateTime dt = makeLike(mStart, date, time);
-        if (key)
-            *key = dt.toMSecsSinceEpoch();
-        return dt;
+        return makeLike(mStart, date, toTime(t));
     }
 
     QDateTime finish(bool *capped, bool hitBound)
@@ -199,10 +211,12 @@ private:
     icaltimetype mLast = icaltime_null_time();
     QElapsedTimer mTimer;
     qint64 mSteps = 0;
+    qint64 mLastKey = 0;
     int mStartYear = 0;
     bool mAllDay = false;
     bool mTruncated = false;
     bool mDone = false;
+    bool mYielded = false;
 };
 
 void warnCapped()

@@ -56,6 +56,27 @@ private Q_SLOTS:
                  (DateTimeList{berlin(2024, 3, 30, 2, 30), berlin(2024, 3, 31, 3, 30), berlin(2024, 4, 1, 2, 30)}));
     }
 
+    // Summer time begins at 02:00 on 31 March 2024: the steps at 02:00 and
+    // 02:30 move forward onto 03:00 and 03:30, which the rule has anyway.
+    void subDailyStepsOverTheSpringGap_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("minutely/30") << QStringLiteral("FREQ=MINUTELY;INTERVAL=30");
+        QTest::newRow("minutely/30 in hours") << QStringLiteral("FREQ=MINUTELY;INTERVAL=30;BYHOUR=1,2,3,4");
+        QTest::newRow("daily two hours") << QStringLiteral("FREQ=DAILY;BYHOUR=1,2,3,4;BYMINUTE=0,30");
+    }
+
+    void subDailyStepsOverTheSpringGap()
+    {
+        QFETCH(QString, rule);
+        const Event::Ptr e = recurringEvent(berlin(2024, 3, 31, 1), rule);
+        const DateTimeList expected{berlin(2024, 3, 31, 1), berlin(2024, 3, 31, 1, 30), berlin(2024, 3, 31, 3),
+                                    berlin(2024, 3, 31, 3, 30), berlin(2024, 3, 31, 4)};
+        QCOMPARE(e->recurrence()->timesInInterval(berlin(2024, 3, 31, 0), berlin(2024, 3, 31, 4)), expected);
+        QCOMPARE(e->recurrence()->getNextDateTime(berlin(2024, 3, 31, 1, 30)), berlin(2024, 3, 31, 3));
+        QCOMPARE(e->recurrence()->getPreviousDateTime(berlin(2024, 3, 31, 3)), berlin(2024, 3, 31, 1, 30));
+    }
+
     void allDayStaysOnItsDate_data()
     {
         QTest::addColumn<QByteArray>("zone");
