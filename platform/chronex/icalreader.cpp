@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -63,10 +65,14 @@ bool readHere(icalcomponent_kind kind)
                        [kind](const auto &entry) { return entry.second == kind; });
 }
 
-// Zoned date-times from wall-clock readings. Qt finds the offset of a wall
-// clock by consulting the zone data several times, at microseconds each;
-// from an instant it consults it once. Between two transitions of a zone
-// the offset is fixed, so a reading that lies well inside such a stretch is
+// The order entries were read in, over all readings of the process: a save
+// writes them back in it.
+qint64 nextSourceOrder()
+{
+    static std::atomic<qint64> order{0};
+    return order++;
+}
+
 QString unescapeNewlines(QString value)
 {
     return value.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\N"), QLatin1String("\n"));
@@ -120,19 +126,35 @@ QDateTime parseCompactTime(const QString &text, const QDateTime &like)
 
 void ICalReader::problemWarning(const QString &message, int line)
 {
-    const QString text = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(message) : message;
-    mWarnings->append(text);
-    qCWarning(lcChronexFormat) << text;
+    report(Message::Warning, message, line);
 }
 
 void ICalReader::problem(const QString &message, int line)
 {
-    const QString text = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(message) : message;
+    report(Message::Problem, message, line);
+}
+
+void ICalReader::report(Message::Kind kind, const QString &text, int line)
+{
+    if (mMessages)
+        mMessages->append({kind, text, line});
+    else
+        apply({kind, text, line});
+}
+
+void ICalReader::apply(const Message &message)
+{
+    if (message.kind == Message::Listed) {
+        mWarnings->append(message.text);
+        return;
+    }
+    const QString text =
+        message.line > 0 ? QStringLiteral("line %1: %2").arg(message.line).arg(message.text) : message.text;
     mWarnings->append(text);
     qCWarning(lcChronexFormat) << text;
-    if (mError.isEmpty()) {
+    if (message.kind == Message::Problem && mError.isEmpty()) {
         mError = text;
-        mErrorLine = line;
+        mErrorLine = message.line;
     }
 }
 
@@ -263,6 +285,14 @@ bool isDatabaseLink(const QString &id)
 
 QTimeZone ICalReader::zoneFor(const QByteArray &utf8)
 {
+    if (mTable) {
+        const auto known = mTable->constFind(utf8);
+        if (known == mTable->constEnd()) {
+            mBackToReadingThread = true;
+            return QTimeZone();
+        }
+        return known->zone;
+    }
     const auto cached = mZones.constFind(utf8);
     if (cached != mZones.constEnd())
         return *cached;
@@ -363,16 +393,23 @@ QDateTime ICalReader::readTime(icalproperty *p, const icaltimetype &t, bool *isD
     const QTimeZone zone = zoneFor(tzid);
     if (zone.isValid())
         return mZonedTimes.make(date, time, zone);
-    if (icaltimezone *itz = mIcalZones.value(QByteArray(tzid))) {
+    if (mTable) {
+        // libical's conversions fill caches of its own: not on a worker.
+        const auto known = mTable->constFind(QByteArray(tzid ? tzid : ""));
+        if (known == mTable->constEnd() || known->icalRules) {
+            mBackToReadingThread = true;
+            return QDateTime();
+        }
+    } else if (icaltimezone *itz = mIcalZones.value(QByteArray(tzid))) {
         icaltimetype u = t;
         u.zone = nullptr;
         icaltimezone_convert_time(&u, itz, icaltimezone_get_utc_timezone());
-        mWarnings->append(
-            QStringLiteral("time zone \"%1\" is unknown here; its times are read as UTC").arg(fromUtf8(tzid)));
+        report(Message::Listed,
+               QStringLiteral("time zone \"%1\" is unknown here; its times are read as UTC").arg(fromUtf8(tzid)), 0);
         return QDateTime(toDate(u), toTime(u), Qt::UTC);
     }
-    mWarnings->append(
-        QStringLiteral("time zone \"%1\" is not defined; its times are read as floating").arg(fromUtf8(tzid)));
+    report(Message::Listed,
+           QStringLiteral("time zone \"%1\" is not defined; its times are read as floating").arg(fromUtf8(tzid)), 0);
     return QDateTime(date, time, Qt::LocalTime);
 }
 
@@ -460,7 +497,7 @@ bool ICalReader::readableUntil(const QList<int> &ruleLines, QByteArrayView name,
     const QString value = valueOf(mScan.bytes(line)).toUpper();
     // A rule of another calendar scale (RSCALE=CHINESE) would be expanded
     // as a Gregorian one, on wrong dates: it is kept, not expanded.
-    static const QRegularExpression scalePart(QStringLiteral("(?:^|;)RSCALE=([^;]*)"));
+    static thread_local const QRegularExpression scalePart(QStringLiteral("(?:^|;)RSCALE=([^;]*)"));
     const QRegularExpressionMatch scale = scalePart.match(value);
     if (scale.hasMatch() && scale.captured(1) != QLatin1String("GREGORIAN")) {
         problemWarning(QStringLiteral("%1 \"%2\": the %3 is of the calendar scale %4, which is not expanded here; the "
@@ -469,14 +506,14 @@ bool ICalReader::readableUntil(const QList<int> &ruleLines, QByteArrayView name,
                        mScan.lines[line].number);
         return false;
     }
-    static const QRegularExpression untilPart(QStringLiteral("(?:^|;)UNTIL=([^;]*)"));
+    static thread_local const QRegularExpression untilPart(QStringLiteral("(?:^|;)UNTIL=([^;]*)"));
     const QRegularExpressionMatch m = untilPart.match(value);
     if (!m.hasMatch())
         return true;
     // libical drops an UNTIL it cannot read and the rule would go on for
     // ever: such a rule does not count (its text stays with the entry).
     const QString until = m.captured(1);
-    static const QRegularExpression form(QStringLiteral("^(\\d{8})(?:T(\\d{6})Z?)?$"));
+    static thread_local const QRegularExpression form(QStringLiteral("^(\\d{8})(?:T(\\d{6})Z?)?$"));
     const QRegularExpressionMatch f = form.match(until);
     const bool ok = f.hasMatch() && QDate::fromString(f.captured(1), QStringLiteral("yyyyMMdd")).isValid()
         && (f.captured(2).isEmpty() || QTime::fromString(f.captured(2), QStringLiteral("HHmmss")).isValid());
@@ -616,7 +653,7 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
         }
         case ICAL_EXDATE_PROPERTY: {
             bool isDate = false;
-            const QDateTime dt = readTime(p, icalproperty_get_exdate(p), &isDate);
+            const QDateTime dt = readTime(p, exdateOf(p), &isDate);
             if (dt.isValid()) {
                 if (isDate)
                     exdateDates.append(dt.date());
@@ -740,7 +777,7 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             if (message.startsWith(QLatin1String("Parse error in property name"))
                 || message.startsWith(QLatin1String("No value for ")))
                 break;
-            static const QRegularExpression propertyIn(QStringLiteral("in ([A-Z-]+) property"));
+            static thread_local const QRegularExpression propertyIn(QStringLiteral("in ([A-Z-]+) property"));
             const auto m = propertyIn.match(message);
             const int line = m.hasMatch() ? lineOf(block, m.captured(1)) : blockLine;
             problem(QStringLiteral("%1 \"%2\": %3").arg(nameText(block.name), incidence->uid(), message), line);
@@ -857,9 +894,13 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
     const int line = mScan.lines[block.begin].number;
     const bool uidGiven = incidence->uid().isEmpty();
     if (uidGiven) {
+        if (mTable) {
+            mBackToReadingThread = true;
+            return Incidence::Ptr();
+        }
         incidence->setUid(CalFormat::createUniqueId());
-        mWarnings->append(
-            QStringLiteral("line %1: %2 without UID; a new one was given").arg(line).arg(nameText(block.name)));
+        report(Message::Listed,
+               QStringLiteral("line %1: %2 without UID; a new one was given").arg(line).arg(nameText(block.name)), 0);
     }
     if (incidence->type() == Incidence::TypeEvent && !incidence->dtStart().isValid()) {
         if (!broken)
@@ -908,8 +949,8 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
         text += "\r\n";
     if (text.count('\n') != text.count("\r\n") || text.count('\r') != text.count("\r\n"))
         text = withCrlf(text);
-    static std::atomic<qint64> order{0};
-    incidence->setSource(text, zones, order++);
+    // A worker's entry gets its place when it is taken in file order.
+    incidence->setSource(text, zones, mTable ? 0 : nextSourceOrder());
     // A uid given here is not in the text: written as read, the entry
     // would get another one at every reading.
     if (uidGiven)
@@ -973,20 +1014,20 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
     }
     learnZones(zoneList);
 
+    mResolved.clear();
     const qsizetype outSize = out->size();
     const qsizetype warningCount = mWarnings->size();
     const QString error = mError;
     const int errorLine = mErrorLine;
-    // Parsed a batch at a time, on worker threads where there are many, and
-    // read in file order on this thread, so the result is the same.
-    std::vector<IcalSupport::ComponentPtr> parsed;
+    // Read a batch at a time, on worker threads where there are many, and
+    // taken in file order on this thread, so the result is the same.
+    std::vector<Slot> slots;
     for (qsizetype n = 0; n < incidenceBlocks.size(); ++n) {
         if (n % kParseBatch == 0)
-            parsed = parseBlocks(
+            slots = readBlocks(
                 {incidenceBlocks.constData() + n, size_t(std::min(kParseBatch, incidenceBlocks.size() - n))});
-        const Block *b = incidenceBlocks[n];
-        const IcalSupport::ComponentPtr c = std::move(parsed[n % kParseBatch]);
-        if (!c || icalcomponent_isa(c.get()) != kindNamed(b->name)) {
+        Slot &slot = slots[n % kParseBatch];
+        if (!slot.readable) {
             // Not what libical was expected to make of it: start again
             // with the whole calendar.
             out->resize(outSize);
@@ -995,46 +1036,204 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
             mErrorLine = errorLine;
             return false;
         }
-        if (const Incidence::Ptr incidence = readIncidence(c.get(), *b))
+        Incidence::Ptr incidence;
+        if (slot.component) {
+            incidence = readIncidence(slot.component.get(), *incidenceBlocks[n]);
+            slot.component.reset();
+        } else {
+            for (const Message &m : std::as_const(slot.messages))
+                apply(m);
+            incidence = std::move(slot.incidence);
+            if (incidence)
+                incidence->setSource(incidence->sourceText(), incidence->sourceZones(), nextSourceOrder());
+        }
+        if (incidence)
             out->append(incidence);
     }
     return true;
 }
 
-std::vector<IcalSupport::ComponentPtr> ICalReader::parseBlocks(std::span<const Block *const> blocks)
+namespace {
+
+// The TZIDs a component's times name, its alarms' included.
+void collectTzids(icalcomponent *c, QList<QByteArray> *out)
 {
-    std::vector<IcalSupport::ComponentPtr> out(blocks.size());
+    const char *last = nullptr;
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        icalparameter *param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+        if (!param)
+            continue;
+        const char *tzid = icalparameter_get_tzid(param);
+        if (!tzid)
+            tzid = "";
+        if (last && qstrcmp(last, tzid) == 0)
+            continue;
+        last = tzid;
+        if (!out->contains(QByteArrayView(tzid)))
+            out->append(QByteArray(tzid));
+    }
+    for (icalcomponent *child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); child;
+         child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        collectTzids(child, out);
+}
+
+// What libical's EXDATE reading makes of a time with this TZID: 1 a UTC
+// time, 0 another, -1 a time moved.
+qint8 exdateReading(const QByteArray &tzid, bool utc)
+{
+    const icaltimetype in = icaltime_from_string(utc ? "20200102T030405Z" : "20200102T030405");
+    PropertyPtr p(icalproperty_new_exdate(in));
+    icalproperty_add_parameter(p.get(), icalparameter_new_tzid(tzid.constData()));
+    const icaltimetype out = icalproperty_get_exdate(p.get());
+    if (out.year != in.year || out.month != in.month || out.day != in.day || out.hour != in.hour
+        || out.minute != in.minute || out.second != in.second || out.is_date != in.is_date)
+        return -1;
+    return icaltime_is_utc(out) ? 1 : 0;
+}
+
+} // namespace
+
+void ICalReader::resolveZones(const QList<QByteArray> &tzids)
+{
+    for (const QByteArray &tzid : tzids) {
+        if (mResolved.contains(tzid))
+            continue;
+        ZoneEntry entry;
+        entry.zone = zoneFor(tzid);
+        entry.icalRules = !entry.zone.isValid() && mIcalZones.contains(tzid);
+        entry.exdateUtc[0] = exdateReading(tzid, false);
+        entry.exdateUtc[1] = exdateReading(tzid, true);
+        mResolved.insert(tzid, entry);
+    }
+}
+
+icaltimetype ICalReader::exdateOf(icalproperty *p)
+{
+    icalparameter *tzParam = mTable ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    if (!tzParam)
+        return icalproperty_get_exdate(p);
+    // libical looks the TZID up among its built-in zones, which it loads and
+    // adds to as it goes; the reading thread has asked it for this TZID.
+    icalvalue *value = icalproperty_get_value(p);
+    const char *tzid = icalparameter_get_tzid(tzParam);
+    const auto known = mTable->constFind(QByteArray(tzid ? tzid : ""));
+    if (value && icalvalue_isa(value) == ICAL_DATETIME_VALUE && known != mTable->constEnd()) {
+        icaltimetype t = icalvalue_get_datetime(value);
+        const qint8 utc = known->exdateUtc[icaltime_is_utc(t) ? 1 : 0];
+        if (utc >= 0) {
+            t.zone = utc ? icaltimezone_get_utc_timezone() : nullptr;
+            return t;
+        }
+    }
+    mBackToReadingThread = true;
+    return icaltime_null_time();
+}
+
+void ICalReader::convert(std::span<const Block *const> blocks, std::span<Slot> slots)
+{
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        Slot &slot = slots[i];
+        const Block &block = *blocks[i];
+        // A zone defined inside the entry would be looked up there.
+        if (!slot.readable || std::any_of(block.children.begin(), block.children.end(), [](const Block &child) {
+                return child.name == "VTIMEZONE";
+            }))
+            continue;
+        mMessages = &slot.messages;
+        mBackToReadingThread = false;
+        Incidence::Ptr incidence = readIncidence(slot.component.get(), block);
+        mMessages = nullptr;
+        if (mBackToReadingThread) {
+            slot.messages.clear();
+            continue;
+        }
+        slot.incidence = std::move(incidence);
+        slot.component.reset();
+    }
+}
+
+std::vector<ICalReader::Slot> ICalReader::readBlocks(std::span<const Block *const> blocks)
+{
+    std::vector<Slot> slots(blocks.size());
     const qsizetype n = qsizetype(blocks.size());
+    const auto parseOne = [&](ICalReader &reader, qsizetype i) {
+        Slot &slot = slots[i];
+        slot.component = reader.parse(*blocks[i]);
+        slot.readable = slot.component && icalcomponent_isa(slot.component.get()) == kindNamed(blocks[i]->name);
+    };
     const qsizetype threads =
         std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kParseThreads, n / kBlocksPerThread});
     if (threads < 2) {
         for (qsizetype i = 0; i < n; ++i)
-            out[i] = parse(*blocks[i]);
-        return out;
+            parseOne(*this, i);
+        return slots;
     }
-    // libical's parser keeps its scratch buffers and error state per thread
-    // and touches no zone: each worker parses with a reader of its own, over
-    // the scan, which nothing changes meanwhile. Zones, built-in ones above
-    // all, are looked up only on this thread, when the results are read.
+    // Each worker parses and reads a chunk with a reader of its own, over
+    // the scan, which nothing changes meanwhile. libical's parser keeps its
+    // scratch buffers and error state per thread, and of its zones touches
+    // only the UTC one, made here first. Between parsing and reading the
+    // workers wait while this thread looks up every TZID they found (Qt's
+    // and libical's zone look-ups stay on this thread); they then read
+    // times from that table only, and an entry that needs more (libical's
+    // own rules, no uid to make up) is left to this thread.
+    icaltimezone_get_utc_timezone();
     const qsizetype chunk = (n + threads - 1) / threads;
-    const auto work = [&](qsizetype from) {
-        ICalReader own(mScan, nullptr);
-        for (qsizetype i = from; i < std::min(n, from + chunk); ++i)
-            out[i] = own.parse(*blocks[i]);
+    const qsizetype chunks = (n + chunk - 1) / chunk;
+    std::vector<QList<QByteArray>> tzids(chunks);
+    std::latch parsed(chunks);
+    std::latch resolved(1);
+    const auto range = [&](qsizetype k) {
+        const qsizetype from = k * chunk;
+        return std::pair{from, std::min(n, from + chunk) - from};
+    };
+    const auto parseChunk = [&](ICalReader &own, qsizetype k) {
+        const auto [from, size] = range(k);
+        for (qsizetype i = from; i < from + size; ++i) {
+            parseOne(own, i);
+            if (slots[i].readable)
+                collectTzids(slots[i].component.get(), &tzids[k]);
+        }
+        parsed.count_down();
+    };
+    const auto convertChunk = [&](ICalReader &own, qsizetype k) {
+        const auto [from, size] = range(k);
+        own.convert(blocks.subspan(from, size), std::span(slots).subspan(from, size));
+    };
+    const auto makeReader = [this] {
+        auto own = std::make_unique<ICalReader>(mScan, nullptr);
+        own->mTable = &mResolved;
+        own->mZoneTexts = mZoneTexts;
+        return own;
+    };
+    const auto work = [&](qsizetype k) {
+        const auto own = makeReader();
+        parseChunk(*own, k);
+        resolved.wait();
+        convertChunk(*own, k);
     };
     std::vector<std::thread> workers;
-    for (qsizetype from = chunk; from < n; from += chunk) {
+    QList<qsizetype> here = {0};
+    for (qsizetype k = 1; k < chunks; ++k) {
         try {
-            workers.emplace_back(work, from);
+            workers.emplace_back(work, k);
         } catch (const std::system_error &) {
-            // No thread to be had: this one parses the chunk.
-            work(from);
+            // No thread to be had: this one does the chunk.
+            here.append(k);
         }
     }
-    work(0);
+    const auto own = makeReader();
+    for (qsizetype k : std::as_const(here))
+        parseChunk(*own, k);
+    parsed.wait();
+    for (const QList<QByteArray> &found : tzids)
+        resolveZones(found);
+    resolved.count_down();
+    for (qsizetype k : std::as_const(here))
+        convertChunk(*own, k);
     for (std::thread &w : workers)
         w.join();
-    return out;
+    return slots;
 }
 
 bool ICalReader::readComponentsTogether(const Block &block, Incidence::List *out)

@@ -72,15 +72,54 @@ private:
     Alarm::Ptr readAlarm(icalcomponent *c, const ICalText::Block &block);
     void readCustom(icalproperty *p, CustomProperties *target);
     int lineOf(const ICalText::Block &block, const QString &propertyName) const;
-    // Each block parsed by libical apart, in order; many of them on several
-    // threads.
-    std::vector<IcalSupport::ComponentPtr> parseBlocks(std::span<const ICalText::Block *const> blocks);
     static constexpr qsizetype kParseBatch = 4096;
     static constexpr qsizetype kParseThreads = 8;
     static constexpr qsizetype kBlocksPerThread = 256;
 
+    // A TZID as the workers read it: looked up on the reading thread before
+    // they convert, and only read while they do.
+    struct ZoneEntry {
+        QTimeZone zone;
+        // Only libical's own rules give its times: read on the reading thread.
+        bool icalRules = false;
+        // What libical's EXDATE reading makes of a floating and of a UTC time
+        // with this TZID: 0 not UTC, 1 UTC, -1 anything else (the entry is
+        // read on the reading thread).
+        qint8 exdateUtc[2] = {0, 0};
+    };
+    using ZoneTable = QHash<QByteArray, ZoneEntry>;
+    // A warning or error a worker met, given out in file order.
+    struct Message {
+        enum Kind { Listed, Warning, Problem };
+        Kind kind;
+        QString text;
+        int line;
+    };
+    struct Slot {
+        // Kept only where the entry is read again on the reading thread.
+        IcalSupport::ComponentPtr component;
+        Incidence::Ptr incidence;
+        QList<Message> messages;
+        bool readable = true; // libical made of it the kind the scan named
+    };
+    void report(Message::Kind kind, const QString &text, int line);
+    void apply(const Message &message);
+    // Parses the blocks and, where there are many, reads them on several
+    // threads; the slots are in block order.
+    std::vector<Slot> readBlocks(std::span<const ICalText::Block *const> blocks);
+    // On a worker, with a reader of its own.
+    void convert(std::span<const ICalText::Block *const> blocks, std::span<Slot> slots);
+    void resolveZones(const QList<QByteArray> &tzids);
+    icaltimetype exdateOf(icalproperty *p);
+
     const ICalText::Scan &mScan;
     QStringList *mWarnings;
+    // Set in a worker's reader: zones come from this table only, and what
+    // needs more sends the entry back to the reading thread.
+    const ZoneTable *mTable = nullptr;
+    QList<Message> *mMessages = nullptr;
+    bool mBackToReadingThread = false;
+    ZoneTable mResolved;
     QHash<QByteArray, QTimeZone> mZones;
     // The zone the last time was read in: files mostly use one or two.
     bool mHasLastZone = false;

@@ -1,48 +1,185 @@
-// A large calendar is parsed on several threads; what it reads must be what
-// reading its entries a few at a time gives.
+// A large calendar is parsed and read on several threads; what it reads must
+// be what reading its entries a few at a time gives, down to the zone of
+// every time, the order of the entries and the text a save writes back.
 
+#include "alarm.h"
 #include "calendar.h"
+#include "event.h"
 #include "icalformat.h"
+#include "recurrence.h"
 #include "testmain.h"
+#include "todo.h"
+
+#include <algorithm>
 
 using namespace Chronex;
 
 namespace {
 
 const char *const kHead = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
-// A zone only the file defines: its times go through libical's own rules.
+// A zone only the file defines: its times go through a zone of its rules.
 const char *const kOwnZone = "BEGIN:VTIMEZONE\r\nTZID:Test/Own Zone\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
                              "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+// Changes on given dates only: no zone follows them, libical's own rules
+// give the times.
+const char *const kDatedZone =
+    "BEGIN:VTIMEZONE\r\nTZID:Test/Dated Zone\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+    "RDATE:20241027T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+    "BEGIN:DAYLIGHT\r\nDTSTART:19810329T020000\r\nRDATE:20240331T020000\r\n"
+    "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
 
-QByteArray entry(int i)
+QByteArray entry(int i, int broken)
 {
     const QByteArray n = QByteArray::number(i);
     const QByteArray day = QByteArray::number(10 + i % 18);
-    switch (i % 4) {
+    const QByteArray stamp = "DTSTAMP:20240101T000000Z\r\n";
+    if (i == broken)
+        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\n" + stamp + "SUMMARY:No start\r\nEND:VEVENT\r\n";
+    switch (i % 10) {
     case 0:
-        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART;TZID=Europe/Berlin:202403" + day
+        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\n" + stamp + "DTSTART;TZID=Europe/Berlin:202403" + day
             + "T090000\r\nDTEND;TZID=Europe/Berlin:202403" + day + "T100000\r\nSUMMARY:Meeting " + n
-            + "\r\nCATEGORIES:Work,Project " + QByteArray::number(i % 5) + "\r\nEND:VEVENT\r\n";
+            + "\r\nCATEGORIES:Work,Project " + QByteArray::number(i % 5) + "\r\nX-OWN-NOTE;X-P=1:kept " + n
+            + "\r\nEND:VEVENT\r\n";
     case 1:
-        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART;VALUE=DATE:202404" + day
-            + "\r\nSUMMARY:Day " + n + "\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\nEND:VEVENT\r\n";
+        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\n" + stamp + "DTSTART;VALUE=DATE:202404" + day + "\r\nSUMMARY:Day " + n
+            + "\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\nEXDATE;VALUE=DATE:202404" + QByteArray::number(10 + i % 18 + 7)
+            + "\r\nEND:VEVENT\r\n";
     case 2:
-        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART;TZID=Test/Own Zone:202405" + day
+        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\n" + stamp + "DTSTART;TZID=Test/Own Zone:202405" + day
             + "T080000\r\nDURATION:PT30M\r\nSUMMARY:Own zone " + n + "\r\nEND:VEVENT\r\n";
+    case 3:
+        return "BEGIN:VTODO\r\nUID:t" + n + "\r\n" + stamp + "DUE:202406" + day + "T170000Z\r\nSUMMARY:Task " + n
+            + "\r\nPRIORITY:" + QByteArray::number(i % 10) + "\r\nEND:VTODO\r\n";
+    case 4:
+        // A series with exceptions in several forms, and alarms.
+        return "BEGIN:VEVENT\r\nUID:s" + n + "\r\n" + stamp + "DTSTART;TZID=Europe/Berlin:20240304T090000\r\n"
+            + "DTEND;TZID=Europe/Berlin:20240304T093000\r\nSUMMARY:Series " + n
+            + "\r\nRRULE:FREQ=WEEKLY;UNTIL=20240630T070000Z\r\nEXDATE;TZID=Europe/Berlin:20240311T090000\r\n"
+            + "EXDATE:20240318T080000Z\r\nEXDATE;TZID=UTC:20240325T080000\r\n"
+            + "RDATE;TZID=Europe/Berlin:20240702T090000\r\nATTENDEE;CN=Ann;PARTSTAT=ACCEPTED:mailto:ann@example.org\r\n"
+            + "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Soon\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+            + "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Then\r\nTRIGGER;VALUE=DATE-TIME:20240304T070000Z\r\n"
+            + "END:VALARM\r\nEND:VEVENT\r\n";
+    case 5:
+        // An exception of the series just before it.
+        return "BEGIN:VEVENT\r\nUID:s" + QByteArray::number(i - 1) + "\r\n" + stamp
+            + "RECURRENCE-ID;TZID=Europe/Berlin:20240401T090000\r\nDTSTART;TZID=Europe/Berlin:20240401T110000\r\n"
+            + "DTEND;TZID=Europe/Berlin:20240401T113000\r\nSUMMARY:Moved " + n + "\r\nSEQUENCE:2\r\nEND:VEVENT\r\n";
+    case 6:
+        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\n" + stamp + "DTSTART;TZID=Test/Dated Zone:202407" + day
+            + "T080000\r\nDTEND;TZID=Test/Dated Zone:202407" + day + "T090000\r\nSUMMARY:Dated zone " + n
+            + "\r\nEND:VEVENT\r\n";
+    case 7:
+        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\n" + stamp + "DTSTART;TZID=Nowhere/Land:202408" + day
+            + "T080000\r\nSUMMARY:Nowhere " + n + "\r\nEND:VEVENT\r\n";
+    case 8:
+        // No uid: one is made up (on the reading thread).
+        return "BEGIN:VJOURNAL\r\n" + stamp + "DTSTART;VALUE=DATE:202409" + day + "\r\nSUMMARY:Note " + n
+            + "\r\nEND:VJOURNAL\r\n";
     default:
-        return "BEGIN:VTODO\r\nUID:t" + n + "\r\nDTSTAMP:20240101T000000Z\r\nDUE:202406" + day
-            + "T170000Z\r\nSUMMARY:Task " + n + "\r\nPRIORITY:" + QByteArray::number(i % 10) + "\r\nEND:VTODO\r\n";
+        // Now and then a rule whose end cannot be read.
+        return "BEGIN:VEVENT\r\nUID:e" + n + "\r\n" + stamp + "DTSTART:202410" + day + "T080000Z\r\nSUMMARY:UTC " + n
+            + (i % 100 == 9 ? "\r\nRRULE:FREQ=DAILY;UNTIL=2024-12-01" : "") + "\r\nEND:VEVENT\r\n";
     }
 }
 
-QString calendarText(int from, int to)
+// Entries from ... to-1. Lines stand in for the entries before from, so that
+// every line keeps its number in the file and messages compare.
+QString calendarText(int from, int to, int broken)
 {
     QByteArray text = kHead;
     text += kOwnZone;
+    text += kDatedZone;
+    if (from > 0) {
+        QByteArray skipped;
+        for (int i = 0; i < from; ++i)
+            skipped += entry(i, broken);
+        const qsizetype lines = skipped.count('\n');
+        text += "BEGIN:X-SKIPPED\r\n";
+        for (qsizetype l = 2; l < lines; ++l)
+            text += "X-LINE:" + QByteArray::number(l) + "\r\n";
+        text += "END:X-SKIPPED\r\n";
+    }
     for (int i = from; i < to; ++i)
-        text += entry(i);
+        text += entry(i, broken);
     text += "END:VCALENDAR\r\n";
     return QString::fromUtf8(text);
+}
+
+QString described(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QStringLiteral("-");
+    QString zone;
+    switch (dt.timeSpec()) {
+    case Qt::TimeZone:
+        zone = QString::fromUtf8(dt.timeZone().id());
+        break;
+    case Qt::UTC:
+        zone = QStringLiteral("UTC spec");
+        break;
+    case Qt::OffsetFromUTC:
+        zone = QStringLiteral("offset %1").arg(dt.offsetFromUtc());
+        break;
+    case Qt::LocalTime:
+        zone = QStringLiteral("local");
+        break;
+    }
+    return dt.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + zone;
+}
+
+QString described(const QList<QDateTime> &list)
+{
+    QStringList out;
+    for (const QDateTime &dt : list)
+        out << described(dt);
+    return out.join(QLatin1String(", "));
+}
+
+// Everything a reading sets that equals() leaves out: the zone of every
+// time, the recurrence's parts, the alarms' times and the source.
+QStringList fingerprint(const Incidence &incidence)
+{
+    QStringList out;
+    out << QStringLiteral("start ") + described(incidence.dtStart());
+    if (incidence.type() == Incidence::TypeEvent)
+        out << QStringLiteral("end ") + described(static_cast<const Event &>(incidence).dtEnd());
+    if (incidence.type() == Incidence::TypeTodo)
+        out << QStringLiteral("due ") + described(static_cast<const Todo &>(incidence).dtDue());
+    out << QStringLiteral("recurrence id ") + described(incidence.recurrenceId());
+    out << QStringLiteral("revision %1").arg(incidence.revision());
+    if (incidence.recurs() || !incidence.recurrence()->exDateTimes().isEmpty()) {
+        const Recurrence *r = incidence.recurrence();
+        out << QStringLiteral("recurrence start ") + described(r->startDateTime());
+        for (const RecurrenceRule &rule : r->rRules())
+            out << QStringLiteral("rule ") + rule.toString() + QLatin1Char(' ') + described(rule.until());
+        out << QStringLiteral("rdates ") + described(r->rDateTimes());
+        out << QStringLiteral("exdates ") + described(r->exDateTimes());
+        QStringList dates;
+        for (const QDate &d : r->exDates())
+            dates << d.toString(Qt::ISODate);
+        out << QStringLiteral("exdates on ") + dates.join(QLatin1Char(','));
+    }
+    for (const Alarm::Ptr &a : incidence.alarms())
+        out << QStringLiteral("alarm ") + described(a->time());
+    out << QStringLiteral("source ") + QString::fromUtf8(incidence.sourceText());
+    // As written alone: with the definitions of the zones it uses.
+    ICalFormat format;
+    out << QStringLiteral("written ") + format.toICalString(incidence.clone());
+    return out;
+}
+
+// The summaries in the order a save writes the entries.
+QStringList summariesWritten(const Calendar &calendar)
+{
+    ICalFormat format;
+    QStringList out;
+    for (const QString &line : format.toString(&calendar).split(QLatin1String("\r\n"))) {
+        if (line.startsWith(QLatin1String("SUMMARY:")))
+            out << line;
+    }
+    return out;
 }
 
 } // namespace
@@ -55,35 +192,63 @@ private Q_SLOTS:
     void largeCalendarReadsAsInPieces_data()
     {
         QTest::addColumn<int>("count");
-        QTest::newRow("few entries, one thread") << 300;
-        QTest::newRow("many entries, several threads") << 3000;
-        QTest::newRow("more than one batch") << 9001;
+        QTest::addColumn<int>("broken");
+        QTest::newRow("few entries, one thread") << 300 << -1;
+        QTest::newRow("many entries, several threads") << 3000 << -1;
+        QTest::newRow("more than one batch") << 9001 << -1;
+        QTest::newRow("an entry in error, several threads") << 3000 << 2468;
     }
 
     void largeCalendarReadsAsInPieces()
     {
         QFETCH(int, count);
+        QFETCH(int, broken);
         Calendar whole;
         ICalFormat format;
-        QVERIFY2(format.fromString(&whole, calendarText(0, count)), qPrintable(format.errorString()));
-        QCOMPARE(whole.incidenceCount(), count);
+        const bool ok = format.fromString(&whole, calendarText(0, count, broken));
+        QCOMPARE(ok, broken < 0);
+        QCOMPARE(whole.incidenceCount(), count - (broken < 0 ? 0 : 1));
 
         QStringList pieceWarnings;
-        constexpr int kPiece = 100;
+        QString pieceError;
+        QStringList pieceSummaries;
+        // Few enough to be read on one thread.
+        constexpr int kPiece = 500;
         for (int from = 0; from < count; from += kPiece) {
             Calendar piece;
             ICalFormat pieceFormat;
-            QVERIFY(pieceFormat.fromString(&piece, calendarText(from, std::min(count, from + kPiece))));
+            if (!pieceFormat.fromString(&piece, calendarText(from, std::min(count, from + kPiece), broken))
+                && pieceError.isEmpty())
+                pieceError = pieceFormat.errorString();
             pieceWarnings += pieceFormat.warnings();
+            pieceSummaries += summariesWritten(piece);
             for (const Incidence::Ptr &expected : piece.rawIncidences()) {
-                const Incidence::Ptr read = whole.incidence(expected->uid());
-                QVERIFY2(read, qPrintable(expected->uid()));
-                QVERIFY2(read->equals(*expected), qPrintable(expected->uid()));
+                // A made-up uid is another at every reading.
+                if (expected->summary().startsWith(QLatin1String("Note ")))
+                    continue;
+                const Incidence::Ptr read = whole.incidence(expected->uid(), expected->recurrenceId());
+                QVERIFY2(read, qPrintable(expected->summary()));
+                QVERIFY2(read->equals(*expected), qPrintable(expected->summary()));
+                QCOMPARE(fingerprint(*read), fingerprint(*expected));
             }
         }
         QCOMPARE(format.warnings(), pieceWarnings);
+        QCOMPARE(format.errorString(), pieceError);
+        QCOMPARE(summariesWritten(whole), pieceSummaries);
+
         QCOMPARE(whole.incidence(QStringLiteral("e2"))->dtStart().toUTC(),
                  QDateTime(QDate(2024, 5, 12), QTime(5, 0), Qt::UTC));
+        // The forms of exception all count: by zone, in UTC, and in a TZID
+        // libical takes for UTC.
+        const Incidence::Ptr series = whole.incidence(QStringLiteral("s4"));
+        QCOMPARE(series->recurrence()->exDateTimes().size(), 3);
+        QVERIFY(
+            !series->recurrence()->recursAt(QDateTime(QDate(2024, 3, 25), QTime(9, 0), QTimeZone("Europe/Berlin"))));
+        QVERIFY(series->recurrence()->recursAt(QDateTime(QDate(2024, 4, 8), QTime(9, 0), QTimeZone("Europe/Berlin"))));
+        QVERIFY(whole.incidence(QStringLiteral("s4"),
+                                QDateTime(QDate(2024, 4, 1), QTime(9, 0), QTimeZone("Europe/Berlin"))));
+        QVERIFY(format.warnings().contains(
+            QStringLiteral("time zone \"Test/Dated Zone\" is unknown here; its times are read as UTC")));
     }
 };
 
