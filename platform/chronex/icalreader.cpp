@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -958,6 +957,53 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
     return incidence;
 }
 
+namespace {
+
+// The TZIDs the parameters of a text name, as libical reads them (quotes
+// taken off). A form this misses only leaves its entry to the reading
+// thread.
+QList<QByteArray> tzidsIn(QByteArrayView text)
+{
+    constexpr QByteArrayView marker = ";TZID=";
+    QList<QByteArray> out;
+    QByteArrayView last;
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size())) {
+        qsizetype from = at + marker.size();
+        qsizetype to = from;
+        if (from < text.size() && text[from] == '"') {
+            to = text.indexOf('"', ++from);
+            if (to < 0)
+                break;
+        } else {
+            while (to < text.size() && text[to] != ';' && text[to] != ':' && text[to] != '\r' && text[to] != '\n')
+                ++to;
+        }
+        const QByteArrayView tzid = text.sliced(from, to - from);
+        if (tzid == last)
+            continue;
+        last = tzid;
+        if (!out.contains(tzid))
+            out.append(tzid.toByteArray());
+    }
+    return out;
+}
+
+// What libical's EXDATE reading makes of a time with this TZID: 1 a UTC
+// time, 0 another, -1 a time moved.
+qint8 exdateReading(const QByteArray &tzid, bool utc)
+{
+    const icaltimetype in = icaltime_from_string(utc ? "20200102T030405Z" : "20200102T030405");
+    PropertyPtr p(icalproperty_new_exdate(in));
+    icalproperty_add_parameter(p.get(), icalparameter_new_tzid(tzid.constData()));
+    const icaltimetype out = icalproperty_get_exdate(p.get());
+    if (out.year != in.year || out.month != in.month || out.day != in.day || out.hour != in.hour
+        || out.minute != in.minute || out.second != in.second || out.is_date != in.is_date)
+        return -1;
+    return icaltime_is_utc(out) ? 1 : 0;
+}
+
+} // namespace
+
 // A calendar of thousands of events is, for libical, a tree of hundreds of
 // thousands of nodes; building it whole, reading it and freeing it costs
 // about as much again as the parse itself, in memory traffic. So the
@@ -1015,6 +1061,8 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
     learnZones(zoneList);
 
     mResolved.clear();
+    if (incidenceBlocks.size() >= 2 * kBlocksPerThread)
+        resolveZones(tzidsIn(mScan.range(block.begin, block.end)));
     const qsizetype outSize = out->size();
     const qsizetype warningCount = mWarnings->size();
     const QString error = mError;
@@ -1052,47 +1100,6 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
     }
     return true;
 }
-
-namespace {
-
-// The TZIDs a component's times name, its alarms' included.
-void collectTzids(icalcomponent *c, QList<QByteArray> *out)
-{
-    const char *last = nullptr;
-    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
-         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
-        icalparameter *param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
-        if (!param)
-            continue;
-        const char *tzid = icalparameter_get_tzid(param);
-        if (!tzid)
-            tzid = "";
-        if (last && qstrcmp(last, tzid) == 0)
-            continue;
-        last = tzid;
-        if (!out->contains(QByteArrayView(tzid)))
-            out->append(QByteArray(tzid));
-    }
-    for (icalcomponent *child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); child;
-         child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
-        collectTzids(child, out);
-}
-
-// What libical's EXDATE reading makes of a time with this TZID: 1 a UTC
-// time, 0 another, -1 a time moved.
-qint8 exdateReading(const QByteArray &tzid, bool utc)
-{
-    const icaltimetype in = icaltime_from_string(utc ? "20200102T030405Z" : "20200102T030405");
-    PropertyPtr p(icalproperty_new_exdate(in));
-    icalproperty_add_parameter(p.get(), icalparameter_new_tzid(tzid.constData()));
-    const icaltimetype out = icalproperty_get_exdate(p.get());
-    if (out.year != in.year || out.month != in.month || out.day != in.day || out.hour != in.hour
-        || out.minute != in.minute || out.second != in.second || out.is_date != in.is_date)
-        return -1;
-    return icaltime_is_utc(out) ? 1 : 0;
-}
-
-} // namespace
 
 void ICalReader::resolveZones(const QList<QByteArray> &tzids)
 {
@@ -1169,68 +1176,42 @@ std::vector<ICalReader::Slot> ICalReader::readBlocks(std::span<const Block *cons
             parseOne(*this, i);
         return slots;
     }
-    // Each worker parses and reads a chunk with a reader of its own, over
-    // the scan, which nothing changes meanwhile. libical's parser keeps its
+    // Each worker parses and reads blocks with a reader of its own, over the
+    // scan, which nothing changes meanwhile. libical's parser keeps its
     // scratch buffers and error state per thread, and of its zones touches
-    // only the UTC one, made here first. Between parsing and reading the
-    // workers wait while this thread looks up every TZID they found (Qt's
-    // and libical's zone look-ups stay on this thread); they then read
-    // times from that table only, and an entry that needs more (libical's
-    // own rules, no uid to make up) is left to this thread.
+    // only the UTC one, made here first. The TZIDs were looked up on this
+    // thread before (Qt's and libical's zone look-ups stay on it); workers
+    // read times from that table only, and an entry that needs more
+    // (libical's own rules, a TZID the text did not show, no uid to make
+    // up) is left to this thread.
+    //
+    // Blocks are taken a few at a time, so that a worker the machine holds
+    // back delays the others little, and each is parsed, read and freed by
+    // one thread.
     icaltimezone_get_utc_timezone();
-    const qsizetype chunk = (n + threads - 1) / threads;
-    const qsizetype chunks = (n + chunk - 1) / chunk;
-    std::vector<QList<QByteArray>> tzids(chunks);
-    std::latch parsed(chunks);
-    std::latch resolved(1);
-    const auto range = [&](qsizetype k) {
-        const qsizetype from = k * chunk;
-        return std::pair{from, std::min(n, from + chunk) - from};
-    };
-    const auto parseChunk = [&](ICalReader &own, qsizetype k) {
-        const auto [from, size] = range(k);
-        for (qsizetype i = from; i < from + size; ++i) {
-            parseOne(own, i);
-            if (slots[i].readable)
-                collectTzids(slots[i].component.get(), &tzids[k]);
+    constexpr qsizetype step = 32;
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        ICalReader own(mScan, nullptr);
+        own.mTable = &mResolved;
+        own.mZoneTexts = mZoneTexts;
+        for (qsizetype from; (from = next.fetch_add(step)) < n;) {
+            const size_t size = size_t(std::min(step, n - from));
+            for (qsizetype i = from; i < from + qsizetype(size); ++i)
+                parseOne(own, i);
+            own.convert(blocks.subspan(from, size), std::span(slots).subspan(from, size));
         }
-        parsed.count_down();
-    };
-    const auto convertChunk = [&](ICalReader &own, qsizetype k) {
-        const auto [from, size] = range(k);
-        own.convert(blocks.subspan(from, size), std::span(slots).subspan(from, size));
-    };
-    const auto makeReader = [this] {
-        auto own = std::make_unique<ICalReader>(mScan, nullptr);
-        own->mTable = &mResolved;
-        own->mZoneTexts = mZoneTexts;
-        return own;
-    };
-    const auto work = [&](qsizetype k) {
-        const auto own = makeReader();
-        parseChunk(*own, k);
-        resolved.wait();
-        convertChunk(*own, k);
     };
     std::vector<std::thread> workers;
-    QList<qsizetype> here = {0};
-    for (qsizetype k = 1; k < chunks; ++k) {
+    for (qsizetype k = 1; k < threads; ++k) {
         try {
-            workers.emplace_back(work, k);
+            workers.emplace_back(work);
         } catch (const std::system_error &) {
-            // No thread to be had: this one does the chunk.
-            here.append(k);
+            // No thread to be had: the others do its share.
+            break;
         }
     }
-    const auto own = makeReader();
-    for (qsizetype k : std::as_const(here))
-        parseChunk(*own, k);
-    parsed.wait();
-    for (const QList<QByteArray> &found : tzids)
-        resolveZones(found);
-    resolved.count_down();
-    for (qsizetype k : std::as_const(here))
-        convertChunk(*own, k);
+    work();
     for (std::thread &w : workers)
         w.join();
     return slots;

@@ -366,7 +366,8 @@ void Incidence::setAllDay(bool allDay)
 
 QDateTime Incidence::normalized(const QDateTime &dt) const
 {
-    if (!d->allDay || !dt.isValid())
+    // A local time set anew costs a look-up of the local zone's offset.
+    if (!d->allDay || !dt.isValid() || dt.time() == QTime(0, 0))
         return dt;
     QDateTime n = dt;
     n.setTime(QTime(0, 0));
