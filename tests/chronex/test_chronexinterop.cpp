@@ -213,6 +213,30 @@ private Q_SLOTS:
         compareKept(original, secondSave, uid, changed->revision());
     }
 
+    // A save that writes only what changed since the last one (as the
+    // folder store saves) gives the bytes a whole write gives, for every
+    // file: after a change, and after the changed entry is deleted.
+    void storedAgainAsAWholeWriteWould_data() { saveKeepsEverything_data(); }
+
+    void storedAgainAsAWholeWriteWould()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, uid);
+        const QString original = readFixture(file);
+        Calendar stored(QTimeZone("Europe/Berlin"));
+        Calendar whole(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&stored, original), qPrintable(format.errorString()));
+        QVERIFY2(format.fromString(&whole, original), qPrintable(format.errorString()));
+        QCOMPARE(format.storeText(&stored), format.toUtf8(&whole));
+        for (Calendar *cal : {&stored, &whole})
+            cal->incidence(uid)->setSummary(QStringLiteral("changed, once"));
+        QCOMPARE(format.storeText(&stored), format.toUtf8(&whole));
+        for (Calendar *cal : {&stored, &whole})
+            QVERIFY(cal->deleteIncidence(cal->incidence(uid)));
+        QCOMPARE(format.storeText(&stored), format.toUtf8(&whole));
+    }
+
     // The same through the folder store: the file opens writable, and a
     // change stored through it keeps the rest of the file.
     void storeKeepsEverything_data() { saveKeepsEverything_data(); }
