@@ -368,18 +368,47 @@ void AgendaPrivate::setSelectedMark(const QString &uid, bool selected)
     }
 }
 
+// Widgets made or re-parented under a held grid take its flag over; they
+// get it back cleared without an update() each, which would make every one
+// of them a dirty widget of its own and the next paint walk its siblings for
+// each (n * n). Those the host switched off itself keep theirs.
+static void releaseInheritedHold(QWidget *widget)
+{
+    for (QObject *object : widget->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (child && !child->isWindow() && child->testAttribute(Qt::WA_UpdatesDisabled)
+            && !child->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+            child->setAttribute(Qt::WA_UpdatesDisabled, false);
+            releaseInheritedHold(child);
+        }
+    }
+}
+
 bool AgendaPrivate::holdUpdates()
 {
     if (!q->isVisible() || !q->updatesEnabled()) {
         return false;
     }
-    q->setUpdatesEnabled(false);
+    // The flag alone, not setUpdatesEnabled(): that one walks every item on
+    // the way in and updates every item on the way out.
+    q->setAttribute(Qt::WA_UpdatesDisabled, true);
     return true;
 }
 
 void AgendaPrivate::releaseUpdates()
 {
-    q->setUpdatesEnabled(true);
+    // A host that switched the grid's or an ancestor's repaints off in the
+    // meantime keeps them off; its own setUpdatesEnabled(true) repaints.
+    if (q->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+        return;
+    }
+    const QWidget *parent = q->parentWidget();
+    if (!q->isWindow() && parent && !parent->updatesEnabled()) {
+        return;
+    }
+    q->setAttribute(Qt::WA_UpdatesDisabled, false);
+    releaseInheritedHold(q);
+    q->update();
 }
 
 void AgendaPrivate::queueResizeAllContents()

@@ -532,9 +532,14 @@ void TestAgenda::shownGridRepaintsOnceAfterAFill()
         QVERIFY2(counter.paints.value(item.data()) > 0, qPrintable(item->label()));
     }
 
-    // Clearing a shown grid and filling it anew lets the repaints go too.
+    // Clearing a shown grid repaints the places its items leave, and
+    // filling it anew lets the repaints go too.
+    agenda.installEventFilter(&counter);
+    counter.paints.clear();
     agenda.clear();
     QVERIFY(agenda.updatesEnabled());
+    OrvaneTest::spinEventLoop(20);
+    QVERIFY(counter.paints.value(&agenda) > 0);
     counter.paints.clear();
     const QList<AgendaItem::QPtr> second = fill(30, 3);
     OrvaneTest::spinEventLoop(20);
@@ -548,10 +553,53 @@ void TestAgenda::shownGridRepaintsOnceAfterAFill()
     QVERIFY(!agenda.updatesEnabled());
     agenda.setUpdatesEnabled(true);
 
+    // So does one whose host holds them back amid a fill, nested or not.
+    OrvaneTest::spinEventLoop(20);
+    agenda.beginFill();
+    agenda.beginFill();
+    const AgendaItem::QPtr late =
+        agenda.insertItem(makeEvent(QStringLiteral("late")), QDateTime(monday, QTime(10, 0)), 0, 90, 94, 1, 1, false);
+    agenda.endFill();
+    QVERIFY(!agenda.updatesEnabled());
+    agenda.setUpdatesEnabled(false);
+    agenda.endFill();
+    QVERIFY(!agenda.updatesEnabled());
+    QVERIFY(!late->updatesEnabled());
+    late->installEventFilter(&counter);
+    counter.paints.clear();
+    agenda.setUpdatesEnabled(true);
+    OrvaneTest::spinEventLoop(20);
+    QVERIFY(late->updatesEnabled());
+    QVERIFY(counter.paints.value(late.data()) > 0);
+    // An item made under the hold repaints on its own afterwards.
+    counter.paints.clear();
+    second.first()->update();
+    OrvaneTest::spinEventLoop(20);
+    QVERIFY(counter.paints.value(second.first().data()) > 0);
+
+    // Items put back in their places by the grid, which nothing shows anew
+    // and the grid itself does not resize for, paint where they land.
+    OrvaneTest::spinEventLoop(20);
+    const QRect home = second.at(0)->geometry();
+    second.at(0)->move(home.topLeft() + QPoint(20, 300));
+    second.at(1)->move(second.at(1)->pos() + QPoint(20, 300));
+    OrvaneTest::spinEventLoop(20);
+    counter.paints.clear();
+    QMetaObject::invokeMethod(&agenda, "resizeAllContents");
+    OrvaneTest::spinEventLoop(20);
+    QCOMPARE(second.at(0)->geometry(), home);
+    QVERIFY(agenda.updatesEnabled());
+    QVERIFY(counter.paints.value(&agenda) > 0);
+    QVERIFY(counter.paints.value(second.at(0).data()) > 0);
+    QVERIFY(counter.paints.value(second.at(1).data()) > 0);
+
     // A resize that moves every item lets the repaints go again as well.
     agenda.resize(350, 960);
     OrvaneTest::spinEventLoop(20);
     QVERIFY(agenda.updatesEnabled());
+    for (const AgendaItem::QPtr &item : second) {
+        QVERIFY(item->updatesEnabled());
+    }
     const AgendaItem::QPtr &moved = second.first();
     const AgendaGeometry geometry(7, 96, 50.0, 10.0, false);
     const AgendaCells cells{0, 0, moved->cellYTop(), moved->cellYBottom()};
