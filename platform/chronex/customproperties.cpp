@@ -97,6 +97,9 @@ void CustomProperties::setCustomProperties(const QMap<QByteArray, QString> &prop
 
 void CustomProperties::removeVolatileProperties()
 {
+    // Walking an empty map for writing would allocate one.
+    if (mValues.isEmpty())
+        return;
     bool removed = false;
     for (auto it = mValues.begin(); it != mValues.end();) {
         if (isVolatileName(it.key())) {

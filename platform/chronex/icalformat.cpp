@@ -132,6 +132,7 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
     // higher SEQUENCE, then the later DTSTAMP, counts; the other is kept
     // as text, so that a save does not lose it.
     QHash<QString, qsizetype> byInstance;
+    byInstance.reserve(incidences.size());
     QStringList setAside = calendar->preservedComponents();
     for (qsizetype n = 0; n < incidences.size(); ++n) {
         const QString id = incidences[n]->instanceIdentifier();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -70,6 +71,21 @@ qint64 nextSourceOrder()
 {
     static std::atomic<qint64> order{0};
     return order++;
+}
+
+// Whether every line break of the text is a CRLF.
+bool crlfOnly(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i + 1 == text.size() || text[i + 1] != '\n')
+                return false;
+            ++i;
+        } else if (text[i] == '\n') {
+            return false;
+        }
+    }
+    return true;
 }
 
 QString unescapeNewlines(QString value)
@@ -876,14 +892,16 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
     mTzidsUsed.clear();
     Incidence::Ptr incidence;
     switch (icalcomponent_isa(c)) {
+    // One allocation for the incidence and its count of owners: a calendar
+    // of many is freed with fewer.
     case ICAL_VEVENT_COMPONENT:
-        incidence.reset(new Event);
+        incidence = Event::Ptr::create();
         break;
     case ICAL_VTODO_COMPONENT:
-        incidence.reset(new Todo);
+        incidence = Todo::Ptr::create();
         break;
     case ICAL_VJOURNAL_COMPONENT:
-        incidence.reset(new Journal);
+        incidence = Journal::Ptr::create();
         break;
     default:
         return Incidence::Ptr();
@@ -946,7 +964,7 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
     }
     if (!text.endsWith('\n') && !text.endsWith('\r'))
         text += "\r\n";
-    if (text.count('\n') != text.count("\r\n") || text.count('\r') != text.count("\r\n"))
+    if (!crlfOnly(text))
         text = withCrlf(text);
     // A worker's entry gets its place when it is taken in file order.
     incidence->setSource(text, zones, mTable ? 0 : nextSourceOrder());
@@ -1007,8 +1025,8 @@ qint8 exdateReading(const QByteArray &tzid, bool utc)
 // A calendar of thousands of events is, for libical, a tree of hundreds of
 // thousands of nodes; building it whole, reading it and freeing it costs
 // about as much again as the parse itself, in memory traffic. So the
-// calendar's components are parsed apart, a batch at a time (on several
-// threads where there are many), each read and freed after.
+// calendar's components are parsed apart (on several threads where there
+// are many), each read and freed right after.
 //
 // libical reads each line against the stack of open components only, so a
 // component parsed alone is the one it builds inside the calendar, with
@@ -1067,23 +1085,11 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
     const qsizetype warningCount = mWarnings->size();
     const QString error = mError;
     const int errorLine = mErrorLine;
-    // Read a batch at a time, on worker threads where there are many, and
-    // taken in file order on this thread, so the result is the same.
-    std::vector<Slot> slots;
-    for (qsizetype n = 0; n < incidenceBlocks.size(); ++n) {
-        if (n % kParseBatch == 0)
-            slots = readBlocks(
-                {incidenceBlocks.constData() + n, size_t(std::min(kParseBatch, incidenceBlocks.size() - n))});
-        Slot &slot = slots[n % kParseBatch];
-        if (!slot.readable) {
-            // Not what libical was expected to make of it: start again
-            // with the whole calendar.
-            out->resize(outSize);
-            mWarnings->resize(warningCount);
-            mError = error;
-            mErrorLine = errorLine;
+    // Read on worker threads where there are many, and taken in file order
+    // on this thread, so the result is the same.
+    const auto take = [&](qsizetype n, Slot &slot) {
+        if (!slot.readable)
             return false;
-        }
         Incidence::Ptr incidence;
         if (slot.component) {
             incidence = readIncidence(slot.component.get(), *incidenceBlocks[n]);
@@ -1097,6 +1103,16 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
         }
         if (incidence)
             out->append(incidence);
+        return true;
+    };
+    if (!readBlocks(incidenceBlocks, take)) {
+        // Not what libical was expected to make of it: start again with
+        // the whole calendar.
+        out->resize(outSize);
+        mWarnings->resize(warningCount);
+        mError = error;
+        mErrorLine = errorLine;
+        return false;
     }
     return true;
 }
@@ -1160,21 +1176,23 @@ void ICalReader::convert(std::span<const Block *const> blocks, std::span<Slot> s
     }
 }
 
-std::vector<ICalReader::Slot> ICalReader::readBlocks(std::span<const Block *const> blocks)
+bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::function<bool(qsizetype, Slot &)> &take)
 {
-    std::vector<Slot> slots(blocks.size());
     const qsizetype n = qsizetype(blocks.size());
-    const auto parseOne = [&](ICalReader &reader, qsizetype i) {
-        Slot &slot = slots[i];
-        slot.component = reader.parse(*blocks[i]);
-        slot.readable = slot.component && icalcomponent_isa(slot.component.get()) == kindNamed(blocks[i]->name);
+    const auto parseOne = [&](ICalReader &reader, qsizetype i, Slot *slot) {
+        slot->component = reader.parse(*blocks[i]);
+        slot->readable = slot->component && icalcomponent_isa(slot->component.get()) == kindNamed(blocks[i]->name);
     };
     const qsizetype threads =
         std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kParseThreads, n / kBlocksPerThread});
     if (threads < 2) {
-        for (qsizetype i = 0; i < n; ++i)
-            parseOne(*this, i);
-        return slots;
+        for (qsizetype i = 0; i < n; ++i) {
+            Slot slot;
+            parseOne(*this, i, &slot);
+            if (!take(i, slot))
+                return false;
+        }
+        return true;
     }
     // Each worker parses and reads blocks with a reader of its own, over the
     // scan, which nothing changes meanwhile. libical's parser keeps its
@@ -1183,38 +1201,74 @@ std::vector<ICalReader::Slot> ICalReader::readBlocks(std::span<const Block *cons
     // thread before (Qt's and libical's zone look-ups stay on it); workers
     // read times from that table only, and an entry that needs more
     // (libical's own rules, a TZID the text did not show, no uid to make
-    // up) is left to this thread.
+    // up) is left to this thread, which reads it once the workers are done.
     //
     // Blocks are taken a few at a time, so that a worker the machine holds
     // back delays the others little, and each is parsed, read and freed by
-    // one thread.
+    // one thread. This thread works along and, between its own blocks,
+    // takes the ones read so far in file order.
     icaltimezone_get_utc_timezone();
     constexpr qsizetype step = 32;
+    std::vector<Slot> slots(static_cast<size_t>(n));
+    std::vector<std::atomic<bool>> ready(size_t((n + step - 1) / step));
     std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        ICalReader own(mScan, nullptr);
+    std::atomic<bool> stop{false};
+    qsizetype taken = 0;
+    bool ok = true;
+    enum Wait { Available, Read, All };
+    // Takes the slots in order: those ready, those the workers read (waiting
+    // for them), or all once the workers are done.
+    const auto takeReady = [&](Wait wait) {
+        for (; ok && taken < n; ++taken) {
+            std::atomic<bool> &flag = ready[size_t(taken / step)];
+            if (wait == Available && !flag.load(std::memory_order_acquire))
+                return;
+            flag.wait(false, std::memory_order_acquire);
+            Slot &slot = slots[size_t(taken)];
+            if (slot.component && wait != All)
+                return;
+            if (!take(taken, slot)) {
+                ok = false;
+                stop.store(true);
+            }
+        }
+    };
+    const auto work = [&](ICalReader &own, bool takeAlong) {
         own.mTable = &mResolved;
         own.mZoneTexts = mZoneTexts;
-        for (qsizetype from; (from = next.fetch_add(step)) < n;) {
+        for (qsizetype from; !stop.load(std::memory_order_relaxed) && (from = next.fetch_add(step)) < n;) {
             const size_t size = size_t(std::min(step, n - from));
             for (qsizetype i = from; i < from + qsizetype(size); ++i)
-                parseOne(own, i);
-            own.convert(blocks.subspan(from, size), std::span(slots).subspan(from, size));
+                parseOne(own, i, &slots[size_t(i)]);
+            own.convert(blocks.subspan(size_t(from), size), std::span(slots).subspan(size_t(from), size));
+            std::atomic<bool> &flag = ready[size_t(from / step)];
+            flag.store(true, std::memory_order_release);
+            flag.notify_one();
+            if (takeAlong)
+                takeReady(Available);
         }
     };
     std::vector<std::thread> workers;
     for (qsizetype k = 1; k < threads; ++k) {
         try {
-            workers.emplace_back(work);
+            workers.emplace_back([&] {
+                ICalReader own(mScan, nullptr);
+                work(own, false);
+            });
         } catch (const std::system_error &) {
             // No thread to be had: the others do its share.
             break;
         }
     }
-    work();
+    {
+        ICalReader own(mScan, nullptr);
+        work(own, true);
+    }
+    takeReady(Read);
     for (std::thread &w : workers)
         w.join();
-    return slots;
+    takeReady(All);
+    return ok;
 }
 
 bool ICalReader::readComponentsTogether(const Block &block, Incidence::List *out)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -72,7 +73,6 @@ private:
     Alarm::Ptr readAlarm(icalcomponent *c, const ICalText::Block &block);
     void readCustom(icalproperty *p, CustomProperties *target);
     int lineOf(const ICalText::Block &block, const QString &propertyName) const;
-    static constexpr qsizetype kParseBatch = 4096;
     static constexpr qsizetype kParseThreads = 8;
     static constexpr qsizetype kBlocksPerThread = 256;
 
@@ -105,8 +105,9 @@ private:
     void report(Message::Kind kind, const QString &text, int line);
     void apply(const Message &message);
     // Parses the blocks and, where there are many, reads them on several
-    // threads; the slots are in block order.
-    std::vector<Slot> readBlocks(std::span<const ICalText::Block *const> blocks);
+    // threads; take gets each block's slot in order on this thread, and
+    // false from it stops the reading (false is returned).
+    bool readBlocks(std::span<const ICalText::Block *const> blocks, const std::function<bool(qsizetype, Slot &)> &take);
     // On a worker, with a reader of its own.
     void convert(std::span<const ICalText::Block *const> blocks, std::span<Slot> slots);
     void resolveZones(const QList<QByteArray> &tzids);
