@@ -6,6 +6,20 @@
 
 namespace Chronex {
 
+namespace {
+
+// The UTC date's Julian day, without making the UTC date-time: a calendar
+// of many entries is indexed with fewer allocations.
+qint64 utcDay(const QDateTime &dt)
+{
+    constexpr qint64 dayMs = 86400 * 1000LL;
+    constexpr qint64 julianDayOfEpoch = 2440588;
+    const qint64 ms = dt.toMSecsSinceEpoch();
+    return (ms >= 0 ? ms / dayMs : (ms - dayMs + 1) / dayMs) + julianDayOfEpoch;
+}
+
+} // namespace
+
 DayIndex::Keys DayIndex::insert(Incidence *incidence, const QDateTime &start, const QDateTime &end, bool recurring)
 {
     Keys k;
@@ -25,8 +39,8 @@ DayIndex::Keys DayIndex::insert(Incidence *incidence, const QDateTime &start, co
         k.first = start.date().toJulianDay();
         k.last = end.isValid() ? end.date().toJulianDay() : k.first;
     } else {
-        k.first = start.toUTC().date().toJulianDay();
-        k.last = end.isValid() ? end.toUTC().date().toJulianDay() : k.first;
+        k.first = utcDay(start);
+        k.last = end.isValid() ? utcDay(end) : k.first;
     }
     if (k.last < k.first)
         k.last = k.first;
