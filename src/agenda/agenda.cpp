@@ -124,15 +124,24 @@ AgendaCells cellsOfSpan(const OverlapSpan &span)
 void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, const AgendaItem *except, qint64 before)
 {
     mCellIndex.query(cells, &mFound, before);
-    mPlacedItems.clear();
-    mPlacedSpans.clear();
+    // Written in place: this runs once per overlapping pair, where an
+    // append's checks are a good part of the work.
+    const auto found = qsizetype(mFound.size());
+    mPlacedItems.resize(found);
+    mPlacedSpans.resize(found);
+    AgendaItem **items = mPlacedItems.data();
+    PlacedSpan *spans = mPlacedSpans.data();
+    qsizetype n = 0;
     for (QObject *object : mFound) {
         auto *other = static_cast<AgendaItem *>(object);
         if (other != except) {
-            mPlacedItems.append(other);
-            mPlacedSpans.append({spanOf(cellsOf(other)), other->subCell(), other->subCells()});
+            items[n] = other;
+            spans[n] = {spanOf(cellsOf(other)), other->subCell(), other->subCells()};
+            ++n;
         }
     }
+    mPlacedItems.resize(n);
+    mPlacedSpans.resize(n);
 }
 
 AgendaItem::QPtr AgendaPrivate::createAgendaItem(const Chronex::Incidence::Ptr &incidence, int itemPos, int itemCount,
@@ -210,7 +219,11 @@ void AgendaPrivate::assignSubCells(AgendaItem *item, qint64 before)
     }
     mPlacedConflicts.clear();
     AgendaItem::List conflicts;
-    conflicts.reserve(placement.conflicts.size());
+    // The list becomes the item's own, and the items placed after it that
+    // overlap it join it one by one; in a grid filled in any order about as
+    // many come after as came before, so room for them spares the list
+    // growing step by step, a reallocation per few neighbours.
+    conflicts.reserve(2 * placement.conflicts.size() + 1);
     for (const qsizetype i : std::as_const(placement.conflicts)) {
         AgendaItem *member = mPlacedItems.at(i);
         member->setSubCells(placement.subColumns);

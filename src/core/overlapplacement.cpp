@@ -22,6 +22,9 @@ OverlapPlacement OverlapPlacement::place(const QList<PlacedSpan> &placed, const 
 {
     OverlapPlacement result;
     QVarLengthArray<bool, 64> isConflict(placed.size());
+    // The agenda gives the spans that meet this one, nearly all of which
+    // overlap it: one allocation instead of a list grown step by step.
+    result.conflicts.reserve(placed.size());
     for (qsizetype i = 0; i < placed.size(); ++i) {
         isConflict[i] = placed.at(i).span.overlaps(span);
         if (isConflict[i]) {
