@@ -166,7 +166,9 @@ Scan scan(const QByteArray &original)
         std::memcpy(out + used, data, size_t(size));
         used += size;
     };
-    s.lines.reserve(input.size() / 32 + 1);
+    // Growing the list of a large file's lines as they come would copy it
+    // several times.
+    s.lines.reserve(std::count(input.cbegin(), input.cend(), '\n') + 1);
     // Physical lines end at CRLF, LF or a lone CR.
     const char *p = input.constData();
     const char *const end = p + input.size();
