@@ -23,13 +23,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -119,6 +122,14 @@ int main(int argc, char **argv)
         std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path()));
         loadedItems = store->itemCount(store->collections().value(0).id());
     });
+    // The figure frees the store too; how much of it the open alone is.
+    qint64 openAlone = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path()));
+        openAlone = std::min(openAlone, timer.nsecsElapsed());
+    }
     const qint64 loadWithModel = OrvaneBench::bestOf(3, [&] {
         std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path()));
         Aurex::EntityTreeModel model(store.get());
@@ -188,6 +199,9 @@ int main(int argc, char **argv)
                 ms(rawParse), ms(load), ms(loadWithModel), ms(serialise), ms(writeOne), ms(fileCopy));
     std::printf("note: open with model and calendar over libical parse = %.3f\n",
                 double(loadWithModel) / double(rawParse));
+    std::printf("note: of the store open, the open alone %.1f ms, over libical parse = %.3f (the rest frees the "
+                "store)\n",
+                ms(openAlone), double(openAlone) / double(rawParse));
     OrvaneBench::reportRatio(QStringLiteral("load-10k-vs-raw-parse"), double(load) / double(rawParse), 0.6);
     OrvaneBench::reportRatio(QStringLiteral("write-one-of-10k"), double(writeOne) / double(serialise), 1.5);
     OrvaneBench::reportRatio(QStringLiteral("write-one-of-10k-vs-file-copy"), double(writeOne) / double(fileCopy), 3.0);
