@@ -196,7 +196,8 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
         *error = QStringLiteral("%1 is not UTF-8 text").arg(fileName);
         return false;
     }
-    if (text.trimmed().isEmpty())
+    // A view: trimming the text itself would copy a large file whole.
+    if (QStringView(text).trimmed().isEmpty())
         return true;
     Chronex::ICalFormat format;
     const bool ok = format.fromString(calendar, text);
