@@ -220,6 +220,10 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
             *error += QStringLiteral(": ") + warnings->join(QStringLiteral("; "));
         return false;
     }
+    // A file that is what a save would write of it is the text the first
+    // save starts from: it then writes anew only what changed. The bytes
+    // are the ones the state keeps, so no copy is made.
+    format.keepReadText(calendar, state->contents);
     return true;
 }
 

@@ -97,10 +97,13 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
     clearError();
     mWarnings.clear();
     mSuperseded = 0;
+    mRead.clear();
     if (!calendar) {
         setError(QStringLiteral("no calendar to read into"));
         return false;
     }
+    const bool intoEmpty = calendar->incidenceCount() == 0 && calendar->preservedComponents().isEmpty()
+        && calendar->d->sourceHeader.isEmpty();
     const Scan s = scan(text.toUtf8());
     if (!s.error.isEmpty()) {
         setError(s.error, s.errorLine);
@@ -182,6 +185,28 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
         setError(reader.error(), reader.errorLine());
         return false;
     }
+    if (intoEmpty)
+        mRead = std::move(incidences);
+    return true;
+}
+
+bool ICalFormat::keepReadText(Calendar *calendar, const QByteArray &bytes)
+{
+    const Incidence::List read = std::exchange(mRead, {});
+    // Every entry read must be in the calendar (none skipped, none set
+    // aside), or a whole write would not write them where they were.
+    if (!calendar || read.isEmpty() || calendar->incidenceCount() != read.size())
+        return false;
+    CalendarPrivate *d = calendar->d.get();
+    // Whether the entries lie in the text where a whole write puts them is
+    // made out at the first save, which then needs it; a text that ends or
+    // begins otherwise (LF only, another program's lines) is let go now.
+    if (!ICalWriter().mayBeWholeText(calendar, bytes, d->sourceHeader, d->headerAsRead))
+        return false;
+    auto image = std::make_unique<CalendarImage>();
+    image->text = bytes;
+    image->unplaced = read;
+    d->image = std::move(image);
     return true;
 }
 
@@ -207,6 +232,21 @@ QByteArray ICalFormat::storeText(const Calendar *calendar, bool *spliced)
     if (!calendar)
         return QByteArray();
     CalendarPrivate *d = calendar->d.get();
+    // Held until the save is made: an entry deleted since the read is
+    // found in the image by its address, which must not be reused before.
+    Incidence::List read;
+    if (d->image && !d->image->unplaced.isEmpty()) {
+        read = std::exchange(d->image->unplaced, {});
+        CalendarImage made;
+        if (ICalWriter().imageOfText(calendar, read, d->image->text, d->sourceHeader, d->headerAsRead, &made)) {
+            made.added = std::move(d->image->added);
+            made.removed = std::move(d->image->removed);
+            made.touched = std::move(d->image->touched);
+            *d->image = std::move(made);
+        } else {
+            d->image.reset();
+        }
+    }
     if (d->image) {
         const QByteArray text = ICalWriter().splicedText(calendar, *d->image, d->sourceHeader, d->headerAsRead);
         if (!text.isNull()) {

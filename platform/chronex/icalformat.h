@@ -51,6 +51,13 @@ public:
     // writes anew only the entries that changed since and copies the rest.
     // spliced tells whether it could (else the whole calendar was written).
     QByteArray storeText(const Calendar *calendar, bool *spliced = nullptr);
+    // Right after fromString() read bytes into an empty calendar: the
+    // calendar keeps them as the text last written, so that already the
+    // first storeText() writes anew only what changed, if a whole write of
+    // the calendar as read gives exactly bytes (a file this writer wrote,
+    // say; made out by that storeText()). False, and nothing kept, when
+    // bytes cannot be such a text.
+    bool keepReadText(Calendar *calendar, const QByteArray &bytes);
     // A VCALENDAR with the given incidences.
     QString toString(const Incidence::List &incidences);
     // One incidence as a VCALENDAR.
@@ -67,6 +74,9 @@ private:
 
     QStringList mWarnings;
     int mSuperseded = 0;
+    // What the last fromString() into an empty calendar read, in file
+    // order, until keepReadText() takes it.
+    Incidence::List mRead;
 };
 
 } // namespace Chronex

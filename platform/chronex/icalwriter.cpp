@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Chronex {
 
@@ -604,6 +605,113 @@ QList<QByteArray> ICalWriter::defined(const QList<QByteArray> &ids)
     return out;
 }
 
+QByteArray ICalWriter::zoneBlockOf(const QList<QByteArray> &zones)
+{
+    QByteArray out;
+    for (const QByteArray &id : zones) {
+        const QByteArray definition = zoneText(id);
+        out += definition;
+        if (!definition.isEmpty() && !definition.endsWith('\n'))
+            out += "\r\n";
+    }
+    return out;
+}
+
+bool ICalWriter::completeImage(CalendarImage &image, const QList<QList<QByteArray>> &zoneIds,
+                               const QList<bool> &rewritten, const QList<QByteArray> &zones)
+{
+    // A splice can follow the text only where the file's zones do not
+    // depend on which entry brought them, and where each entry rewritten
+    // brings next time what it brought now.
+    if (mConflict)
+        return false;
+    for (qsizetype n = 0; n < qsizetype(image.slots.size()); ++n) {
+        CalendarImage::Slot &slot = image.slots[size_t(n)];
+        slot.zoneIds = defined(zoneIds[n]);
+        if (rewritten[n] && slot.zoneIds != defined(tzidsUsed(slot.text)))
+            return false;
+        if (n > 0 && !(image.slots[size_t(n - 1)].key < slot.key))
+            return false;
+        for (const QByteArray &id : std::as_const(slot.zoneIds))
+            ++image.zoneUse[id];
+    }
+    ICalWriter fresh;
+    for (const QByteArray &id : defined(zones)) {
+        image.definitions.insert(id, zoneText(id));
+        if (fresh.zoneText(id) == zoneText(id))
+            image.canonical.insert(id);
+    }
+    return image.zoneUse.size() == image.definitions.size();
+}
+
+bool ICalWriter::mayBeWholeText(const Calendar *calendar, const QByteArray &text, const QByteArray &sourceHeader,
+                                const QByteArray &headerAsRead)
+{
+    ensureInitialized();
+    return calendar && text.startsWith(head(calendar, sourceHeader, headerAsRead)) && text.endsWith(tail(calendar));
+}
+
+bool ICalWriter::imageOfText(const Calendar *calendar, const Incidence::List &incidences, const QByteArray &text,
+                             const QByteArray &sourceHeader, const QByteArray &headerAsRead, CalendarImage *image)
+{
+    ensureInitialized();
+    *image = CalendarImage();
+    if (!calendar || incidences.isEmpty())
+        return false;
+    const QByteArrayView bytes(text);
+    const QByteArray start = head(calendar, sourceHeader, headerAsRead);
+    if (!bytes.startsWith(start))
+        return false;
+    // A whole write of entries as they were read writes their sources as
+    // they are, one after the other: where each would go follows from their
+    // lengths alone. An entry changed since keeps its source until it is
+    // written; one whose source was replaced by a write since does not
+    // match the text, and then no image is made.
+    QList<QList<QByteArray>> zoneIds;
+    zoneIds.reserve(incidences.size());
+    image->slots.reserve(size_t(incidences.size()));
+    qsizetype length = 0;
+    for (const Incidence::Ptr &i : incidences) {
+        if (!i || i->sourceText().isEmpty())
+            return false;
+        CalendarImage::Slot slot;
+        slot.incidence = i.data();
+        slot.key = CalendarImage::Key::of(*i);
+        slot.offset = length;
+        slot.text = i->sourceText();
+        slot.zones = i->sourceZones();
+        slot.length = slot.text.size();
+        length += slot.length;
+        const QList<QByteArray> &learnt = learnDefinitions(slot.zones);
+        for (const QByteArray &tzid : learnt)
+            mUsedZones.insert(tzid);
+        zoneIds.append(learnt);
+        image->slots.push_back(std::move(slot));
+    }
+    QList<QByteArray> zones(mUsedZones.cbegin(), mUsedZones.cend());
+    std::sort(zones.begin(), zones.end());
+    const QByteArray zoneBlock = zoneBlockOf(zones);
+    if (!bytes.sliced(start.size()).startsWith(zoneBlock))
+        return false;
+    const qsizetype bodyBegin = start.size() + zoneBlock.size();
+    if (bytes.size() - bodyBegin < length)
+        return false;
+    for (const CalendarImage::Slot &slot : image->slots) {
+        if (std::memcmp(bytes.data() + bodyBegin + slot.offset, slot.text.constData(), size_t(slot.length)) != 0)
+            return false;
+    }
+    if (bytes.sliced(bodyBegin + length) != tail(calendar))
+        return false;
+    image->zoneBlock = zoneBlock;
+    if (!completeImage(*image, zoneIds, QList<bool>(incidences.size(), false), zones)) {
+        *image = CalendarImage();
+        return false;
+    }
+    image->text = text;
+    image->bodyBegin = bodyBegin;
+    return true;
+}
+
 QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::List &incidences,
                                     const QByteArray &sourceHeader, const QByteArray &headerAsRead,
                                     CalendarImage *image)
@@ -649,38 +757,11 @@ QByteArray ICalWriter::calendarText(const Calendar *calendar, const Incidence::L
             zones.append(id.toUtf8());
     }
     std::sort(zones.begin(), zones.end());
-    const qsizetype zonesBegin = out.size();
-    for (const QByteArray &id : std::as_const(zones)) {
-        const QByteArray definition = zoneText(id);
-        out += definition;
-        if (!definition.isEmpty() && !definition.endsWith('\n'))
-            out += "\r\n";
-    }
+    const QByteArray zoneBlock = zoneBlockOf(zones);
+    out += zoneBlock;
     if (image) {
-        image->zoneBlock = out.sliced(zonesBegin);
-        // A splice can follow this text only where the file's zones do not
-        // depend on which entry brought them, and where each entry rewritten
-        // brings next time what it brought now.
-        bool usable = !mConflict;
-        for (qsizetype n = 0; usable && n < qsizetype(image->slots.size()); ++n) {
-            CalendarImage::Slot &slot = image->slots[size_t(n)];
-            slot.zoneIds = defined(zoneIds[n]);
-            if (rewritten[n] && slot.zoneIds != defined(tzidsUsed(slot.text)))
-                usable = false;
-            if (n > 0 && !(image->slots[size_t(n - 1)].key < slot.key))
-                usable = false;
-            for (const QByteArray &id : std::as_const(slot.zoneIds))
-                ++image->zoneUse[id];
-        }
-        ICalWriter fresh;
-        for (const QByteArray &id : defined(zones)) {
-            image->definitions.insert(id, zoneText(id));
-            if (fresh.zoneText(id) == zoneText(id))
-                image->canonical.insert(id);
-        }
-        if (image->zoneUse.size() != image->definitions.size())
-            usable = false;
-        if (!usable)
+        image->zoneBlock = zoneBlock;
+        if (!completeImage(*image, zoneIds, rewritten, zones))
             *image = CalendarImage();
     }
     const qsizetype bodyBegin = out.size();

@@ -40,6 +40,17 @@ public:
     // is to be written.
     QByteArray splicedText(const Calendar *calendar, CalendarImage &image, const QByteArray &sourceHeader,
                            const QByteArray &headerAsRead);
+    // Whether text, from which calendar read incidences (in this order), is
+    // exactly what calendarText() writes of them as they were read (their
+    // sources as they are); if so, image is made as if that text had just
+    // been written (the text is shared, not copied), so that splicedText()
+    // can follow it.
+    bool imageOfText(const Calendar *calendar, const Incidence::List &incidences, const QByteArray &text,
+                     const QByteArray &sourceHeader, const QByteArray &headerAsRead, CalendarImage *image);
+    // A cheap first look for imageOfText(): whether text begins with the
+    // calendar's own lines and ends as a whole write writes them.
+    bool mayBeWholeText(const Calendar *calendar, const QByteArray &text, const QByteArray &sourceHeader,
+                        const QByteArray &headerAsRead);
     // The calendar's own properties as a VCALENDAR without components.
     QByteArray headerText(const Calendar *calendar);
     // The component the object model of an incidence gives, whatever its source.
@@ -53,6 +64,12 @@ private:
                              QList<QByteArray> *defined = nullptr);
     QByteArray head(const Calendar *calendar, const QByteArray &sourceHeader, const QByteArray &headerAsRead);
     QByteArray tail(const Calendar *calendar);
+    // The VTIMEZONEs of zones, in that order, as a file holds them.
+    QByteArray zoneBlockOf(const QList<QByteArray> &zones);
+    // Completes an image of a text whose slots and zone block are in it;
+    // false when a splice could not follow that text.
+    bool completeImage(CalendarImage &image, const QList<QList<QByteArray>> &zoneIds, const QList<bool> &rewritten,
+                       const QList<QByteArray> &zones);
     // The TZIDs of ids whose definition is not empty.
     QList<QByteArray> defined(const QList<QByteArray> &ids);
     void learn(const QByteArray &tzid, const QByteArray &definition);

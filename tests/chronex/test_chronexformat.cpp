@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace Chronex;
 
 namespace {
@@ -365,6 +367,110 @@ private Q_SLOTS:
         QVERIFY(wasSpliced);
         QCOMPARE(format.storeText(&stored, &wasSpliced), format.toUtf8(&whole));
         QVERIFY(wasSpliced);
+    }
+
+    void firstStoreAfterReadingWritesWhatAWholeWriteWould_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        // What happens to the calendar, besides a change of its entries,
+        // before its first save.
+        QTest::addColumn<QString>("before");
+        // Whether the file is what a whole write gives, so that already the
+        // first save writes only the change.
+        QTest::addColumn<bool>("spliced");
+        const QByteArray ours = storedFile(false);
+        const QByteArray otherProgram = readFixture(QStringLiteral("interop/a3_custom_vtimezone.ics")).toUtf8();
+        const auto writtenWhole = [](const QByteArray &text) {
+            Calendar cal(QTimeZone("Europe/Berlin"));
+            ICalFormat format;
+            return format.fromString(&cal, QString::fromUtf8(text)) ? format.toUtf8(&cal) : QByteArray();
+        };
+        QByteArray lfOnly = writtenWhole(ours);
+        lfOnly.replace("\r\n", "\n");
+        QByteArray otherHeader = writtenWhole(ours);
+        otherHeader.replace("PRODID:-//Orvane//Chronex 1.0//EN", "PRODID:-//Elsewhere//EN");
+        QByteArray otherVersion = writtenWhole(ours);
+        otherVersion.replace("Chronex 1.0", "Chronex 2.0");
+        QByteArray blankLineAfter = writtenWhole(ours);
+        blankLineAfter += "\r\n";
+        // Each zone's definition as a whole write gives it, but Paris first.
+        QByteArray zonesSwapped = writtenWhole(ours);
+        const qsizetype berlin = zonesSwapped.indexOf("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin");
+        const qsizetype paris = zonesSwapped.indexOf("BEGIN:VTIMEZONE\r\nTZID:Europe/Paris");
+        const qsizetype parisEnd = zonesSwapped.indexOf("END:VTIMEZONE\r\n", paris) + 15;
+        QVERIFY(berlin > 0 && paris > berlin);
+        const QByteArray parisZone = zonesSwapped.mid(paris, parisEnd - paris);
+        zonesSwapped.remove(paris, parisEnd - paris);
+        zonesSwapped.insert(berlin, parisZone);
+        QByteArray twoCalendars = writtenWhole(ours);
+        twoCalendars.insert(twoCalendars.lastIndexOf("BEGIN:VEVENT"), "END:VCALENDAR\r\nBEGIN:VCALENDAR\r\n");
+
+        QTest::newRow("written whole and read again") << writtenWhole(ours) << QString() << true;
+        QTest::newRow("written whole, with zones of its own") << writtenWhole(otherProgram) << QString() << true;
+        QTest::newRow("LF only") << lfOnly << QString() << false;
+        QTest::newRow("another program's header") << otherHeader << QString() << false;
+        QTest::newRow("another version's header") << otherVersion << QString() << false;
+        QTest::newRow("a blank line after the end") << blankLineAfter << QString() << false;
+        QTest::newRow("its zones in another order") << zonesSwapped << QString() << false;
+        QTest::newRow("a zone after the entries") << ours << QString() << false;
+        QTest::newRow("written by another program") << otherProgram << QString() << false;
+        QTest::newRow("two calendars in one file") << twoCalendars << QString() << false;
+        QTest::newRow("renamed before the first save") << writtenWhole(ours) << QStringLiteral("rename") << false;
+        // The changed entry's text is then no longer the file's.
+        QTest::newRow("written out before the first save")
+            << writtenWhole(ours) << QStringLiteral("write out") << false;
+    }
+
+    // The first save after reading a file starts from the file's bytes only
+    // where they are what a whole write of what was read gives; either way
+    // it gives the bytes of a whole write.
+    void firstStoreAfterReadingWritesWhatAWholeWriteWould()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, before);
+        QFETCH(bool, spliced);
+        QVERIFY(!file.isEmpty());
+        const QString text = QString::fromUtf8(file);
+        Calendar stored(QTimeZone("Europe/Berlin"));
+        Calendar whole(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        QVERIFY2(format.fromString(&stored, text), qPrintable(format.errorString()));
+        const bool kept = format.keepReadText(&stored, file);
+        if (spliced)
+            QVERIFY(kept);
+        QVERIFY2(format.fromString(&whole, text), qPrintable(format.errorString()));
+        // Read into a calendar that held entries, a file is not its text.
+        Calendar added(QTimeZone("Europe/Berlin"));
+        added.addIncidence(timedEvent(QStringLiteral("before"), berlin(2024, 3, 1, 9)));
+        QVERIFY2(format.fromString(&added, text), qPrintable(format.errorString()));
+        QVERIFY(!format.keepReadText(&added, file));
+
+        TalClock::setFixed(TalClock::now().addSecs(60));
+        const auto change = [&before](Calendar &cal) {
+            if (before == QLatin1String("rename"))
+                cal.setNonKWordCustomProperty("X-WR-CALNAME", QStringLiteral("Renamed"));
+            Incidence::List all = cal.rawIncidences();
+            std::sort(all.begin(), all.end(), [](const Incidence::Ptr &a, const Incidence::Ptr &b) {
+                return a->instanceIdentifier() < b->instanceIdentifier();
+            });
+            all.first()->setSummary(QStringLiteral("Renamed"));
+            if (all.size() > 1)
+                cal.deleteIncidence(all.last());
+        };
+        change(stored);
+        change(whole);
+        if (before == QLatin1String("write out"))
+            format.toUtf8(&stored);
+        bool wasSpliced = !spliced;
+        const QByteArray expected = format.toUtf8(&whole);
+        QCOMPARE(format.storeText(&stored, &wasSpliced), expected);
+        QCOMPARE(wasSpliced, spliced);
+        QVERIFY(expected.contains("SUMMARY:Renamed"));
+
+        TalClock::setFixed(TalClock::now().addSecs(60));
+        for (Calendar *cal : {&stored, &whole})
+            cal->addIncidence(timedEvent(QStringLiteral("later"), berlin(2024, 3, 25, 9)));
+        QCOMPARE(format.storeText(&stored, &wasSpliced), format.toUtf8(&whole));
     }
 
     void malformedFiles_data()
