@@ -153,7 +153,7 @@ int main(int argc, char **argv)
     const Aurex::Item target = model.items(big.id()).value(kEvents / 2);
     int round = 0;
     bool failed = false;
-    const qint64 writeOne = OrvaneBench::bestOf(7, [&] {
+    const auto modifyOne = [&] {
         Aurex::Item item = model.item(target.id());
         auto changed = item.payload()->clone();
         changed->setSummary(QStringLiteral("Renamed %1").arg(++round));
@@ -162,7 +162,11 @@ int main(int argc, char **argv)
             failed = true;
         // The reports to the model and the calendars are part of the cost.
         QCoreApplication::processEvents();
-    });
+    };
+    // The first save after opening starts from the file as read, not from a
+    // text the store wrote; it is measured once, as it happens once.
+    const qint64 firstWrite = OrvaneBench::bestOf(1, modifyOne);
+    const qint64 writeOne = OrvaneBench::bestOf(7, modifyOne);
     if (failed) {
         std::fprintf(stderr, "a modify was refused: %s\n", qPrintable(changer.lastErrorString()));
         return 1;
@@ -190,6 +194,8 @@ int main(int argc, char **argv)
         QString why;
         Aurex::AtomicFile::write(copyPath, fileBytes, &why);
     });
+    std::printf("note: the first modify stored after the store opened %.1f ms, over one modify stored = %.3f\n",
+                ms(firstWrite), double(firstWrite) / double(writeOne));
     std::printf("note: the same bytes under the store's lock, synced with their folder, %.1f ms; "
                 "one modify stored over that = %.3f\n",
                 ms(safeCopy), double(writeOne) / double(safeCopy));

@@ -75,10 +75,12 @@ public:
     // alone, so that which entry brought it makes no difference.
     QSet<QByteArray> canonical;
     // Until the first save after a read: the entries in the order they
-    // were read from text, whose slots are made (and whose text is checked
-    // to be what a whole write gives) only then, so that reading does not
-    // pay for it.
+    // were read from text, and their source texts and zones then, whose
+    // slots are made (and whose text is checked to be what a whole write
+    // gives) only then, so that reading does not pay for it.
     Incidence::List unplaced;
+    QList<QByteArray> unplacedTexts;
+    QList<QByteArray> unplacedZones;
     // Entries added, removed (with their key then) and changed since the
     // image was made.
     QSet<Incidence *> added;

@@ -98,6 +98,8 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
     mWarnings.clear();
     mSuperseded = 0;
     mRead.clear();
+    mReadTexts.clear();
+    mReadZones.clear();
     if (!calendar) {
         setError(QStringLiteral("no calendar to read into"));
         return false;
@@ -170,9 +172,19 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
         calendar->setPreservedComponents(setAside);
 
     calendar->d->reserve(incidences.size());
+    if (intoEmpty) {
+        mReadTexts.reserve(incidences.size());
+        mReadZones.reserve(incidences.size());
+    }
     for (const Incidence::Ptr &i : std::as_const(incidences)) {
         if (i && !calendar->addIncidence(i))
             mWarnings.append(QStringLiteral("%1 is already in the calendar; skipped").arg(i->instanceIdentifier()));
+        // The texts as read, taken while the entry is at hand: a change
+        // before the first save may replace them.
+        if (intoEmpty) {
+            mReadTexts.append(i ? i->sourceText() : QByteArray());
+            mReadZones.append(i ? i->sourceZones() : QByteArray());
+        }
     }
     if (!header.isEmpty()) {
         QByteArray &source = calendar->d->sourceHeader;
@@ -182,6 +194,8 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
     }
     calendar->d->headerAsRead = ICalWriter().headerText(calendar);
     if (!reader.error().isEmpty()) {
+        mReadTexts.clear();
+        mReadZones.clear();
         setError(reader.error(), reader.errorLine());
         return false;
     }
@@ -193,9 +207,11 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
 bool ICalFormat::keepReadText(Calendar *calendar, const QByteArray &bytes)
 {
     const Incidence::List read = std::exchange(mRead, {});
+    const QList<QByteArray> texts = std::exchange(mReadTexts, {});
+    const QList<QByteArray> zones = std::exchange(mReadZones, {});
     // Every entry read must be in the calendar (none skipped, none set
     // aside), or a whole write would not write them where they were.
-    if (!calendar || read.isEmpty() || calendar->incidenceCount() != read.size())
+    if (!calendar || read.isEmpty() || calendar->incidenceCount() != read.size() || texts.size() != read.size())
         return false;
     CalendarPrivate *d = calendar->d.get();
     // Whether the entries lie in the text where a whole write puts them is
@@ -206,6 +222,8 @@ bool ICalFormat::keepReadText(Calendar *calendar, const QByteArray &bytes)
     auto image = std::make_unique<CalendarImage>();
     image->text = bytes;
     image->unplaced = read;
+    image->unplacedTexts = texts;
+    image->unplacedZones = zones;
     d->image = std::move(image);
     return true;
 }
@@ -238,7 +256,8 @@ QByteArray ICalFormat::storeText(const Calendar *calendar, bool *spliced)
     if (d->image && !d->image->unplaced.isEmpty()) {
         read = std::exchange(d->image->unplaced, {});
         CalendarImage made;
-        if (ICalWriter().imageOfText(calendar, read, d->image->text, d->sourceHeader, d->headerAsRead, &made)) {
+        if (ICalWriter().imageOfText(calendar, read, d->image->unplacedTexts, d->image->unplacedZones, d->image->text,
+                                     d->sourceHeader, d->headerAsRead, &made)) {
             made.added = std::move(d->image->added);
             made.removed = std::move(d->image->removed);
             made.touched = std::move(d->image->touched);

@@ -77,6 +77,9 @@ private:
     // What the last fromString() into an empty calendar read, in file
     // order, until keepReadText() takes it.
     Incidence::List mRead;
+    // Their source texts and zones then.
+    QList<QByteArray> mReadTexts;
+    QList<QByteArray> mReadZones;
 };
 
 } // namespace Chronex

@@ -651,12 +651,13 @@ bool ICalWriter::mayBeWholeText(const Calendar *calendar, const QByteArray &text
     return calendar && text.startsWith(head(calendar, sourceHeader, headerAsRead)) && text.endsWith(tail(calendar));
 }
 
-bool ICalWriter::imageOfText(const Calendar *calendar, const Incidence::List &incidences, const QByteArray &text,
+bool ICalWriter::imageOfText(const Calendar *calendar, const Incidence::List &incidences,
+                             const QList<QByteArray> &texts, const QList<QByteArray> &zones, const QByteArray &text,
                              const QByteArray &sourceHeader, const QByteArray &headerAsRead, CalendarImage *image)
 {
     ensureInitialized();
     *image = CalendarImage();
-    if (!calendar || incidences.isEmpty())
+    if (!calendar || incidences.isEmpty() || texts.size() != incidences.size() || zones.size() != incidences.size())
         return false;
     const QByteArrayView bytes(text);
     const QByteArray start = head(calendar, sourceHeader, headerAsRead);
@@ -664,22 +665,22 @@ bool ICalWriter::imageOfText(const Calendar *calendar, const Incidence::List &in
         return false;
     // A whole write of entries as they were read writes their sources as
     // they are, one after the other: where each would go follows from their
-    // lengths alone. An entry changed since keeps its source until it is
-    // written; one whose source was replaced by a write since does not
-    // match the text, and then no image is made.
+    // lengths alone. A slot holds the source as read: an entry whose source
+    // was replaced since has changed since, as one whose model changed has.
     QList<QList<QByteArray>> zoneIds;
     zoneIds.reserve(incidences.size());
     image->slots.reserve(size_t(incidences.size()));
     qsizetype length = 0;
-    for (const Incidence::Ptr &i : incidences) {
-        if (!i || i->sourceText().isEmpty())
+    for (qsizetype n = 0; n < incidences.size(); ++n) {
+        const Incidence::Ptr &i = incidences[n];
+        if (!i || texts[n].isEmpty())
             return false;
         CalendarImage::Slot slot;
         slot.incidence = i.data();
         slot.key = CalendarImage::Key::of(*i);
         slot.offset = length;
-        slot.text = i->sourceText();
-        slot.zones = i->sourceZones();
+        slot.text = texts[n];
+        slot.zones = zones[n];
         slot.length = slot.text.size();
         length += slot.length;
         const QList<QByteArray> &learnt = learnDefinitions(slot.zones);
@@ -688,9 +689,9 @@ bool ICalWriter::imageOfText(const Calendar *calendar, const Incidence::List &in
         zoneIds.append(learnt);
         image->slots.push_back(std::move(slot));
     }
-    QList<QByteArray> zones(mUsedZones.cbegin(), mUsedZones.cend());
-    std::sort(zones.begin(), zones.end());
-    const QByteArray zoneBlock = zoneBlockOf(zones);
+    QList<QByteArray> used(mUsedZones.cbegin(), mUsedZones.cend());
+    std::sort(used.begin(), used.end());
+    const QByteArray zoneBlock = zoneBlockOf(used);
     if (!bytes.sliced(start.size()).startsWith(zoneBlock))
         return false;
     const qsizetype bodyBegin = start.size() + zoneBlock.size();
@@ -703,7 +704,7 @@ bool ICalWriter::imageOfText(const Calendar *calendar, const Incidence::List &in
     if (bytes.sliced(bodyBegin + length) != tail(calendar))
         return false;
     image->zoneBlock = zoneBlock;
-    if (!completeImage(*image, zoneIds, QList<bool>(incidences.size(), false), zones)) {
+    if (!completeImage(*image, zoneIds, QList<bool>(incidences.size(), false), used)) {
         *image = CalendarImage();
         return false;
     }

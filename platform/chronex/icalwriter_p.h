@@ -40,13 +40,14 @@ public:
     // is to be written.
     QByteArray splicedText(const Calendar *calendar, CalendarImage &image, const QByteArray &sourceHeader,
                            const QByteArray &headerAsRead);
-    // Whether text, from which calendar read incidences (in this order), is
-    // exactly what calendarText() writes of them as they were read (their
-    // sources as they are); if so, image is made as if that text had just
-    // been written (the text is shared, not copied), so that splicedText()
-    // can follow it.
-    bool imageOfText(const Calendar *calendar, const Incidence::List &incidences, const QByteArray &text,
-                     const QByteArray &sourceHeader, const QByteArray &headerAsRead, CalendarImage *image);
+    // Whether text, from which calendar read incidences (in this order, with
+    // these source texts and zones), is exactly what calendarText() writes
+    // of them as they were read; if so, image is made as if that text had
+    // just been written (the text is shared, not copied), so that
+    // splicedText() can follow it.
+    bool imageOfText(const Calendar *calendar, const Incidence::List &incidences, const QList<QByteArray> &texts,
+                     const QList<QByteArray> &zones, const QByteArray &text, const QByteArray &sourceHeader,
+                     const QByteArray &headerAsRead, CalendarImage *image);
     // A cheap first look for imageOfText(): whether text begins with the
     // calendar's own lines and ends as a whole write writes them.
     bool mayBeWholeText(const Calendar *calendar, const QByteArray &text, const QByteArray &sourceHeader,

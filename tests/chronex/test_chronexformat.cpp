@@ -416,9 +416,8 @@ private Q_SLOTS:
         QTest::newRow("written by another program") << otherProgram << QString() << false;
         QTest::newRow("two calendars in one file") << twoCalendars << QString() << false;
         QTest::newRow("renamed before the first save") << writtenWhole(ours) << QStringLiteral("rename") << false;
-        // The changed entry's text is then no longer the file's.
-        QTest::newRow("written out before the first save")
-            << writtenWhole(ours) << QStringLiteral("write out") << false;
+        // The changed entry's source is then no longer the text in the file.
+        QTest::newRow("written out before the first save") << writtenWhole(ours) << QStringLiteral("write out") << true;
     }
 
     // The first save after reading a file starts from the file's bytes only
