@@ -690,6 +690,14 @@ void Agenda::beginFill()
 {
     if (d->mFillDepth++ == 0) {
         d->mFillHoldsUpdates = d->holdUpdates();
+        if (isVisible()) {
+            // Each item shown in a shown grid posts the grid a layout
+            // request, and Qt folds it into the one already waiting by
+            // looking through the posted events from the start: behind the
+            // new items' own posts that is a walk over all of them for
+            // each, n * n. The one posted first waits ahead of them.
+            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        }
     }
 }
 
