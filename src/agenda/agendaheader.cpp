@@ -207,6 +207,9 @@ bool AgendaHeader::createDayLabels(const QList<QDate> &dates, bool withDayLabels
     const QDate today = TalClock::today();
     const QStringList holidayCategories = Brisco::TalCalPrefs::instance()->holidayCategories();
 
+    // Each day shown in a shown header would lay out every day before it
+    // again; the layout waits until all are in and lays them out once.
+    mLabelsLayout->setEnabled(false);
     for (const QDate &date : dates) {
         auto *box = new QWidget(mDayLabelsFrame);
         auto *boxLayout = new QVBoxLayout(box);
@@ -236,6 +239,11 @@ bool AgendaHeader::createDayLabels(const QList<QDate> &dates, bool withDayLabels
         }
         placeDayDecorations(loaded, date, box);
         box->show();
+    }
+    mLabelsLayout->setEnabled(true);
+    if (mDayLabelsFrame->isVisible()) {
+        // A hidden header is laid out by the request the new days posted.
+        mLabelsLayout->activate();
     }
 
     if (mTimeBarSpacer && !dates.isEmpty()) {

@@ -228,6 +228,30 @@ private Q_SLOTS:
         QCOMPARE(header.dayLabels().size(), 3);
     }
 
+    void shownHeaderPlacesNewDaysAtOnce()
+    {
+        // Rebuilt while shown, the days stand side by side before the event
+        // loop runs, and a later rebuild lays them out anew.
+        QWidget parent;
+        parent.resize(700, 60);
+        AgendaHeader header(false, false, &parent);
+        header.setGeometry(0, 0, 700, 60);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        for (const int days : {7, 3}) {
+            header.createDayLabels(week().mid(0, days), true, {}, {});
+            const QList<QWidget *> boxes = dayBoxes(header);
+            QCOMPARE(boxes.size(), days);
+            for (int i = 0; i < days; ++i) {
+                QVERIFY(boxes.at(i)->isVisible());
+                QVERIFY(boxes.at(i)->width() >= 600 / days);
+                if (i > 0) {
+                    QCOMPARE(boxes.at(i)->x(), boxes.at(i - 1)->geometry().right() + 1);
+                }
+            }
+        }
+    }
+
     void sameTextKindForAllDays()
     {
         QWidget parent;
