@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -224,6 +225,51 @@ private Q_SLOTS:
         }
         f.reopen();
         QCOMPARE(f.store()->itemCount(home.id()), 1);
+    }
+
+    // The first save after opening starts from the file as it was read, and
+    // through the store a change replaces the entry's text before the save:
+    // the file keeps the other entries as they were and is what a whole
+    // write of it gives.
+    void firstSaveAfterOpeningWritesWhatIsStored()
+    {
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        for (int i = 0; i < 4; ++i)
+            f.addIncidence(home,
+                           StoreFixture::event(QStringLiteral("Event %1").arg(i), berlin(2024, 3, 4 + i, 9, 0),
+                                               berlin(2024, 3, 4 + i, 10, 0)));
+        QVERIFY(f.settle());
+        const QByteArray before = f.fileContents(home);
+        f.reopen();
+        Item::List items = f.store()->items(home.id());
+        QCOMPARE(items.size(), 4);
+        std::sort(items.begin(), items.end(),
+                  [](const Item &a, const Item &b) { return a.payload()->summary() < b.payload()->summary(); });
+
+        auto changed = items[1].payload()->clone();
+        changed->setSummary(QStringLiteral("Stored"));
+        QString error;
+        QVERIFY2(f.store()->modifyItem(items[1].id(), changed, &error), qPrintable(error));
+        QVERIFY2(f.store()->deleteItem(items[2].id(), &error), qPrintable(error));
+        const QByteArray written = f.fileContents(home);
+        QVERIFY(written != before);
+        QVERIFY(written.contains("SUMMARY:Stored\r\n"));
+        QVERIFY(!written.contains("SUMMARY:Event 1\r\n"));
+        QVERIFY(!written.contains("SUMMARY:Event 2\r\n"));
+        // The entries that did not change are as they were.
+        for (const QByteArray &summary : {QByteArray("SUMMARY:Event 0\r\n"), QByteArray("SUMMARY:Event 3\r\n")}) {
+            const qsizetype at = before.indexOf(summary);
+            const qsizetype begin = before.lastIndexOf("BEGIN:VEVENT", at);
+            const qsizetype end = before.indexOf("END:VEVENT\r\n", at);
+            QVERIFY(at > 0 && begin > 0 && end > at);
+            QVERIFY(written.contains(before.mid(begin, end - begin)));
+        }
+        Chronex::Calendar again(QTimeZone("Europe/Berlin"));
+        Chronex::ICalFormat format;
+        QVERIFY(format.fromString(&again, QString::fromUtf8(written)));
+        QCOMPARE(again.incidenceCount(), 3);
+        QCOMPARE(format.toUtf8(&again), written);
     }
 
     // A save after refused ones writes what the store holds: the refused
