@@ -20,6 +20,13 @@ qint64 bestOf(int repeats, const std::function<void()> &fn)
     return best;
 }
 
+void settle(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
 qint64 timeInChild(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     QProcess child;

@@ -25,6 +25,9 @@ qint64 timeInChild(const QString &program, const QStringList &arguments, int tim
 int compareSizes(const QString &name, const QString &what, int small, int big, double goal, int rounds,
                  const std::function<int(int size)> &child);
 
+// Lets queued work run: rounds turns of the event loop.
+void settle(int rounds = 5);
+
 // Prints the one-line figure every benchmark ends with:
 //   ratio: NAME = VALUE (goal <= TARGET)
 // Returns whether the goal is met.

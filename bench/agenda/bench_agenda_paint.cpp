@@ -16,20 +16,14 @@
 #include "agendaviewinternal_p.h"
 
 #include "benchsupport.h"
+#include "calendarfolder.h"
 
 #include "prefs.h"
 
-#include "collectioncalendar.h"
-#include "entitytreemodel.h"
 #include "event.h"
-#include "folderstore.h"
-#include "icalformat.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,23 +70,14 @@ class Shown
 public:
     bool open()
     {
-        const auto calendar = makeCalendar();
-        QFile f(QDir(mDir.path()).filePath(QStringLiteral("paint.ics")));
-        if (!f.open(QIODevice::WriteOnly) || f.write(Chronex::ICalFormat().toString(calendar.get()).toUtf8()) < 0) {
+        if (!mFolder.open(*makeCalendar())) {
             return false;
         }
-        f.close();
-        mStore.reset(Aurex::FolderStore::open(mDir.path()));
-        if (!mStore || mStore->collections().isEmpty()) {
-            return false;
-        }
-        mModel = std::make_unique<Aurex::EntityTreeModel>(mStore.get());
-        mCalendar = Aurex::CollectionCalendar::Ptr::create(mModel.get(), mStore->collections().first());
         mView = std::make_unique<Orvane::AgendaView>(kWeeks[0], kWeeks[0].addDays(6), true);
         mView->preferences()->setBrindleEnabled(false);
         mView->preferences()->setEnableAgendaItemLocation(true);
-        mView->setModel(mModel.get());
-        mView->addCalendar(mCalendar);
+        mView->setModel(mFolder.model());
+        mView->addCalendar(mFolder.calendar());
         mView->resize(kWidth, kHeight);
         mView->show();
         settle();
@@ -114,24 +99,11 @@ public:
         return {first, second};
     }
 
-    ~Shown()
-    {
-        mView.reset();
-        mCalendar.clear();
-    }
-
 private:
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { OrvaneBench::settle(); }
 
-    QTemporaryDir mDir;
-    std::unique_ptr<Aurex::FolderStore> mStore;
-    std::unique_ptr<Aurex::EntityTreeModel> mModel;
-    Aurex::CollectionCalendar::Ptr mCalendar;
+    // The view goes before the calendar it shows.
+    OrvaneBench::CalendarFolder mFolder;
     std::unique_ptr<Orvane::AgendaView> mView;
 };
 

@@ -23,21 +23,15 @@
 #include "agendaview.h"
 
 #include "benchsupport.h"
+#include "calendarfolder.h"
 
-#include "collectioncalendar.h"
-#include "entitytreemodel.h"
-#include "folderstore.h"
 #include "prefs.h"
 
 #include "calendar.h"
 #include "event.h"
-#include "icalformat.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,9 +48,9 @@ constexpr int kHeight = 1000;
 
 // count events in the week: timed ones from 15 minutes to two hours over
 // the whole day, one in twenty all-day, the same every run.
-bool writeCalendar(const QString &path, int count)
+std::unique_ptr<Chronex::Calendar> makeCalendar(int count)
 {
-    Chronex::Calendar calendar;
+    auto calendar = std::make_unique<Chronex::Calendar>();
     QRandomGenerator random(20240506);
     for (int i = 0; i < count; ++i) {
         auto event = Chronex::Event::Ptr(new Chronex::Event);
@@ -72,10 +66,9 @@ bool writeCalendar(const QString &path, int count)
             event->setDtStart(start);
             event->setDtEnd(start.addSecs((1 + int(random.bounded(8))) * 900));
         }
-        calendar.addIncidence(event);
+        calendar->addIncidence(event);
     }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(Chronex::ICalFormat().toString(&calendar).toUtf8()) >= 0;
+    return calendar;
 }
 
 // A week view over a store holding one calendar file, shown (or shown once
@@ -85,21 +78,15 @@ class Shown
 public:
     bool open(int count, bool visible)
     {
-        if (!writeCalendar(QDir(mDir.path()).filePath(QStringLiteral("bench.ics")), count)) {
+        if (!mFolder.open(*makeCalendar(count))) {
             return false;
         }
-        mStore.reset(Aurex::FolderStore::open(mDir.path()));
-        if (!mStore || mStore->collections().isEmpty()) {
-            return false;
-        }
-        mModel = std::make_unique<Aurex::EntityTreeModel>(mStore.get());
-        mCalendar = Aurex::CollectionCalendar::Ptr::create(mModel.get(), mStore->collections().first());
         mWindow = std::make_unique<QWidget>();
         mWindow->resize(kWidth, kHeight);
         mView = new Orvane::AgendaView(kEmptyMonday, kEmptyMonday.addDays(6), true, false, mWindow.get());
         mView->preferences()->setBrindleEnabled(false);
-        mView->setModel(mModel.get());
-        mView->addCalendar(mCalendar);
+        mView->setModel(mFolder.model());
+        mView->addCalendar(mFolder.calendar());
         mView->setGeometry(0, 0, kWidth, kHeight);
         mWindow->show();
         settle();
@@ -128,24 +115,11 @@ public:
         settle();
     }
 
-    ~Shown()
-    {
-        mWindow.reset();
-        mCalendar.clear();
-    }
-
 private:
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { OrvaneBench::settle(); }
 
-    QTemporaryDir mDir;
-    std::unique_ptr<Aurex::FolderStore> mStore;
-    std::unique_ptr<Aurex::EntityTreeModel> mModel;
-    Aurex::CollectionCalendar::Ptr mCalendar;
+    // The window and its view go before the calendar they show.
+    OrvaneBench::CalendarFolder mFolder;
     std::unique_ptr<QWidget> mWindow;
     Orvane::AgendaView *mView = nullptr;
 };

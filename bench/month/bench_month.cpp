@@ -21,23 +21,17 @@
 #include "monthview.h"
 
 #include "benchsupport.h"
+#include "calendarfolder.h"
 
-#include "collectioncalendar.h"
-#include "entitytreemodel.h"
 #include "event.h"
-#include "folderstore.h"
-#include "icalformat.h"
 #include "prefs.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <limits>
@@ -87,22 +81,13 @@ class Shown
 public:
     bool open(int shown, int hidden)
     {
-        const auto calendar = makeCalendar(shown, hidden);
-        QFile f(QDir(mDir.path()).filePath(QStringLiteral("bench.ics")));
-        if (!f.open(QIODevice::WriteOnly) || f.write(Chronex::ICalFormat().toString(calendar.get()).toUtf8()) < 0) {
+        if (!mFolder.open(*makeCalendar(shown, hidden))) {
             return false;
         }
-        f.close();
-        mStore.reset(Aurex::FolderStore::open(mDir.path()));
-        if (!mStore || mStore->collections().isEmpty()) {
-            return false;
-        }
-        mModel = std::make_unique<Aurex::EntityTreeModel>(mStore.get());
-        mCalendar = Aurex::CollectionCalendar::Ptr::create(mModel.get(), mStore->collections().first());
         mView = std::make_unique<Orvane::MonthView>(Orvane::MonthView::NavButtonsHidden);
         mView->preferences()->setShowHolidaysMonthView(false);
-        mView->setModel(mModel.get());
-        mView->addCalendar(mCalendar);
+        mView->setModel(mFolder.model());
+        mView->addCalendar(mFolder.calendar());
         mView->resize(kWidth, kHeight);
         mView->scene()->setSceneRect(0, 0, kWidth, kHeight);
         mView->setDateRange(QDateTime(QDate(2024, 5, 10), QTime(0, 0)), QDateTime(QDate(2024, 5, 16), QTime(0, 0)));
@@ -113,17 +98,9 @@ public:
 
     Orvane::MonthView *view() const { return mView.get(); }
 
-    ~Shown()
-    {
-        mView.reset();
-        mCalendar.clear();
-    }
-
 private:
-    QTemporaryDir mDir;
-    std::unique_ptr<Aurex::FolderStore> mStore;
-    std::unique_ptr<Aurex::EntityTreeModel> mModel;
-    Aurex::CollectionCalendar::Ptr mCalendar;
+    // The view goes before the calendar it shows.
+    OrvaneBench::CalendarFolder mFolder;
     std::unique_ptr<Orvane::MonthView> mView;
 };
 
