@@ -117,7 +117,7 @@ QString described(const QDateTime &dt)
         zone = QString::fromUtf8(dt.timeZone().id());
         break;
     case Qt::UTC:
-        zone = QStringLiteral("UTC spec");
+        zone = QStringLiteral("UTC");
         break;
     case Qt::OffsetFromUTC:
         zone = QStringLiteral("offset %1").arg(dt.offsetFromUtc());
