@@ -1,5 +1,6 @@
 #include "recurrence.h"
 
+#include "daystepwalk_p.h"
 #include "icalsupport_p.h"
 #include "incidence.h"
 #include "recurrenceguard_p.h"
@@ -105,6 +106,10 @@ public:
             mOwn = std::make_unique<SubDailyWalk>(rule, startWall, fromWall, untilWall, allDay);
             return;
         }
+        if (DayStepWalk::takes(rule)) {
+            mDays = std::make_unique<DayStepWalk>(rule, startWall, fromWall, untilWall, allDay);
+            return;
+        }
         if (step > 0) {
             // libical's own seek misplaces sub-daily rules; moving the anchor
             // by whole steps gives the same occurrences (not with COUNT,
@@ -161,13 +166,20 @@ public:
 private:
     QDateTime nextOnWallClock(bool *capped)
     {
-        if ((!mIt && !mOwn) || mDone)
+        if ((!mIt && !mOwn && !mDays) || mDone)
             return QDateTime();
         if (!mTimer.isValid())
             mTimer.start();
         else if ((++mSteps & 0xff) == 0 && mTimer.elapsed() > TimeBudgetMs) {
             qCWarning(lcChronexRecurrence) << "recurrence expansion took too long; stopped";
             return finish(capped, true);
+        }
+        if (mDays) {
+            QDate date;
+            QTime time;
+            if (!mDays->next(&date, &time))
+                return finish(capped, false);
+            return makeLike(mStart, date, time);
         }
         if (mOwn) {
             const QDateTime wall = mOwn->next();
@@ -207,6 +219,7 @@ private:
 
     IteratorPtr mIt;
     std::unique_ptr<SubDailyWalk> mOwn;
+    std::unique_ptr<DayStepWalk> mDays;
     QDateTime mStart;
     icaltimetype mLast = icaltime_null_time();
     QElapsedTimer mTimer;

@@ -2,6 +2,12 @@
 #include "recurrence.h"
 #include "testmain.h"
 
+#include <libical/ical.h>
+
+#include <QRandomGenerator>
+
+#include <bitset>
+
 using namespace Chronex;
 
 Q_DECLARE_METATYPE(Chronex::DateTimeList)
@@ -145,6 +151,137 @@ private Q_SLOTS:
         QCOMPARE(seeked, walked);
         if (!rule.contains(QLatin1String("COUNT")))
             QVERIFY(!seeked.isEmpty());
+    }
+
+    // Plain daily and weekly rules are walked by date arithmetic, not by
+    // libical. Over random rules, starts and windows (COUNT and UNTIL, all
+    // weekdays, every WKST, late windows that seek) the walk must give what
+    // a look at every day gives, and what libical gives where libical keeps
+    // to the rule: with an INTERVAL it starts the weeks a week late when the
+    // start's own weekday is not among the rule's days, and it loses the
+    // weeks' phase when they begin on another day than Monday. In UTC, so
+    // wall clock and instant agree.
+    void plainRulesAgreeWithADayByDayLook()
+    {
+        QRandomGenerator rng(20241219);
+        const char *days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+        for (int round = 0; round < 2000; ++round) {
+            const bool weekly = rng.bounded(3) != 0;
+            const bool allDay = rng.bounded(4) == 0;
+            QString text = QStringLiteral("FREQ=%1").arg(weekly ? QLatin1String("WEEKLY") : QLatin1String("DAILY"));
+            const int interval = rng.bounded(5) == 0 ? 1 + rng.bounded(60) : 1 + rng.bounded(4);
+            if (interval > 1)
+                text += QStringLiteral(";INTERVAL=%1").arg(interval);
+            const QDate startDate = QDate(2020, 1, 1).addDays(rng.bounded(2500));
+            const QTime startTime = allDay ? QTime(0, 0) : QTime(rng.bounded(24), 15 * rng.bounded(4));
+            const QDateTime start(startDate, startTime, Qt::UTC);
+            std::bitset<8> weekDays;
+            if (weekly && rng.bounded(4) != 0) {
+                QStringList chosen;
+                for (int d = 0; d < 7; ++d) {
+                    if (rng.bounded(3) == 0) {
+                        chosen.append(QLatin1String(days[d]));
+                        weekDays.set(d + 1);
+                    }
+                }
+                if (!chosen.isEmpty())
+                    text += QStringLiteral(";BYDAY=") + chosen.join(QLatin1Char(','));
+            }
+            if (weekDays.none())
+                weekDays.set(startDate.dayOfWeek());
+            int weekStart = 1;
+            if (weekly && rng.bounded(2) == 0) {
+                weekStart = 1 + rng.bounded(7);
+                text += QStringLiteral(";WKST=") + QLatin1String(days[weekStart - 1]);
+            }
+            int count = 0;
+            QDateTime until;
+            switch (rng.bounded(3)) {
+            case 0:
+                count = 1 + rng.bounded(60);
+                text += QStringLiteral(";COUNT=%1").arg(count);
+                break;
+            case 1:
+                until = start.addDays(rng.bounded(700)).addSecs(900 * (rng.bounded(9) - 4));
+                if (allDay)
+                    until = QDateTime(until.date(), QTime(0, 0), Qt::UTC);
+                text += QStringLiteral(";UNTIL=")
+                    + until.toString(allDay ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+                break;
+            default:
+                break;
+            }
+            const QDateTime from = start.addDays(rng.bounded(900) - 100);
+            const QDateTime to = from.addDays(rng.bounded(120));
+            const auto inWindow = [&](const QDateTime &dt) { return dt >= from && dt <= to; };
+
+            // Every day from the start: its week (or day) in step with the
+            // interval and, weekly, one of the rule's days.
+            DateTimeList expected;
+            if (inWindow(start))
+                expected.append(start);
+            const auto weekOf = [weekStart](const QDate &d) {
+                return d.addDays(-((d.dayOfWeek() - weekStart + 7) % 7));
+            };
+            int yielded = 0;
+            for (QDate d = startDate; d <= to.date() && (count == 0 || yielded < count); d = d.addDays(1)) {
+                const qint64 steps = weekly ? weekOf(startDate).daysTo(weekOf(d)) / 7 : startDate.daysTo(d);
+                if (steps % interval != 0 || (weekly && !weekDays[d.dayOfWeek()]))
+                    continue;
+                const QDateTime dt(d, startTime, Qt::UTC);
+                if (until.isValid() && dt > until)
+                    break;
+                ++yielded;
+                if (inWindow(dt) && dt != start)
+                    expected.append(dt);
+            }
+
+            const Event::Ptr e = recurringEvent(start, text, allDay);
+            const DateTimeList walked = e->recurrence()->timesInInterval(from, to);
+            if (walked != expected) {
+                qWarning() << text << (allDay ? "all-day from" : "from") << start << "window" << from << to;
+                QCOMPARE(walked, expected);
+            }
+            if (weekly && interval > 1 && (weekStart != 1 || !weekDays[startDate.dayOfWeek()]))
+                continue;
+
+            DateTimeList fromLibical;
+            if (inWindow(start))
+                fromLibical.append(start);
+            const QByteArray rule = text.toLatin1();
+            icaltimetype first = icaltime_null_time();
+            first.year = startDate.year();
+            first.month = startDate.month();
+            first.day = startDate.day();
+            first.hour = startTime.hour();
+            first.minute = startTime.minute();
+            first.is_date = allDay;
+            icalrecur_iterator *it = icalrecur_iterator_new(icalrecurrencetype_from_string(rule.constData()), first);
+            QVERIFY2(it, rule.constData());
+            for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+                 t = icalrecur_iterator_next(it)) {
+                const QDateTime dt(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), Qt::UTC);
+                if (dt > to)
+                    break;
+                if (inWindow(dt) && dt != start)
+                    fromLibical.append(dt);
+            }
+            icalrecur_iterator_free(it);
+            if (walked != fromLibical) {
+                qWarning() << text << (allDay ? "all-day from" : "from") << start << "window" << from << to;
+                QCOMPARE(walked, fromLibical);
+            }
+        }
+    }
+
+    // The fortnightly example above, as the user sees it.
+    void intervalWeeksCountFromTheStartsWeek()
+    {
+        // A Tuesday start, every other Sunday: the Sunday of the start's own
+        // week is the first.
+        const Event::Ptr e = recurringEvent(berlin(2020, 2, 25, 9), QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=SU"));
+        QCOMPARE(e->recurrence()->timesInInterval(berlin(2020, 2, 26, 0), berlin(2020, 3, 31, 0)),
+                 (DateTimeList{berlin(2020, 3, 1, 9), berlin(2020, 3, 15, 9), berlin(2020, 3, 29, 9)}));
     }
 
     // Secondly, minutely and hourly rules with BY parts: a step the parts

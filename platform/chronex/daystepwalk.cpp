@@ -1,0 +1,124 @@
+#include "daystepwalk_p.h"
+
+#include <algorithm>
+
+namespace Chronex {
+
+namespace {
+
+// The last year an iCalendar date can name.
+constexpr int LastYear = 9999;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+} // namespace
+
+int DayStepWalk::dayOfWeek(qint64 julianDay)
+{
+    // Julian day 0 was a Monday.
+    return int(((julianDay % 7) + 7) % 7) + 1;
+}
+
+bool DayStepWalk::takes(const RecurrenceRule &rule)
+{
+    const RecurrenceRule::Frequency f = rule.frequency();
+    if (f != RecurrenceRule::Daily && f != RecurrenceRule::Weekly)
+        return false;
+    if (!rule.byMonthDays().isEmpty() || !rule.byYearDays().isEmpty() || !rule.byWeekNumbers().isEmpty()
+        || !rule.byMonths().isEmpty() || !rule.bySetPos().isEmpty() || !rule.byHours().isEmpty()
+        || !rule.byMinutes().isEmpty() || !rule.bySeconds().isEmpty())
+        return false;
+    const QList<RecurrenceRule::WDayPos> days = rule.byDays();
+    if (f == RecurrenceRule::Daily)
+        return days.isEmpty();
+    return std::all_of(days.begin(), days.end(),
+                       [](const RecurrenceRule::WDayPos &d) { return d.pos == 0 && d.day >= 1 && d.day <= 7; });
+}
+
+DayStepWalk::DayStepWalk(const RecurrenceRule &rule, const QDateTime &start, const QDateTime &from,
+                         const QDateTime &until, bool dates)
+    : mTime(dates ? QTime(0, 0) : start.time())
+    , mWeekly(rule.frequency() == RecurrenceRule::Weekly)
+{
+    if (!takes(rule) || !start.isValid() || !until.isValid())
+        return;
+    mStartDay = start.date().toJulianDay();
+    // The last day whose occurrence is not after until.
+    qint64 last = until.date().toJulianDay();
+    if (!dates && until.time() < mTime)
+        --last;
+    mLastDay = std::min(last, QDate(LastYear, 12, 31).toJulianDay());
+    if (rule.count() > 0)
+        mRemaining = rule.count();
+    const qint64 interval = std::max(1, rule.interval());
+
+    if (!mWeekly) {
+        mStride = interval;
+        mDay = mStartDay;
+        if (from.isValid()) {
+            const qint64 steps = std::max<qint64>(0, floorDiv(from.date().toJulianDay() - mStartDay, interval));
+            mDay += steps * interval;
+            if (mRemaining > 0)
+                mRemaining = int(std::max<qint64>(0, mRemaining - steps));
+        }
+        return;
+    }
+
+    const QList<RecurrenceRule::WDayPos> days = rule.byDays();
+    if (days.isEmpty())
+        mWeekDays.set(dayOfWeek(mStartDay));
+    for (const auto &d : days)
+        mWeekDays.set(d.day);
+    const int weekStart = std::clamp(rule.weekStart(), 1, 7);
+    const auto weekOf = [weekStart](qint64 day) { return day - (dayOfWeek(day) - weekStart + 7) % 7; };
+    mStride = 7 * interval;
+    const qint64 firstWeek = weekOf(mStartDay);
+    qint64 week = firstWeek;
+    if (from.isValid()) {
+        const qint64 weeks = std::max<qint64>(0, floorDiv(weekOf(from.date().toJulianDay()) - firstWeek, mStride));
+        if (weeks > 0 && mRemaining > 0) {
+            // What the skipped weeks yield: the first from the start's day
+            // on, every other one whole.
+            qint64 inFirst = 0;
+            for (qint64 d = mStartDay; d < firstWeek + 7; ++d)
+                inFirst += admits(d);
+            const qint64 skipped = inFirst + (weeks - 1) * qint64(mWeekDays.count());
+            mRemaining = int(std::max<qint64>(0, mRemaining - skipped));
+        }
+        week += weeks * mStride;
+    }
+    mDay = std::max(week, mStartDay);
+    mWeekEnd = week + 7;
+}
+
+bool DayStepWalk::next(QDate *date, QTime *time)
+{
+    if (mRemaining == 0)
+        return false;
+    if (mWeekly) {
+        while (mDay <= mLastDay && !admits(mDay)) {
+            if (++mDay == mWeekEnd) {
+                mDay = mWeekEnd - 7 + mStride;
+                mWeekEnd = mDay + 7;
+            }
+        }
+    }
+    if (mDay > mLastDay)
+        return false;
+    *date = QDate::fromJulianDay(mDay);
+    *time = mTime;
+    if (mRemaining > 0)
+        --mRemaining;
+    if (!mWeekly) {
+        mDay += mStride;
+    } else if (++mDay == mWeekEnd) {
+        mDay = mWeekEnd - 7 + mStride;
+        mWeekEnd = mDay + 7;
+    }
+    return true;
+}
+
+} // namespace Chronex
