@@ -28,13 +28,13 @@ bool DayStepWalk::takes(const RecurrenceRule &rule)
     if (f != RecurrenceRule::Daily && f != RecurrenceRule::Weekly)
         return false;
     if (!rule.byMonthDays().isEmpty() || !rule.byYearDays().isEmpty() || !rule.byWeekNumbers().isEmpty()
-        || !rule.byMonths().isEmpty() || !rule.bySetPos().isEmpty() || !rule.byHours().isEmpty()
-        || !rule.byMinutes().isEmpty() || !rule.bySeconds().isEmpty())
+        || !rule.bySetPos().isEmpty() || !rule.byHours().isEmpty() || !rule.byMinutes().isEmpty()
+        || !rule.bySeconds().isEmpty())
         return false;
+    const QList<int> months = rule.byMonths();
     const QList<RecurrenceRule::WDayPos> days = rule.byDays();
-    if (f == RecurrenceRule::Daily)
-        return days.isEmpty();
-    return std::all_of(days.begin(), days.end(),
+    return std::all_of(months.begin(), months.end(), [](int m) { return m >= 1 && m <= 12; })
+        && std::all_of(days.begin(), days.end(),
                        [](const RecurrenceRule::WDayPos &d) { return d.pos == 0 && d.day >= 1 && d.day <= 7; });
 }
 
@@ -54,11 +54,23 @@ DayStepWalk::DayStepWalk(const RecurrenceRule &rule, const QDateTime &start, con
     if (rule.count() > 0)
         mRemaining = rule.count();
     const qint64 interval = std::max(1, rule.interval());
+    for (int m : rule.byMonths())
+        mMonths.set(m);
+    const QList<RecurrenceRule::WDayPos> days = rule.byDays();
+    for (const auto &d : days)
+        mWeekDays.set(d.day);
+    if (days.isEmpty() && mWeekly)
+        mWeekDays.set(dayOfWeek(mStartDay));
+    else if (days.isEmpty())
+        mWeekDays.set();
+    // With a part that leaves steps out, what a seek skips is not known
+    // without looking: a counted walk then goes from the start.
+    const bool seeks = from.isValid() && (mRemaining < 0 || (mMonths.none() && (mWeekly || days.isEmpty())));
 
     if (!mWeekly) {
         mStride = interval;
         mDay = mStartDay;
-        if (from.isValid()) {
+        if (seeks) {
             const qint64 steps = std::max<qint64>(0, floorDiv(from.date().toJulianDay() - mStartDay, interval));
             mDay += steps * interval;
             if (mRemaining > 0)
@@ -67,17 +79,12 @@ DayStepWalk::DayStepWalk(const RecurrenceRule &rule, const QDateTime &start, con
         return;
     }
 
-    const QList<RecurrenceRule::WDayPos> days = rule.byDays();
-    if (days.isEmpty())
-        mWeekDays.set(dayOfWeek(mStartDay));
-    for (const auto &d : days)
-        mWeekDays.set(d.day);
     const int weekStart = std::clamp(rule.weekStart(), 1, 7);
     const auto weekOf = [weekStart](qint64 day) { return day - (dayOfWeek(day) - weekStart + 7) % 7; };
     mStride = 7 * interval;
     const qint64 firstWeek = weekOf(mStartDay);
     qint64 week = firstWeek;
-    if (from.isValid()) {
+    if (seeks) {
         const qint64 weeks = std::max<qint64>(0, floorDiv(weekOf(from.date().toJulianDay()) - firstWeek, mStride));
         if (weeks > 0 && mRemaining > 0) {
             // What the skipped weeks yield: the first from the start's day
@@ -94,16 +101,21 @@ DayStepWalk::DayStepWalk(const RecurrenceRule &rule, const QDateTime &start, con
     mWeekEnd = week + 7;
 }
 
+bool DayStepWalk::admits(qint64 day) const
+{
+    return mWeekDays[dayOfWeek(day)] && (mMonths.none() || mMonths[QDate::fromJulianDay(day).month()]);
+}
+
 bool DayStepWalk::next(QDate *date, QTime *time)
 {
     if (mRemaining == 0)
         return false;
-    if (mWeekly) {
-        while (mDay <= mLastDay && !admits(mDay)) {
-            if (++mDay == mWeekEnd) {
-                mDay = mWeekEnd - 7 + mStride;
-                mWeekEnd = mDay + 7;
-            }
+    while (mDay <= mLastDay && !admits(mDay)) {
+        if (!mWeekly) {
+            mDay += mStride;
+        } else if (++mDay == mWeekEnd) {
+            mDay = mWeekEnd - 7 + mStride;
+            mWeekEnd = mDay + 7;
         }
     }
     if (mDay > mLastDay)

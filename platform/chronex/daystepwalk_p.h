@@ -11,14 +11,15 @@
 
 namespace Chronex {
 
-// Walks the plainest daily and weekly rules (INTERVAL, COUNT, UNTIL, and for
-// a weekly rule weekdays without a number and WKST) by date arithmetic. They
+// Walks the plainest daily and weekly rules (INTERVAL, COUNT, UNTIL, WKST,
+// weekdays without a number and months) by date arithmetic. They
 // are most of what calendars hold, and libical spends most of an expansion
 // on them in calendar-field computations it needs only for the richer
 // parts. The occurrences are libical's: a weekly rule yields the named days
 // of every interval-th week counted from the start's week (weeks begin on
 // WKST), none before the start, and the start only when the rule names its
-// day; COUNT counts what the walk yields.
+// day; a daily rule's weekdays and either rule's months leave days out;
+// COUNT counts what the walk yields.
 class DayStepWalk
 {
 public:
@@ -36,10 +37,11 @@ public:
     bool next(QDate *date, QTime *time);
 
 private:
-    bool admits(qint64 day) const { return mWeekDays[dayOfWeek(day)]; }
+    bool admits(qint64 day) const;
     static int dayOfWeek(qint64 julianDay);
 
     std::bitset<8> mWeekDays; // 1 = Monday ... 7 = Sunday
+    std::bitset<13> mMonths; // none: every month
     QTime mTime;
     qint64 mStartDay = 0;
     qint64 mLastDay = -1; // the last day the walk may yield

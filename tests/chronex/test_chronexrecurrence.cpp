@@ -154,8 +154,8 @@ private Q_SLOTS:
     }
 
     // Plain daily and weekly rules are walked by date arithmetic, not by
-    // libical. Over random rules, starts and windows (COUNT and UNTIL, all
-    // weekdays, every WKST, late windows that seek) the walk must give what
+    // libical. Over random rules, starts and windows (COUNT and UNTIL,
+    // weekdays, months, every WKST, late windows that seek) the walk must give what
     // a look at every day gives, and what libical gives where libical keeps
     // to the rule: with an INTERVAL it starts the weeks a week late when the
     // start's own weekday is not among the rule's days, and it loses the
@@ -176,7 +176,7 @@ private Q_SLOTS:
             const QTime startTime = allDay ? QTime(0, 0) : QTime(rng.bounded(24), 15 * rng.bounded(4));
             const QDateTime start(startDate, startTime, Qt::UTC);
             std::bitset<8> weekDays;
-            if (weekly && rng.bounded(4) != 0) {
+            if (rng.bounded(weekly ? 4 : 3) != 0) {
                 QStringList chosen;
                 for (int d = 0; d < 7; ++d) {
                     if (rng.bounded(3) == 0) {
@@ -187,8 +187,22 @@ private Q_SLOTS:
                 if (!chosen.isEmpty())
                     text += QStringLiteral(";BYDAY=") + chosen.join(QLatin1Char(','));
             }
-            if (weekDays.none())
+            if (weekDays.none() && weekly)
                 weekDays.set(startDate.dayOfWeek());
+            else if (weekDays.none())
+                weekDays.set();
+            std::bitset<13> months;
+            if (rng.bounded(4) == 0) {
+                QStringList chosen;
+                for (int m = 1; m <= 12; ++m) {
+                    if (rng.bounded(3) == 0) {
+                        chosen.append(QString::number(m));
+                        months.set(m);
+                    }
+                }
+                if (!chosen.isEmpty())
+                    text += QStringLiteral(";BYMONTH=") + chosen.join(QLatin1Char(','));
+            }
             int weekStart = 1;
             if (weekly && rng.bounded(2) == 0) {
                 weekStart = 1 + rng.bounded(7);
@@ -226,7 +240,7 @@ private Q_SLOTS:
             int yielded = 0;
             for (QDate d = startDate; d <= to.date() && (count == 0 || yielded < count); d = d.addDays(1)) {
                 const qint64 steps = weekly ? weekOf(startDate).daysTo(weekOf(d)) / 7 : startDate.daysTo(d);
-                if (steps % interval != 0 || (weekly && !weekDays[d.dayOfWeek()]))
+                if (steps % interval != 0 || !weekDays[d.dayOfWeek()] || (months.any() && !months[d.month()]))
                     continue;
                 const QDateTime dt(d, startTime, Qt::UTC);
                 if (until.isValid() && dt > until)
