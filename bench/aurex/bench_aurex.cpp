@@ -12,6 +12,7 @@
 #include "atomicfile_p.h"
 #include "collectioncalendar.h"
 #include "entitytreemodel.h"
+#include "folderlock_p.h"
 #include "folderstore.h"
 #include "incidencechanger.h"
 
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -188,11 +188,12 @@ int main(int argc, char **argv)
     // entry: the folder's lock, the bytes synced before the rename and the
     // folder after it.
     const QString lockPath = QDir(dir.path()).filePath(QStringLiteral(".aurex-store.lock"));
+    Aurex::FolderLock lock(lockPath);
     const qint64 safeCopy = OrvaneBench::bestOf(7, [&] {
-        QLockFile lock(lockPath);
-        lock.tryLock(5000);
+        lock.lock(5000);
         QString why;
         Aurex::AtomicFile::write(copyPath, fileBytes, &why);
+        lock.unlock();
     });
     std::printf("note: the first modify stored after the store opened %.1f ms, over one modify stored = %.3f\n",
                 ms(firstWrite), double(firstWrite) / double(writeOne));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calendarfile_p.h"
+#include "folderlock_p.h"
 #include "folderstore.h"
 #include "storesettingsfile_p.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
-#include <QLockFile>
 #include <QPointer>
 #include <QSet>
 
@@ -134,7 +134,9 @@ public:
 
     // Saving.
     QString lockPath() const;
-    bool lockFolder(QLockFile &lock, QString *errorString) const;
+    // Kept open while the store is, so a save only locks it.
+    std::unique_ptr<FolderLock> folderLock;
+    bool lockFolder(QString *errorString, int waitMs);
     bool folderIsFull() const;
     bool saveCollection(StoredCollection &c, QString *errorString);
     bool saveSettings(QString *errorString);

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <utility>
 
@@ -284,14 +283,18 @@ int FolderStorePrivate::removeRecord(StoredCollection &c, Item::Id id)
     return position;
 }
 
-bool FolderStorePrivate::lockFolder(QLockFile &lock, QString *errorString) const
+bool FolderStorePrivate::lockFolder(QString *errorString, int waitMs)
 {
     // Another store on this folder (a second instance of a host) finishes
     // its check, write and rename before this one starts its own.
-    lock.setStaleLockTime(kLockStaleMs);
-    if (lock.tryLock(kLockWaitMs))
+    if (!folderLock) {
+        folderLock = std::make_unique<FolderLock>(lockPath());
+        folderLock->setStaleTime(kLockStaleMs);
+    }
+    const FolderLock::Result result = folderLock->lock(waitMs);
+    if (result == FolderLock::Locked)
         return true;
-    if (lock.error() == QLockFile::LockFailedError)
+    if (result == FolderLock::Busy)
         setError(errorString, QStringLiteral("another program is writing to the store folder %1").arg(path));
     else if (folderIsFull())
         setError(errorString, QStringLiteral("the disk is full"));
@@ -302,7 +305,7 @@ bool FolderStorePrivate::lockFolder(QLockFile &lock, QString *errorString) const
 
 bool FolderStorePrivate::folderIsFull() const
 {
-    // QLockFile does not say why it could not make its file.
+    // The lock file cannot be made on a full disk, which it does not say.
     return AtomicFile::isFull(path);
 }
 
@@ -324,11 +327,11 @@ bool FolderStorePrivate::saveCollection(StoredCollection &c, QString *errorStrin
         setError(errorString, QStringLiteral("Cannot write %1: %2").arg(c.fileName, why));
         return false;
     }
-    QLockFile lock(lockPath());
-    if (!lockFolder(lock, &why)) {
+    if (!lockFolder(&why, kLockWaitMs)) {
         setError(errorString, QStringLiteral("Cannot write %1: %2").arg(c.fileName, why));
         return false;
     }
+    const FolderLock::Hold held(*folderLock);
     const QString conflict =
         QStringLiteral("%1 was changed by another program since it was read: the change was not stored, and the "
                        "calendar \"%2\" now shows what the file holds, so the change can be made again")
@@ -453,11 +456,11 @@ bool FolderStorePrivate::saveSettings(QString *errorString)
 {
     const QString file = settingsPath();
     QString why;
-    QLockFile lock(lockPath());
-    if (!lockFolder(lock, &why)) {
+    if (!lockFolder(&why, kLockWaitMs)) {
         setError(errorString, QStringLiteral("Cannot write the store settings: %1").arg(why));
         return false;
     }
+    const FolderLock::Hold held(*folderLock);
     const StoreSettings settings = mergedSettings(file);
     if (settingsCorrupt && QFile::exists(file) && !StoreSettingsFile::keepDamagedCopy(file, &why)) {
         setError(errorString, why);
@@ -515,10 +518,9 @@ void FolderStorePrivate::removeStaleTemporaries()
         return;
     // Every save writes its temporary file while it holds the lock: with the
     // lock taken, whatever is left comes from a save that was killed.
-    QLockFile lock(lockPath());
-    lock.setStaleLockTime(kLockStaleMs);
-    if (!lock.tryLock(0))
+    if (!lockFolder(nullptr, 0))
         return;
+    const FolderLock::Hold held(*folderLock);
     const QStringList names = QDir(path).entryList(
         {QStringLiteral("*.ics.??????"), kSettingsFileName + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
     for (const QString &name : names) {

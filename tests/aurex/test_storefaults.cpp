@@ -3,6 +3,7 @@
 
 #include "atomicfile_p.h"
 #include "calendarfile_p.h"
+#include "folderlock_p.h"
 #include "collectioncolorattribute.h"
 #include "icalformat.h"
 #include "storefixture.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -72,6 +74,7 @@ struct SeamGuard {
     {
         AtomicFile::setSystemCalls({});
         DiskState::setAdjustment({});
+        FolderLock::setWaitCap(-1);
     }
 };
 
@@ -376,15 +379,24 @@ private Q_SLOTS:
         const QByteArray calendarBefore = readFile(calendarPath);
         const QByteArray settingsBefore = readFile(settingsPath);
 
-        // Full to the last byte, and with room for the lock file only.
+        // Full to the last byte: with the folder's lock file there, and
+        // with it removed (as an earlier store may) while the store holds
+        // it open.
         QFile filler(mountPoint.path() + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray chunk(4096, 'x');
-        while (filler.write(chunk) == chunk.size()) { }
-        while (filler.write("x", 1) == 1) { }
-        for (bool roomForTheLock : {false, true}) {
-            if (roomForTheLock)
-                QVERIFY(filler.resize(filler.size() - 4096));
+        const auto fill = [&] {
+            while (filler.write(chunk) == chunk.size()) { }
+            while (filler.write("x", 1) == 1) { }
+        };
+        fill();
+        const QString lockPath = folder + QStringLiteral("/.aurex-store.lock");
+        QVERIFY(QFile::exists(lockPath));
+        for (bool lockFileGone : {false, true}) {
+            if (lockFileGone) {
+                QVERIFY(QFile::remove(lockPath));
+                fill();
+            }
             auto changed = store->incidence(first);
             changed->setSummary(QStringLiteral("Changed on a full disk"));
             QString error;
@@ -424,8 +436,9 @@ private Q_SLOTS:
             fillers << filler.fileName();
         }
         QVERIFY(!fillers.isEmpty());
-        // One inode for the lock file, none for the new calendar file.
-        QVERIFY(QFile::remove(fillers.takeLast()));
+        // The folder's lock file stays from the first save: no inode is
+        // left for the new calendar file.
+        QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral(".aurex-store.lock"))));
         auto changed = store->incidence(id);
         changed->setSummary(QStringLiteral("Changed"));
         QString error;
@@ -433,6 +446,62 @@ private Q_SLOTS:
         QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
         QCOMPARE(readFile(store->collectionFilePath(home.id())), before);
         QCOMPARE(store->incidence(id)->summary(), QStringLiteral("Dentist"));
+    }
+
+    // Two stores on one folder, as two instances of a host have: while one
+    // writes, the other's save is refused rather than interleaved, and
+    // once the first is done the other writes on top of what it wrote.
+    void storesOnOneFolderTakeTurns()
+    {
+        SeamGuard guard;
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const Item item = f.addIncidence(home, dentist());
+        std::unique_ptr<FolderStore> other(FolderStore::open(f.path()));
+        QVERIFY(other);
+        QCOMPARE(other->collections().size(), 1);
+        // Ids are the process's own: the other store's differ.
+        const Item::Id otherId = other->items(other->collections().value(0).id()).value(0).id();
+        QVERIFY(other->incidence(otherId));
+        FolderLock::setWaitCap(0);
+
+        bool inside = false;
+        bool otherStored = true;
+        QString otherError;
+        AtomicFile::SystemCalls calls;
+        calls.sync = [&](int fd) {
+            // Inside the first store's save, with the folder locked.
+            if (!std::exchange(inside, true)) {
+                auto changed = other->incidence(otherId);
+                changed->setSummary(QStringLiteral("From the other store"));
+                otherStored = other->modifyItem(otherId, changed, &otherError);
+            }
+            return ::fsync(fd);
+        };
+        AtomicFile::setSystemCalls(calls);
+        auto mine = f.store()->incidence(item.id());
+        mine->setSummary(QStringLiteral("From the first store"));
+        QString error;
+        QVERIFY2(f.store()->modifyItem(item.id(), mine, &error), qPrintable(error));
+        QVERIFY(inside);
+        QVERIFY(!otherStored);
+        QVERIFY2(otherError.contains(QStringLiteral("another program is writing to the store folder")),
+                 qPrintable(otherError));
+        QCOMPARE(other->incidence(otherId)->summary(), QStringLiteral("Dentist"));
+        QVERIFY(f.fileContents(home).contains("SUMMARY:From the first store"));
+        QVERIFY(!f.fileContents(home).contains("From the other store"));
+        AtomicFile::setSystemCalls({});
+
+        // The other store has not read the first one's change yet: its next
+        // save is refused and it reads the file; then it may write.
+        auto changed = other->incidence(otherId);
+        changed->setSummary(QStringLiteral("From the other store"));
+        QVERIFY(!other->modifyItem(otherId, changed, &error));
+        QCOMPARE(other->incidence(otherId)->summary(), QStringLiteral("From the first store"));
+        changed = other->incidence(otherId);
+        changed->setSummary(QStringLiteral("From the other store"));
+        QVERIFY2(other->modifyItem(otherId, changed, &error), qPrintable(error));
+        QVERIFY(f.fileContents(home).contains("SUMMARY:From the other store"));
     }
 
     void renameIsSyncedToTheFolder()
