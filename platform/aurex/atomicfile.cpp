@@ -6,7 +6,12 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,7 +77,83 @@ void syncFolder(const QString &path)
         ::close(fd);
 }
 
+// Closes the files that were replaced, on a thread of its own: the last
+// close of a replaced file gives its blocks back, which on some disks
+// (no journal, discard on) takes as long as writing the new file did, and
+// the caller need not wait for that.
+class Releaser
+{
+public:
+    ~Releaser()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mMutex);
+            mStop = true;
+        }
+        mWake.notify_all();
+        if (mWorker.joinable())
+            mWorker.join();
+        for (int fd : mFds)
+            ::close(fd);
+    }
+
+    void release(int fd)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mMutex);
+            mFds.push_back(fd);
+            if (!mWorker.joinable())
+                mWorker = std::thread([this] { run(); });
+        }
+        mWake.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> guard(mMutex);
+        mDone.wait(guard, [this] { return mFds.empty() && mClosing == 0; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(mMutex);
+        for (;;) {
+            mWake.wait(guard, [this] { return mStop || !mFds.empty(); });
+            if (mFds.empty())
+                return;
+            const std::vector<int> fds = std::exchange(mFds, {});
+            mClosing = int(fds.size());
+            guard.unlock();
+            for (int fd : fds)
+                ::close(fd);
+            guard.lock();
+            mClosing = 0;
+            mDone.notify_all();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mDone;
+    std::vector<int> mFds;
+    int mClosing = 0;
+    bool mStop = false;
+    std::thread mWorker;
+};
+
+Releaser &releaser()
+{
+    static Releaser r;
+    return r;
+}
+
 } // namespace
+
+void AtomicFile::waitForReleases()
+{
+    releaser().wait();
+}
 
 QString AtomicFile::errorText(int error)
 {
@@ -123,7 +204,13 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
         else if (qint64(written.st_size) != bytes.size())
             *error = errorText(0);
         else if (!beforeReplace || beforeReplace(error)) {
-            if (out.commit()) {
+            // Held open across the rename, the old file is given back when
+            // the releaser closes it, not inside the rename.
+            const int previous = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            const bool replaced = out.commit();
+            if (previous >= 0)
+                releaser().release(previous);
+            if (replaced) {
                 syncFolder(path);
                 return true;
             }

@@ -31,6 +31,9 @@ public:
     };
     // Empty members restore the real calls.
     static void setSystemCalls(const SystemCalls &calls);
+    // The files that were replaced are closed by a thread of their own;
+    // returns once every one handed to it so far is closed.
+    static void waitForReleases();
 
     // The text for an errno value of a failed write.
     static QString errorText(int error);

@@ -140,8 +140,8 @@ private Q_SLOTS:
         QTest::addRow("its writer runs") << record(self, here) << 0 << false;
         QTest::addRow("its writer runs, older than the stale time") << record(self, here) << 120 << true;
         QTest::addRow("another machine's") << record(gone, "elsewhere.example") << 0 << false;
-        QTest::addRow("another machine's, older than the stale time") << record(gone, "elsewhere.example") << 120
-                                                                      << true;
+        QTest::addRow("another machine's, older than the stale time")
+            << record(gone, "elsewhere.example") << 120 << true;
         // An earlier store that has made its file but not yet written it.
         QTest::addRow("empty") << QByteArray() << 0 << false;
         QTest::addRow("empty, older than the stale time") << QByteArray() << 120 << true;
@@ -157,8 +157,8 @@ private Q_SLOTS:
         if (ageSeconds > 0) {
             QFile f(mPath);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
-                                  QFileDevice::FileModificationTime));
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
         }
         FolderLock mine(mPath);
         mine.setStaleTime(60000);

@@ -3,8 +3,8 @@
 
 #include "atomicfile_p.h"
 #include "calendarfile_p.h"
-#include "folderlock_p.h"
 #include "collectioncolorattribute.h"
+#include "folderlock_p.h"
 #include "icalformat.h"
 #include "storefixture.h"
 #include "testmain.h"
@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <utility>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -502,6 +502,30 @@ private Q_SLOTS:
         changed->setSummary(QStringLiteral("From the other store"));
         QVERIFY2(other->modifyItem(otherId, changed, &error), qPrintable(error));
         QVERIFY(f.fileContents(home).contains("SUMMARY:From the other store"));
+    }
+
+    // The file a write replaces is closed by a thread of its own; none is
+    // left open, and each one handed over is closed by the time the wait
+    // returns.
+    void replacedFilesAreClosed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("home.ics"));
+        const auto openFiles = [] {
+            return QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .size();
+        };
+        QString error;
+        QVERIFY2(AtomicFile::write(path, "first", &error), qPrintable(error));
+        AtomicFile::waitForReleases();
+        const qsizetype before = openFiles();
+        for (int i = 0; i < 20; ++i)
+            QVERIFY2(AtomicFile::write(path, QByteArray::number(i), &error), qPrintable(error));
+        AtomicFile::waitForReleases();
+        QCOMPARE(openFiles(), before);
+        QCOMPARE(readFile(path), QByteArray("19"));
     }
 
     void renameIsSyncedToTheFolder()
