@@ -60,20 +60,17 @@ qint64 buildCost(Store &store)
     return OrvaneBench::bestOf(1, [&store] { Chain chain(store); });
 }
 
-qint64 keystrokeCost(Store &store)
+// One keystroke in a chain that shows every row; the filter of "T1" is set
+// first, so only the step to "T12" is timed.
+qint64 keystroke(Chain &chain)
 {
-    Chain chain(store);
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 7; ++run) {
-        chain.sort.setFilterRegularExpression(QStringLiteral("T1"));
-        chain.sort.rowCount();
-        QElapsedTimer timer;
-        timer.start();
-        chain.sort.setFilterRegularExpression(QStringLiteral("T12"));
-        chain.sort.rowCount();
-        best = std::min(best, timer.nsecsElapsed());
-    }
-    return best;
+    chain.sort.setFilterRegularExpression(QStringLiteral("T1"));
+    chain.sort.rowCount();
+    QElapsedTimer timer;
+    timer.start();
+    chain.sort.setFilterRegularExpression(QStringLiteral("T12"));
+    chain.sort.rowCount();
+    return timer.nsecsElapsed();
 }
 
 } // namespace
@@ -98,8 +95,16 @@ int main(int argc, char **argv)
         build10 = std::min(build10, buildCost(small));
         build20 = std::min(build20, buildCost(large));
     }
-    const qint64 key10 = keystrokeCost(small);
-    const qint64 key20 = keystrokeCost(large);
+    qint64 key10 = std::numeric_limits<qint64>::max();
+    qint64 key20 = std::numeric_limits<qint64>::max();
+    {
+        Chain chain10(small);
+        Chain chain20(large);
+        for (int round = 0; round < 7; ++round) {
+            key10 = std::min(key10, keystroke(chain10));
+            key20 = std::min(key20, keystroke(chain20));
+        }
+    }
     std::printf("chain: %.1f ms at 10k, %.1f ms at 20k; keystroke: %.1f ms at 10k, %.1f ms at 20k\n", build10 / 1e6,
                 build20 / 1e6, key10 / 1e6, key20 / 1e6);
     bool ok = OrvaneBench::reportRatio(QStringLiteral("todo-chain-20k-vs-10k"), double(build20) / double(build10), 2.2);
