@@ -382,6 +382,9 @@ private Q_SLOTS:
         // Full to the last byte: with the folder's lock file there, and
         // with it removed (as an earlier store may) while the store holds
         // it open.
+        // The files the saves replaced give their blocks back on a thread of
+        // their own: the disk is filled after that, or it is not full.
+        AtomicFile::waitForReleases();
         QFile filler(mountPoint.path() + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray chunk(4096, 'x');
@@ -428,6 +431,7 @@ private Q_SLOTS:
         const Item::Id id = store->createItem(dentist(), home.id());
         QVERIFY(id > 0);
         const QByteArray before = readFile(store->collectionFilePath(home.id()));
+        AtomicFile::waitForReleases();
         QStringList fillers;
         for (int i = 0;; ++i) {
             QFile filler(fs.dir.path() + QStringLiteral("/f%1").arg(i));
