@@ -148,6 +148,20 @@ Releaser &releaser()
     return r;
 }
 
+// Whether the disk has room for the next write of a file this size while
+// the one replaced now is still being given back. Near full, the rename
+// gives the old blocks back itself, as before, so that the next save does
+// not find the disk full for a moment.
+bool roomToSpare(const QString &folder, qint64 size)
+{
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    constexpr unsigned long long kMargin = 16ULL << 20;
+    const unsigned long long room = (unsigned long long)fs.f_bavail * fs.f_frsize;
+    return room >= 2ULL * (unsigned long long)size + kMargin && (fs.f_files == 0 || fs.f_favail >= 64);
+}
+
 } // namespace
 
 void AtomicFile::waitForReleases()
@@ -206,7 +220,9 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
         else if (!beforeReplace || beforeReplace(error)) {
             // Held open across the rename, the old file is given back when
             // the releaser closes it, not inside the rename.
-            const int previous = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            const int previous = roomToSpare(folder, bytes.size())
+                ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)
+                : -1;
             const bool replaced = out.commit();
             if (previous >= 0)
                 releaser().release(previous);

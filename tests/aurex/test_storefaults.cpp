@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace Aurex;
@@ -530,6 +531,36 @@ private Q_SLOTS:
         AtomicFile::waitForReleases();
         QCOMPARE(openFiles(), before);
         QCOMPARE(readFile(path), QByteArray("19"));
+    }
+
+    // Near full, a replaced file's blocks are back as soon as the write
+    // returns, so that a save right after it finds them free.
+    void nearlyFullDiskHasReplacedBlocksBackAtOnce()
+    {
+        SmallFilesystem fs("size=4m");
+        if (!fs.mounted)
+            QSKIP(qPrintable(fs.why));
+        const QString path = fs.dir.path() + QStringLiteral("/home.ics");
+        const QByteArray bytes(1 << 20, 'x');
+        QString error;
+        QVERIFY2(AtomicFile::write(path, bytes, &error), qPrintable(error));
+        AtomicFile::waitForReleases();
+        const auto freeBytes = [&] {
+            struct statvfs st;
+            ::statvfs(QFile::encodeName(fs.dir.path()).constData(), &st);
+            return qint64(st.f_bavail) * qint64(st.f_frsize);
+        };
+        const qint64 before = freeBytes();
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY2(AtomicFile::write(path, bytes, &error), qPrintable(error));
+            QCOMPARE(freeBytes(), before);
+        }
+        // With one file's room left, the next replace of it still fits.
+        QFile filler(fs.dir.path() + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QVERIFY(filler.write(QByteArray(int(before - bytes.size() - 4096), 'y')) > 0);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY2(AtomicFile::write(path, bytes, &error), qPrintable(error));
     }
 
     void renameIsSyncedToTheFolder()
