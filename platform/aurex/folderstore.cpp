@@ -6,6 +6,8 @@
 #include "collectioncolorattribute.h"
 #include "entitydisplayattribute.h"
 
+#include "icalformat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -331,6 +333,8 @@ bool FolderStore::modifyItem(Item::Id id, const Chronex::Incidence::Ptr &inciden
     d->useCategories(stored, -1);
     stored->assign(*wanted);
     c->calendar->updateIncidence(stored);
+    // The text readsBack wrote for the copy: the save writes it as it is.
+    Chronex::ICalFormat::keepWrittenText(*stored, *wanted);
     d->useCategories(stored, +1);
     const QList<UndoStep> steps{{UndoStep::Changed, c->id, id, before, -1}};
     const QList<Notification> reports{{Notification::ItemChanged, c->id, id, FolderStorePrivate::reportCopy(stored)}};

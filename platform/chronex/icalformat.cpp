@@ -204,6 +204,16 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
     return true;
 }
 
+void ICalFormat::keepWrittenText(Incidence &target, const Incidence &written)
+{
+    // The very texts assign() copied, and an entry that is the copy's equal.
+    if (written.changedSinceRead() || target.sourceText().constData() != written.sourceText().constData()
+        || target.sourceZones().constData() != written.sourceZones().constData()
+        || target.sourceOrder() != written.sourceOrder() || !target.equals(written))
+        return;
+    target.setSource(written.sourceText(), written.sourceZones(), written.sourceOrder());
+}
+
 bool ICalFormat::keepReadText(Calendar *calendar, const QByteArray &bytes)
 {
     const Incidence::List read = std::exchange(mRead, {});

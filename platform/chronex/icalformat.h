@@ -58,6 +58,12 @@ public:
     // say; made out by that storeText()). False, and nothing kept, when
     // bytes cannot be such a text.
     bool keepReadText(Calendar *calendar, const QByteArray &bytes);
+    // Right after target.assign(written), where written was just written
+    // (toICalString(), say) and is unchanged since: the text it was
+    // written as is target's text too, so the next write of target takes
+    // it as it is instead of merging it with the text it came from again.
+    // Nothing is kept when the two differ.
+    static void keepWrittenText(Incidence &target, const Incidence &written);
     // A VCALENDAR with the given incidences.
     QString toString(const Incidence::List &incidences);
     // One incidence as a VCALENDAR.

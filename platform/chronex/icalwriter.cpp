@@ -934,8 +934,14 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
     out += image.zoneBlock;
     const qsizetype bodyBegin = out.size();
     const char *oldBody = image.text.constData() + image.bodyBegin;
+    // Entries changed where they stood, none added or dropped: the slots
+    // stay where they are and only their offsets move.
+    const bool inPlace = std::all_of(writes.cbegin(), writes.cend(), [](const Write &w) { return w.slot >= 0; })
+        && std::find(dropped.cbegin(), dropped.cend(), true) == dropped.cend();
     std::vector<CalendarImage::Slot> slots;
-    slots.reserve(image.slots.size() + writes.size());
+    std::vector<size_t> rewritten; // in place: the slots written anew
+    if (!inPlace)
+        slots.reserve(image.slots.size() + writes.size());
     size_t next = 0; // the next write
     qsizetype runBegin = -1; // the unchanged run, in the old entries' part
     qsizetype runEnd = -1;
@@ -953,7 +959,12 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         slot.length = w.text.size();
         out += w.text;
         slot.zoneIds = w.zoneIds;
-        slots.push_back(std::move(slot));
+        if (inPlace) {
+            image.slots[size_t(w.slot)] = std::move(slot);
+            rewritten.push_back(size_t(w.slot));
+        } else {
+            slots.push_back(std::move(slot));
+        }
     };
     for (size_t n = 0; n <= image.slots.size(); ++n) {
         while (next < writes.size() && writes[next].slot < 0 && writes[next].before == qsizetype(n))
@@ -974,7 +985,8 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         runEnd = old.offset + old.length;
         // Where it lands once its run is copied.
         old.offset = out.size() - bodyBegin + (old.offset - runBegin);
-        slots.push_back(std::move(old));
+        if (!inPlace)
+            slots.push_back(std::move(old));
     }
     endRun();
     if (next != writes.size()) {
@@ -991,15 +1003,22 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         h.incidence->setSource(h.text, h.zones, h.incidence->sourceOrder());
     mHeldSources.clear();
     mHoldSources = false;
-    for (CalendarImage::Slot &slot : slots) {
+    const auto takeSource = [](CalendarImage::Slot &slot) {
         if (slot.text.isNull()) {
             slot.text = slot.incidence->sourceText();
             slot.zones = slot.incidence->sourceZones();
         }
+    };
+    if (inPlace) {
+        for (size_t n : rewritten)
+            takeSource(image.slots[n]);
+    } else {
+        for (CalendarImage::Slot &slot : slots)
+            takeSource(slot);
+        image.slots = std::move(slots);
     }
     image.text = out;
     image.bodyBegin = bodyBegin;
-    image.slots = std::move(slots);
     image.zoneUse = use;
     image.added.clear();
     image.removed.clear();

@@ -237,6 +237,38 @@ private Q_SLOTS:
         QCOMPARE(format.storeText(&stored), format.toUtf8(&whole));
     }
 
+    // The folder store writes a changed copy of an entry (to see that it
+    // reads back), gives the stored entry its contents and keeps the text
+    // the copy was written as: the next save writes what merging the entry
+    // with the text it was read as again would, for every file.
+    void writtenCopyKeptAsMergingAgainWould_data() { saveKeepsEverything_data(); }
+
+    void writtenCopyKeptAsMergingAgainWould()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, uid);
+        const QString original = readFixture(file);
+        Calendar kept(QTimeZone("Europe/Berlin"));
+        Calendar merged(QTimeZone("Europe/Berlin"));
+        ICalFormat format;
+        for (Calendar *cal : {&kept, &merged}) {
+            QVERIFY2(format.fromString(cal, original), qPrintable(format.errorString()));
+            const Incidence::Ptr entry = cal->incidence(uid);
+            const Incidence::Ptr copy = entry->clone();
+            copy->setSummary(QStringLiteral("changed, once"));
+            QVERIFY(!format.toICalString(copy).isEmpty());
+            QVERIFY(entry->assign(*copy));
+            QVERIFY(cal->updateIncidence(entry));
+            if (cal == &kept) {
+                ICalFormat::keepWrittenText(*entry, *copy);
+                QVERIFY(!entry->changedSinceRead());
+            }
+        }
+        // Later, as the save follows: a text written anew would say so.
+        TalClock::setFixed(TalClock::now().addSecs(60));
+        QCOMPARE(format.storeText(&kept), format.storeText(&merged));
+    }
+
     // The same through the folder store: the file opens writable, and a
     // change stored through it keeps the rest of the file.
     void storeKeepsEverything_data() { saveKeepsEverything_data(); }
