@@ -154,7 +154,7 @@ void CalendarPrivate::index(Entry &entry)
 {
     Incidence *i = entry.incidence.data();
     const Span span = spanOf(i);
-    entry.keys = indexFor(i->type()).insert(i, span.start, span.end, i->recurs() || standsForLater(i));
+    entry.keys = indexFor(i->type()).insert(entry.incidence, span.start, span.end, i->recurs() || standsForLater(i));
 }
 
 void CalendarPrivate::unindex(Entry &entry)
@@ -200,9 +200,16 @@ Incidence::Ptr CalendarPrivate::find(const QString &uid, const QDateTime &recurr
         return Incidence::Ptr();
     for (Incidence *i : *it) {
         if (sameRecurrenceId(i->recurrenceId(), recurrenceId, i->allDay()))
-            return entries.value(i).incidence;
+            return shared(i);
     }
     return Incidence::Ptr();
+}
+
+Incidence::Ptr CalendarPrivate::shared(const Incidence *incidence) const
+{
+    // Not value(): that copies the whole entry, uid included.
+    const auto it = entries.constFind(const_cast<Incidence *>(incidence));
+    return it == entries.cend() ? Incidence::Ptr() : it->incidence;
 }
 
 CalendarPrivate::Entry *CalendarPrivate::entryOf(const Incidence::Ptr &incidence)
@@ -360,20 +367,19 @@ Incidence::List CalendarPrivate::inRange(Incidence::IncidenceType type, const QD
         return inclusive ? s >= ws && e <= we : s < we && e > ws;
     };
 
-    QSet<Incidence *> candidates;
-    index->candidates(ws, we, first, last, &candidates);
-    for (Incidence *i : std::as_const(candidates)) {
-        const Span span = spanOf(i);
-        if (matches(i, span.start, span.end))
-            result.append(entries.value(i).incidence);
-    }
+    index->forEachCandidate(ws, we, first, last, [&](const Incidence::Ptr &i) {
+        const Span span = spanOf(i.data());
+        if (matches(i.data(), span.start, span.end))
+            result.append(i);
+    });
 
     // A series whose occurrences all lie outside the window is not
     // expanded; two days' margin cover all-day dates seen from any zone.
     constexpr qint64 margin = 2 * 86400 * qint64(1000);
     const qint64 windowStart = ws.toMSecsSinceEpoch() - margin;
     const qint64 windowEnd = we.toMSecsSinceEpoch() + margin;
-    for (Incidence *i : index->recurring()) {
+    for (const Incidence::Ptr &series : index->recurring()) {
+        Incidence *i = series.data();
         const DayIndex::SeriesBounds bounds = index->seriesBounds(i);
         if (bounds.lastEnd < windowStart || bounds.first > windowEnd)
             continue;
@@ -403,7 +409,7 @@ Incidence::List CalendarPrivate::inRange(Incidence::IncidenceType type, const QD
         if (to < from)
             continue;
         if (!occurrences(i, from, to, 1).isEmpty())
-            result.append(entries.value(i).incidence);
+            result.append(series);
     }
     return result;
 }
@@ -672,7 +678,7 @@ Incidence::Ptr Calendar::instance(const QString &identifier) const
         return Incidence::Ptr();
     for (Incidence *i : *it) {
         if (i->instanceIdentifier() == identifier)
-            return d->entries.value(i).incidence;
+            return d->shared(i);
     }
     return Incidence::Ptr();
 }
@@ -687,7 +693,7 @@ Incidence::List Calendar::instances(const Incidence::Ptr &incidence) const
         return result;
     for (Incidence *i : *it) {
         if (i->hasRecurrenceId() && i != incidence.data())
-            result.append(d->entries.value(i).incidence);
+            result.append(d->shared(i));
     }
     std::sort(result.begin(), result.end(),
               [](const Incidence::Ptr &a, const Incidence::Ptr &b) { return a->recurrenceId() < b->recurrenceId(); });

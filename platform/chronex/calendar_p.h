@@ -61,6 +61,8 @@ public:
     void unindex(Entry &entry);
     void rekey(Entry &entry);
     Incidence::Ptr find(const QString &uid, const QDateTime &recurrenceId) const;
+    // The calendar's shared pointer of one of its incidences; null for others.
+    Incidence::Ptr shared(const Incidence *incidence) const;
     Entry *entryOf(const Incidence::Ptr &incidence);
 
     QTimeZone zone() const;

@@ -6,11 +6,9 @@
 
 namespace Chronex {
 
-namespace {
-
 // The UTC date's Julian day, without making the UTC date-time: a calendar
 // of many entries is indexed with fewer allocations.
-qint64 utcDay(const QDateTime &dt)
+qint64 DayIndex::utcJulianDay(const QDateTime &dt)
 {
     constexpr qint64 dayMs = 86400 * 1000LL;
     constexpr qint64 julianDayOfEpoch = 2440588;
@@ -18,20 +16,19 @@ qint64 utcDay(const QDateTime &dt)
     return (ms >= 0 ? ms / dayMs : (ms - dayMs + 1) / dayMs) + julianDayOfEpoch;
 }
 
-} // namespace
-
-DayIndex::Keys DayIndex::insert(Incidence *incidence, const QDateTime &start, const QDateTime &end, bool recurring)
+DayIndex::Keys DayIndex::insert(const Incidence::Ptr &incidence, const QDateTime &start, const QDateTime &end,
+                                bool recurring)
 {
     Keys k;
     if (recurring) {
         k.where = Keys::Recurring;
-        mRecurring.insert(incidence);
-        mSeriesBounds.remove(incidence);
+        mRecurring.insert(incidence.data(), incidence);
+        mSeriesBounds.remove(incidence.data());
         return k;
     }
     if (!start.isValid()) {
         k.where = Keys::Undated;
-        mUndated.insert(incidence);
+        mUndated.insert(incidence.data(), incidence);
         return k;
     }
     k.allDay = incidence->allDay();
@@ -39,14 +36,14 @@ DayIndex::Keys DayIndex::insert(Incidence *incidence, const QDateTime &start, co
         k.first = start.date().toJulianDay();
         k.last = end.isValid() ? end.date().toJulianDay() : k.first;
     } else {
-        k.first = utcDay(start);
-        k.last = end.isValid() ? utcDay(end) : k.first;
+        k.first = utcJulianDay(start);
+        k.last = end.isValid() ? utcJulianDay(end) : k.first;
     }
     if (k.last < k.first)
         k.last = k.first;
     if (k.last - k.first > LongSpanDays) {
         k.where = Keys::Long;
-        mLong.insert(incidence);
+        mLong.insert(incidence.data(), incidence);
         return k;
     }
     k.where = Keys::Days;
@@ -116,39 +113,25 @@ DayIndex::SeriesBounds DayIndex::seriesBounds(const Incidence *incidence) const
     return bounds;
 }
 
-void DayIndex::addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence)
+void DayIndex::addTo(Days &map, qint64 first, qint64 last, const Incidence::Ptr &incidence)
 {
     for (qint64 day = first; day <= last; ++day)
-        map[day].append(incidence);
+        map[day].append({incidence, first});
 }
 
-void DayIndex::removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence)
+void DayIndex::removeFrom(Days &map, qint64 first, qint64 last, Incidence *incidence)
 {
     for (qint64 day = first; day <= last; ++day) {
         auto it = map.find(day);
         if (it == map.end())
             continue;
-        it->removeOne(incidence);
+        const auto slot =
+            std::find_if(it->cbegin(), it->cend(), [incidence](const Slot &s) { return s.incidence.data() == incidence; });
+        if (slot != it->cend())
+            it->erase(slot);
         if (it->isEmpty())
             map.erase(it);
     }
-}
-
-void DayIndex::collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, QSet<Incidence *> *out)
-{
-    for (auto it = map.lowerBound(first); it != map.end() && it.key() <= last; ++it) {
-        for (Incidence *i : it.value())
-            out->insert(i);
-    }
-}
-
-void DayIndex::candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate, const QDate &lastDate,
-                          QSet<Incidence *> *out) const
-{
-    collect(mTimed, from.toUTC().date().toJulianDay(), to.toUTC().date().toJulianDay(), out);
-    collect(mAllDay, firstDate.toJulianDay(), lastDate.toJulianDay(), out);
-    for (Incidence *i : mLong)
-        out->insert(i);
 }
 
 } // namespace Chronex

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QSet>
 
 #include <limits>
 
@@ -20,6 +19,11 @@ namespace Chronex {
 // Incidences of one kind by the days they touch. Timed incidences are keyed
 // by their UTC days, all-day ones by their dates; spans longer than
 // LongSpanDays and recurring incidences are kept in lists of their own.
+//
+// The index holds the calendar's shared pointers themselves, so that a
+// query hands out what it found without looking each one up again in the
+// calendar's entries (in a large calendar every such look-up is a cache
+// miss).
 class DayIndex
 {
 public:
@@ -32,14 +36,22 @@ public:
         enum Where { None, Days, Long, Recurring, Undated } where = None;
     };
 
-    Keys insert(Incidence *incidence, const QDateTime &start, const QDateTime &end, bool recurring);
+    Keys insert(const Incidence::Ptr &incidence, const QDateTime &start, const QDateTime &end, bool recurring);
     void remove(Incidence *incidence, const Keys &keys);
 
-    // Every candidate for the UTC instants [from, to) and the dates
-    // [firstDate, lastDate]; the caller checks each exactly.
-    void candidates(const QDateTime &from, const QDateTime &to, const QDate &firstDate, const QDate &lastDate,
-                    QSet<Incidence *> *out) const;
-    const QSet<Incidence *> &recurring() const { return mRecurring; }
+    // Calls fn(const Incidence::Ptr &) once for every candidate for the UTC
+    // instants [from, to) and the dates [firstDate, lastDate]; the caller
+    // checks each exactly.
+    template<typename Fn>
+    void forEachCandidate(const QDateTime &from, const QDateTime &to, const QDate &firstDate, const QDate &lastDate,
+                          Fn &&fn) const
+    {
+        collect(mTimed, utcJulianDay(from), utcJulianDay(to), fn);
+        collect(mAllDay, firstDate.toJulianDay(), lastDate.toJulianDay(), fn);
+        for (const Incidence::Ptr &i : mLong)
+            fn(i);
+    }
+    const QHash<Incidence *, Incidence::Ptr> &recurring() const { return mRecurring; }
 
     // When the occurrences of a recurring incidence can lie, in UTC
     // milliseconds: from the earliest of its start and its extra dates to
@@ -52,19 +64,37 @@ public:
         qint64 lastEnd = std::numeric_limits<qint64>::max();
     };
     SeriesBounds seriesBounds(const Incidence *incidence) const;
-    const QSet<Incidence *> &undated() const { return mUndated; }
+    const QHash<Incidence *, Incidence::Ptr> &undated() const { return mUndated; }
 
 private:
-    static void addTo(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence);
-    static void removeFrom(QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, Incidence *incidence);
-    static void collect(const QMap<qint64, QList<Incidence *>> &map, qint64 first, qint64 last, QSet<Incidence *> *out);
+    // One incidence on one day, with the first day it is kept under: a
+    // query meets a span of several days once, on the first of its days it
+    // asks for, without a set to remove the repeats.
+    struct Slot {
+        Incidence::Ptr incidence;
+        qint64 firstDay;
+    };
+    using Days = QMap<qint64, QList<Slot>>;
 
-    QMap<qint64, QList<Incidence *>> mTimed;
-    QMap<qint64, QList<Incidence *>> mAllDay;
-    QSet<Incidence *> mLong;
-    QSet<Incidence *> mRecurring;
+    static qint64 utcJulianDay(const QDateTime &dt);
+    static void addTo(Days &map, qint64 first, qint64 last, const Incidence::Ptr &incidence);
+    static void removeFrom(Days &map, qint64 first, qint64 last, Incidence *incidence);
+    template<typename Fn> static void collect(const Days &map, qint64 first, qint64 last, Fn &fn)
+    {
+        for (auto it = map.lowerBound(first); it != map.end() && it.key() <= last; ++it) {
+            for (const Slot &slot : it.value()) {
+                if (slot.firstDay >= it.key() || it.key() == first)
+                    fn(slot.incidence);
+            }
+        }
+    }
+
+    Days mTimed;
+    Days mAllDay;
+    QHash<Incidence *, Incidence::Ptr> mLong;
+    QHash<Incidence *, Incidence::Ptr> mRecurring;
     mutable QHash<const Incidence *, SeriesBounds> mSeriesBounds;
-    QSet<Incidence *> mUndated;
+    QHash<Incidence *, Incidence::Ptr> mUndated;
 };
 
 } // namespace Chronex

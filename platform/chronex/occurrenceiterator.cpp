@@ -102,20 +102,16 @@ OccurrenceIterator::OccurrenceIterator(const Calendar &calendar, const QDateTime
     const qint64 windowStart = ws.toMSecsSinceEpoch() - margin;
     const qint64 windowEnd = we.toMSecsSinceEpoch() + margin;
     for (const DayIndex *index : {&cal.events, &cal.todos, &cal.journals}) {
-        QSet<Incidence *> candidates;
-        index->candidates(ws, we, first, last, &candidates);
-        for (Incidence *i : std::as_const(candidates)) {
-            const Incidence::Ptr ptr = cal.entries.value(i).incidence;
-            if (cal.accepted(ptr))
-                d->addSingle(ptr, start, end);
-        }
-        for (Incidence *i : index->recurring()) {
-            const DayIndex::SeriesBounds bounds = index->seriesBounds(i);
+        index->forEachCandidate(ws, we, first, last, [&](const Incidence::Ptr &i) {
+            if (cal.accepted(i))
+                d->addSingle(i, start, end);
+        });
+        for (const Incidence::Ptr &i : index->recurring()) {
+            const DayIndex::SeriesBounds bounds = index->seriesBounds(i.data());
             if (bounds.lastEnd < windowStart || bounds.first > windowEnd)
                 continue;
-            const Incidence::Ptr ptr = cal.entries.value(i).incidence;
-            if (cal.accepted(ptr))
-                d->addSeries(cal, ptr, start, end);
+            if (cal.accepted(i))
+                d->addSeries(cal, i, start, end);
         }
     }
     d->finish();

@@ -373,6 +373,66 @@ private Q_SLOTS:
         cal.setFilter(nullptr);
     }
 
+    // A span of several days is kept under each of its days; every query,
+    // whichever of those days it starts on, meets it once.
+    void spansAreMetOnce_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{QStringLiteral("nights"), QStringLiteral("trip"), QStringLiteral("years")};
+        QTest::newRow("from before") << QDate(2024, 6, 1) << QDate(2024, 6, 30) << all;
+        QTest::newRow("from the first day") << QDate(2024, 6, 10) << QDate(2024, 6, 12) << all;
+        QTest::newRow("from a middle day") << QDate(2024, 6, 11) << QDate(2024, 6, 13) << all;
+        QTest::newRow("the last day alone") << QDate(2024, 6, 13) << QDate(2024, 6, 13) << all;
+        QTest::newRow("after") << QDate(2024, 6, 14) << QDate(2024, 6, 20) << QStringList{QStringLiteral("years")};
+    }
+
+    void spansAreMetOnce()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QStringList, expected);
+        Calendar cal(berlinZone);
+        cal.addIncidence(makeEvent(QStringLiteral("nights"), berlin(2024, 6, 10, 20), berlin(2024, 6, 13, 8)));
+        cal.addIncidence(makeEvent(QStringLiteral("trip"), QDateTime(QDate(2024, 6, 10), QTime(0, 0)),
+                                   QDateTime(QDate(2024, 6, 13), QTime(0, 0)), true));
+        cal.addIncidence(makeEvent(QStringLiteral("years"), berlin(2023, 1, 1, 0), berlin(2026, 1, 1, 0)));
+        QCOMPARE(summaries(cal.events(first, last)), expected);
+
+        // What starts in the range, once each.
+        OccurrenceIterator it(cal, QDateTime(first, QTime(0, 0), berlinZone),
+                              QDateTime(last, QTime(23, 59, 59), berlinZone));
+        QStringList starting;
+        for (const Occ &o : occurrences(it))
+            starting.append(o.summary);
+        const QStringList startsInside = first <= QDate(2024, 6, 10) && last >= QDate(2024, 6, 10)
+            ? QStringList{QStringLiteral("nights"), QStringLiteral("trip")}
+            : QStringList();
+        starting.sort();
+        QCOMPARE(starting, startsInside);
+    }
+
+    // The index holds the calendar's own pointers; what leaves the calendar
+    // or moves to other days leaves every day it was kept under.
+    void indexLetsGoOfWhatLeaves()
+    {
+        QWeakPointer<Incidence> gone;
+        Calendar cal(berlinZone);
+        {
+            const Event::Ptr e = makeEvent(QStringLiteral("e"), berlin(2024, 6, 10, 20), berlin(2024, 6, 12, 8));
+            QVERIFY(cal.addIncidence(e));
+            gone = e;
+            e->setDtStart(berlin(2024, 7, 1, 8));
+            e->setDtEnd(berlin(2024, 7, 3, 9));
+        }
+        QVERIFY(cal.events(QDate(2024, 6, 10), QDate(2024, 6, 12)).isEmpty());
+        QCOMPARE(cal.events(QDate(2024, 7, 2), QDate(2024, 7, 2)).size(), 1);
+        QVERIFY(cal.deleteIncidence(gone.toStrongRef()));
+        QVERIFY(gone.isNull());
+        QVERIFY(cal.events(QDate(2024, 7, 1), QDate(2024, 7, 3)).isEmpty());
+    }
+
     void addingTwiceIsRefused()
     {
         Calendar cal;
