@@ -52,9 +52,15 @@ protected:
 
 private:
     void propertyUpdated(const QByteArray &name);
+    void recountNames();
 
     QMap<QByteArray, QString> mValues;
     QMap<QByteArray, QString> mParameters;
+    // One bit for each name held, by a hash of the name: most names asked
+    // for are not there, and a look-up that finds its bit clear reads
+    // neither the map's nodes nor their names, which lie all over the heap
+    // in a calendar of many incidences.
+    quint64 mNameBits = 0;
 };
 
 } // namespace Chronex

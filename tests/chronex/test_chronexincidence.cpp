@@ -190,6 +190,67 @@ private Q_SLOTS:
         QVERIFY(e.customProperties().isEmpty());
     }
 
+    // customProperty() answers from a summary of the names held before it
+    // reads the map: after every kind of change it must answer as the map.
+    void customPropertyLookupsFollowChanges()
+    {
+        const auto check = [](const CustomProperties &p, const QList<QPair<QByteArray, QByteArray>> &asked) {
+            const QMap<QByteArray, QString> held = p.customProperties();
+            for (const auto &[application, key] : asked) {
+                const QString expected = held.value(CustomProperties::propertyName(application, key));
+                if (p.customProperty(application, key) != expected)
+                    return false;
+            }
+            return true;
+        };
+        QList<QPair<QByteArray, QByteArray>> names;
+        for (int i = 0; i < 150; ++i) // more names than the summary has bits
+            names.append(qMakePair("App" + QByteArray::number(i % 7), "key-" + QByteArray::number(i)));
+        names.append(qMakePair(QByteArray("VOLATILE"), QByteArray("AUREX-ID")));
+        names.append(qMakePair(QByteArray("zadr"), QByteArray("Birthday")));
+        names.append(qMakePair(QByteArray("caf\xc3\xa9"), QByteArray("cl\xe9")));
+
+        Event e;
+        QVERIFY(check(e, names));
+        for (qsizetype i = 0; i < names.size(); i += 3)
+            e.setCustomProperty(names.at(i).first, names.at(i).second, QString::number(i));
+        e.setCustomProperty("VOLATILE", "AUREX-ID", QStringLiteral("12"));
+        e.setNonKWordCustomProperty("x-ZaDr-bIrThDaY", QStringLiteral("YES"));
+        e.setCustomProperty("caf\xc3\xa9", "cl\xe9", QStringLiteral("accented"));
+        QCOMPARE(e.customProperty("ZADR", "BIRTHDAY"), QStringLiteral("YES"));
+        QCOMPARE(e.customProperty("caf\xc3\xa9", "cl\xe9"), QStringLiteral("accented"));
+        QVERIFY(check(e, names));
+
+        e.removeCustomProperty(names.at(0).first, names.at(0).second);
+        e.setCustomProperty(names.at(3).first, names.at(3).second, QString()); // an empty value removes
+        QVERIFY(e.customProperty(names.at(0).first, names.at(0).second).isEmpty());
+        QVERIFY(check(e, names));
+
+        const Incidence::Ptr copy = e.clone();
+        QVERIFY(check(*copy, names));
+        e.removeVolatileProperties();
+        QVERIFY(e.customProperty("VOLATILE", "AUREX-ID").isEmpty());
+        QCOMPARE(copy->customProperty("VOLATILE", "AUREX-ID"), QStringLiteral("12"));
+        QVERIFY(check(e, names));
+
+        e.setCustomProperties({{"X-APP1-KEY-1", QStringLiteral("one")}, {"x-other", QStringLiteral("two")}});
+        QCOMPARE(e.customProperty("app1", "key-1"), QStringLiteral("one"));
+        QVERIFY(e.customProperty("ZADR", "BIRTHDAY").isEmpty());
+        QVERIFY(check(e, names));
+
+        Event fresh; // few names: most bits clear
+        fresh.setCustomProperties({{"x-zadr-birthday", QStringLiteral("YES")}});
+        QCOMPARE(fresh.customProperty("ZADR", "BIRTHDAY"), QStringLiteral("YES"));
+        QVERIFY(check(fresh, names));
+
+        Event assigned;
+        assigned.setCustomProperty("ZADR", "ANNIVERSARY", QStringLiteral("YES"));
+        static_cast<CustomProperties &>(assigned) = *copy;
+        QVERIFY(assigned.customProperty("ZADR", "ANNIVERSARY").isEmpty());
+        QCOMPARE(assigned.customProperty("ZADR", "BIRTHDAY"), QStringLiteral("YES"));
+        QVERIFY(check(assigned, names));
+    }
+
     void attendeeLookups()
     {
         Event e;
