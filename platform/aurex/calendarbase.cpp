@@ -2,15 +2,38 @@
 
 #include "aurexdebug.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace Aurex {
 
 class CalendarBasePrivate
 {
 public:
+    // The stored incidence of every item the calendar holds, and back: an
+    // incidence of the calendar finds its item with one look-up, not one in
+    // the model's pointers, its items and the ids here.
+    void hold(Item::Id id, const Chronex::Incidence *incidence)
+    {
+        const auto known = ids.constFind(id);
+        if (known != ids.cend() && *known != incidence)
+            byPointer.remove(*known);
+        ids.insert(id, incidence);
+        byPointer.insert(incidence, id);
+    }
+    bool release(Item::Id id)
+    {
+        const auto known = ids.constFind(id);
+        if (known == ids.cend())
+            return false;
+        byPointer.remove(*known);
+        ids.erase(known);
+        return true;
+    }
+    Item::Id idOf(const Chronex::Incidence *incidence) const { return byPointer.value(incidence, -1); }
+
     QPointer<EntityTreeModel> model;
-    QSet<Item::Id> ids;
+    QHash<Item::Id, const Chronex::Incidence *> ids;
+    QHash<const Chronex::Incidence *, Item::Id> byPointer;
     bool applying = false;
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
 };
@@ -30,16 +53,19 @@ EntityTreeModel *CalendarBase::model() const
 
 Item CalendarBase::item(const Chronex::Incidence::Ptr &incidence) const
 {
+    const Item::Id id = itemId(incidence);
+    return id < 0 ? Item() : d->model->item(id);
+}
+
+Item::Id CalendarBase::itemId(const Chronex::Incidence::Ptr &incidence) const
+{
     if (!incidence || !d->model)
-        return {};
-    Item found = d->model->itemForIncidence(incidence.data());
-    if (found.isValid() && d->ids.contains(found.id()))
-        return found;
+        return -1;
+    const Item::Id own = d->idOf(incidence.data());
+    if (own >= 0)
+        return own;
     const Chronex::Incidence::Ptr stored = instance(incidence->instanceIdentifier());
-    if (!stored)
-        return {};
-    found = d->model->itemForIncidence(stored.data());
-    return found.isValid() && d->ids.contains(found.id()) ? found : Item();
+    return stored ? d->idOf(stored.data()) : -1;
 }
 
 Item CalendarBase::item(Item::Id id) const
@@ -54,10 +80,8 @@ Item CalendarBase::item(const QString &identifier) const
     if (!d->model || identifier.isEmpty())
         return {};
     const Chronex::Incidence::Ptr stored = instance(identifier);
-    if (!stored)
-        return {};
-    const Item found = d->model->itemForIncidence(stored.data());
-    return found.isValid() && d->ids.contains(found.id()) ? found : Item();
+    const Item::Id id = stored ? d->idOf(stored.data()) : -1;
+    return id < 0 ? Item() : d->model->item(id);
 }
 
 Item::List CalendarBase::items() const
@@ -66,8 +90,8 @@ Item::List CalendarBase::items() const
     if (!d->model)
         return out;
     out.reserve(d->ids.size());
-    for (Item::Id id : std::as_const(d->ids))
-        out << d->model->item(id);
+    for (auto it = d->ids.cbegin(); it != d->ids.cend(); ++it)
+        out << d->model->item(it.key());
     return out;
 }
 
@@ -105,12 +129,12 @@ void CalendarBase::storeItem(const Item &item)
     }
     // Known before the observers hear of the addition, so that they can look
     // the stored item up from inside their callbacks.
-    d->ids.insert(item.id());
+    d->hold(item.id(), item.payload().data());
     d->applying = true;
     const bool added = Chronex::Calendar::addIncidence(item.payload());
     d->applying = false;
     if (!added) {
-        d->ids.remove(item.id());
+        d->release(item.id());
         qCWarning(aurexLog) << "Stored item" << item.id() << "clashes with an incidence the calendar holds";
     }
 }
@@ -123,6 +147,7 @@ void CalendarBase::changeItem(const Item &item)
         storeItem(item);
         return;
     }
+    d->hold(item.id(), item.payload().data());
     d->applying = true;
     Chronex::Calendar::updateIncidence(item.payload());
     d->applying = false;
@@ -130,7 +155,7 @@ void CalendarBase::changeItem(const Item &item)
 
 void CalendarBase::removeItem(const Item &item)
 {
-    if (!d->ids.remove(item.id()) || !item.hasPayload())
+    if (!d->release(item.id()) || !item.hasPayload())
         return;
     d->applying = true;
     Chronex::Calendar::deleteIncidence(item.payload());

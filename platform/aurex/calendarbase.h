@@ -37,6 +37,8 @@ public:
     // a forged mark finds nothing. Invalid (id -1) when the calendar holds
     // no such item.
     Item item(const Chronex::Incidence::Ptr &incidence) const;
+    // The id of that item (-1 for none), without making the item.
+    Item::Id itemId(const Chronex::Incidence::Ptr &incidence) const;
     Item item(Item::Id id) const;
     // By instance identifier (uid plus recurrence id).
     Item item(const QString &identifier) const;

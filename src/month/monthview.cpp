@@ -97,10 +97,16 @@ IncidenceMonthItem *MonthViewPrivate::addCalendarOccurrences(const Aurex::Collec
         if (colorBusyDays && q->makesWholeDayBusy(incidence)) {
             busyDays[occurrence.start.date()].append(incidence->uid());
         }
-        const Aurex::Item item = calendar->item(incidence);
-        if (!item.isValid()) {
+        // The month item keeps only the stored item's id and reads the kind
+        // of its payload, the incidence itself: the item is made here rather
+        // than looked up again in the model's items, one look-up less per
+        // shown occurrence in a large calendar.
+        const Aurex::Item::Id id = calendar->itemId(incidence);
+        if (id < 0) {
             continue;
         }
+        Aurex::Item item(id);
+        item.setPayload(incidence);
         auto *monthItem = new IncidenceMonthItem(scene, calendar, item, incidence,
                                                  occurrence.start.toLocalTime().date(), occurrence.recurrenceId);
         scene->addMonthItem(monthItem);

@@ -540,6 +540,7 @@ private Q_SLOTS:
             incidence->setCustomProperty("VOLATILE", "COLLECTION-ID", QString::number(home.id()));
         }
         const Item found = calendar->item(incidence);
+        QCOMPARE(calendar->itemId(incidence), found.id());
         if (expected.isEmpty()) {
             QVERIFY(!found.isValid());
             QCOMPARE(found.id(), Item::Id(-1));
@@ -551,6 +552,46 @@ private Q_SLOTS:
         QCOMPARE(calendar->item(one.id()).payload()->summary(), QStringLiteral("One"));
         QCOMPARE(calendar->item(two.payload()->instanceIdentifier()), two);
         QVERIFY(!calendar->item(Item::Id(31337)).isValid());
+    }
+
+    // The calendar finds the item of its own incidence objects by pointer:
+    // that must follow changes, removals and other calendars.
+    void itemLookupFollowsTheStore()
+    {
+        StoreFixture f;
+        const Collection home = f.addCollection(QStringLiteral("Home"));
+        const Collection work = f.addCollection(QStringLiteral("Work"));
+        const Item one = f.addIncidence(
+            home, StoreFixture::event(QStringLiteral("One"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0)));
+        const Item other = f.addIncidence(
+            work, StoreFixture::event(QStringLiteral("Other"), berlin(2024, 3, 5, 8, 0), berlin(2024, 3, 5, 9, 0)));
+        const auto homeCalendar = f.calendar(home);
+        const auto workCalendar = f.calendar(work);
+        const Chronex::Incidence::Ptr stored = homeCalendar->incidence(one.payload()->uid());
+        const Chronex::Incidence::Ptr strange = workCalendar->incidence(other.payload()->uid());
+        QVERIFY(stored && strange);
+        QCOMPARE(homeCalendar->itemId(stored), one.id());
+        QCOMPARE(homeCalendar->itemId(strange), Item::Id(-1));
+        QVERIFY(!homeCalendar->item(strange).isValid());
+        QCOMPARE(workCalendar->item(strange), other);
+
+        Chronex::Incidence::Ptr changed = stored->clone();
+        changed->setSummary(QStringLiteral("One, later"));
+        Item toWrite = homeCalendar->item(stored);
+        toWrite.setPayload(changed);
+        QVERIFY(f.changer()->modifyIncidence(toWrite, stored) >= 0);
+        QVERIFY(f.settle());
+        const Item current = homeCalendar->item(stored);
+        QCOMPARE(current, one);
+        QCOMPARE(current.payload().data(), stored.data());
+        QCOMPARE(stored->summary(), QStringLiteral("One, later"));
+
+        QVERIFY(f.changer()->deleteIncidence(current) >= 0);
+        QVERIFY(f.settle());
+        QVERIFY(!homeCalendar->incidence(one.payload()->uid()));
+        QCOMPARE(homeCalendar->itemId(stored), Item::Id(-1));
+        QVERIFY(!homeCalendar->item(one.id()).isValid());
+        QCOMPARE(workCalendar->item(strange), other);
     }
 
     void readOnlyFileGivesNoItemRights()
