@@ -68,14 +68,38 @@ AgendaCells AgendaPrivate::cellsOf(const AgendaItem *item)
     return {item->cellXLeft(), item->cellXRight(), item->cellYTop(), item->cellYBottom()};
 }
 
-void AgendaPrivate::appendItem(AgendaItem *item)
+int AgendaPrivate::appendItem(AgendaItem *item)
 {
-    mItems.append(AgendaItem::QPtr(item));
-    mCellIndex.insert(item, cellsOf(item));
+    const AgendaItem::QPtr guard(item);
+    mItems.append(guard);
+    const int slot = mCellIndex.insert(item, cellsOf(item));
+    // Placement starts from the sub-cells the item comes with.
+    mCellIndex.setSubCell(slot, item->subCell());
+    mCellIndex.setSubCells(slot, item->subCells());
+    if (size_t(slot) >= mSlotItems.size()) {
+        mSlotItems.resize(size_t(slot) + 1);
+    }
+    mSlotItems[size_t(slot)] = guard;
+    return slot;
+}
+
+int AgendaPrivate::syncCells(AgendaItem *item)
+{
+    return item ? mCellIndex.move(item, cellsOf(item)) : -1;
+}
+
+void AgendaPrivate::syncSubCells(AgendaItem *item, int slot)
+{
+    item->setSubCell(mCellIndex.subCell(slot));
+    item->setSubCells(mCellIndex.subCells(slot));
 }
 
 bool AgendaPrivate::takeItem(AgendaItem *item)
 {
+    const int slot = mCellIndex.slot(item);
+    if (slot >= 0) {
+        mSlotItems[size_t(slot)] = nullptr;
+    }
     mCellIndex.remove(item);
     return mItems.removeAll(AgendaItem::QPtr(item)) > 0;
 }
@@ -121,26 +145,26 @@ AgendaCells cellsOfSpan(const OverlapSpan &span)
 
 } // namespace
 
-void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, const AgendaItem *except, qint64 before)
+void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, int except, qint64 before)
 {
-    mCellIndex.query(cells, &mFound, before);
+    mCellIndex.querySlots(cells, &mFound, before);
     // Written in place: this runs once per overlapping pair, where an
-    // append's checks are a good part of the work.
+    // append's checks are a good part of the work. Everything comes from
+    // the index, none of it from the items' widgets.
     const auto found = qsizetype(mFound.size());
-    mPlacedItems.resize(found);
+    mPlacedSlots.resize(size_t(found));
     mPlacedSpans.resize(found);
-    AgendaItem **items = mPlacedItems.data();
+    int *slots = mPlacedSlots.data();
     PlacedSpan *spans = mPlacedSpans.data();
     qsizetype n = 0;
-    for (QObject *object : mFound) {
-        auto *other = static_cast<AgendaItem *>(object);
-        if (other != except) {
-            items[n] = other;
-            spans[n] = {spanOf(cellsOf(other)), other->subCell(), other->subCells()};
+    for (const int slot : mFound) {
+        if (slot != except) {
+            slots[n] = slot;
+            spans[n] = {spanOf(mCellIndex.cells(slot)), mCellIndex.subCell(slot), mCellIndex.subCells(slot)};
             ++n;
         }
     }
-    mPlacedItems.resize(n);
+    mPlacedSlots.resize(size_t(n));
     mPlacedSpans.resize(n);
 }
 
@@ -164,9 +188,16 @@ void AgendaPrivate::addNewItem(AgendaItem *item, const Chronex::Incidence::Ptr &
         item->setResourceColor(mCalendar->resourceColor(incidence));
     }
     item->installEventFilter(q);
-    appendItem(item);
+    const int slot = appendItem(item);
     if (mFillDepth > 0) {
+        if (mWaitingItems.isEmpty()) {
+            mWaitingLines = mAllDayLines;
+        }
         mWaitingItems.append(AgendaItem::QPtr(item));
+        // Placed in the index now, among the items inserted before it as
+        // on an insert outside a fill, while its widget is still at hand;
+        // the widgets take the result once the fill ends.
+        assignSubCells(item, slot, std::numeric_limits<qint64>::max(), true);
         return;
     }
     placeSubCells(item);
@@ -180,12 +211,16 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
     }
     // The item's neighbours must stand where they will.
     placeWaitingItems();
-    if (isOnGrid(item)) {
-        mCellIndex.insert(item, cellsOf(item));
-    }
+    const int slot = syncCells(item);
 
     const int lines = mAllDayLines;
-    assignSubCells(item, std::numeric_limits<qint64>::max());
+    assignSubCells(item, slot, std::numeric_limits<qint64>::max(), false);
+    if (slot >= 0) {
+        syncSubCells(item, slot);
+    }
+    for (const int member : mPlacedConflicts) {
+        syncSubCells(itemAt(member), member);
+    }
     if (mAllDayLines > lines) {
         fitAllDayRow();
     }
@@ -193,42 +228,55 @@ void AgendaPrivate::placeSubCells(AgendaItem *item)
     const AgendaGeometry g = geometry();
     const double width = g.subCellWidth(cells, linesFor(item->subCells()), mAllDayMode);
     setItemGeometry(item, g.subCellRect(cells, item->subCell(), width, mAllDayMode));
-    for (AgendaItem *member : std::as_const(mPlacedConflicts)) {
-        setItemGeometry(member, g.subCellRect(cellsOf(member), member->subCell(), width, mAllDayMode));
+    for (const int member : mPlacedConflicts) {
+        AgendaItem *other = itemAt(member);
+        setItemGeometry(other, g.subCellRect(cellsOf(other), other->subCell(), width, mAllDayMode));
     }
     item->update();
 }
 
-void AgendaPrivate::assignSubCells(AgendaItem *item, qint64 before)
+void AgendaPrivate::assignSubCells(AgendaItem *item, int slot, qint64 before, bool noteConflicts)
 {
     // Only the items that share cells with this one can be its
     // neighbours; the index finds them without looking at the others, and
     // the items around them only when a neighbour's width asks for it.
-    const AgendaCells cells = cellsOf(item);
-    collectPlacedAt(cells, item, before);
+    const AgendaCells cells = slot >= 0 ? mCellIndex.cells(slot) : cellsOf(item);
+    collectPlacedAt(cells, slot, before);
     OverlapPlacement placement = OverlapPlacement::place(mPlacedSpans, spanOf(cells));
     if (placement.widerRegion) {
-        collectPlacedAt(cellsOfSpan(*placement.widerRegion), item, before);
+        collectPlacedAt(cellsOfSpan(*placement.widerRegion), slot, before);
         placement = OverlapPlacement::place(mPlacedSpans, spanOf(cells));
     }
 
-    item->setSubCell(placement.subColumn);
-    item->setSubCells(placement.subColumns);
+    if (slot >= 0) {
+        mCellIndex.setSubCell(slot, placement.subColumn);
+        mCellIndex.setSubCells(slot, placement.subColumns);
+    } else {
+        item->setSubCell(placement.subColumn);
+        item->setSubCells(placement.subColumns);
+    }
     if (mAllDayMode) {
         mAllDayLines = std::max(mAllDayLines, placement.subColumns);
     }
     mPlacedConflicts.clear();
+    for (const qsizetype i : std::as_const(placement.conflicts)) {
+        const int member = mPlacedSlots[size_t(i)];
+        mCellIndex.setSubCells(member, placement.subColumns);
+        mPlacedConflicts.push_back(member);
+    }
+    if (noteConflicts && slot >= 0) {
+        mNoted.push_back({slot, mCellIndex.sequenceAt(slot), int(mPlacedConflicts.size())});
+        mNotedMembers.insert(mNotedMembers.end(), mPlacedConflicts.begin(), mPlacedConflicts.end());
+        return;
+    }
     AgendaItem::List conflicts;
     // The list becomes the item's own, and the items placed after it that
     // overlap it join it one by one; in a grid filled in any order about as
     // many come after as came before, so room for them spares the list
     // growing step by step, a reallocation per few neighbours.
-    conflicts.reserve(2 * placement.conflicts.size() + 1);
-    for (const qsizetype i : std::as_const(placement.conflicts)) {
-        AgendaItem *member = mPlacedItems.at(i);
-        member->setSubCells(placement.subColumns);
-        mPlacedConflicts.append(member);
-        conflicts.append(AgendaItem::QPtr(member));
+    conflicts.reserve(2 * qsizetype(mPlacedConflicts.size()) + 1);
+    for (const int member : mPlacedConflicts) {
+        conflicts.append(AgendaItem::QPtr(itemAt(member)));
     }
     item->setConflictItems(conflicts);
 }
@@ -238,29 +286,106 @@ void AgendaPrivate::placeWaitingItems()
     if (mWaitingItems.isEmpty()) {
         return;
     }
-    const AgendaItem::List waiting = std::exchange(mWaitingItems, {});
-    const int lines = mAllDayLines;
-    for (const AgendaItem::QPtr &item : waiting) {
-        if (isOnGrid(item) && !isQueuedForDeletion(item)) {
-            // Among the items inserted before it only, as on its insert.
-            assignSubCells(item, mCellIndex.sequence(item));
-        }
-    }
-    // Each item's place follows from its own cells and sub-cells alone, so
-    // one pass puts every group where the last insert into it would have.
-    if (mAllDayLines > lines) {
-        fitAllDayRow();
-    } else {
-        for (const AgendaItem::QPtr &item : std::as_const(mItems)) {
-            if (item) {
-                placeAgendaItem(item, calcSubCellWidth(item));
+    mWaitingItems.clear();
+    const std::vector<Noted> noted = std::exchange(mNoted, {});
+    const std::vector<int> members = std::exchange(mNotedMembers, {});
+
+    // The items placed after each one that list it, in their order: what
+    // each insert would have added to its neighbours' lists one by one.
+    const auto slots = size_t(mCellIndex.slotCount());
+    const auto live = [this](int slot, qint64 sequence) {
+        return size_t(slot) < mSlotItems.size() && mSlotItems[size_t(slot)]
+            && mCellIndex.sequenceAt(slot) == sequence;
+    };
+    std::vector<int> laterStart(slots + 1, 0);
+    {
+        auto member = members.cbegin();
+        for (const Noted &n : noted) {
+            for (int i = 0; i < n.count; ++i, ++member) {
+                ++laterStart[size_t(*member) + 1];
             }
         }
     }
-    for (const AgendaItem::QPtr &item : waiting) {
-        if (isOnGrid(item) && !isQueuedForDeletion(item)) {
-            item->show();
+    for (size_t i = 1; i <= slots; ++i) {
+        laterStart[i] += laterStart[i - 1];
+    }
+    std::vector<int> later(static_cast<size_t>(laterStart[slots]));
+    {
+        std::vector<int> fill(laterStart.begin(), laterStart.end() - 1);
+        auto member = members.cbegin();
+        for (const Noted &n : noted) {
+            for (int i = 0; i < n.count; ++i, ++member) {
+                later[size_t(fill[size_t(*member)]++)] = n.slot;
+            }
         }
+    }
+    // A neighbour's slot counts while it holds the item that was there at
+    // the placement, which is older than the one placed.
+    const auto appendLater = [&](AgendaItem::List *list, int slot, qint64 sequence) {
+        for (int i = laterStart[size_t(slot)]; i < laterStart[size_t(slot) + 1]; ++i) {
+            const int other = later[size_t(i)];
+            if (mSlotItems[size_t(other)] && mCellIndex.sequenceAt(other) > sequence) {
+                list->append(mSlotItems[size_t(other)]);
+            }
+        }
+    };
+
+    // Each item's place follows from its own cells and sub-cells alone, so
+    // one pass puts every group where the last insert into it would have.
+    const bool grew = mAllDayLines > mWaitingLines;
+    const AgendaGeometry g = geometry();
+    const auto layOut = [&](AgendaItem *item, int slot) {
+        syncSubCells(item, slot);
+        if (!grew) {
+            setItemGeometry(item, g.subCellRect(cellsOf(item), item->subCell(), calcSubCellWidth(item), mAllDayMode));
+        }
+    };
+    // 0: not seen, 1: placed by this fill, 2: an older neighbour done.
+    std::vector<quint8> seen(slots, 0);
+    for (const Noted &n : noted) {
+        if (live(n.slot, n.sequence)) {
+            seen[size_t(n.slot)] = 1;
+        }
+    }
+    std::vector<AgendaItem *> shown;
+    shown.reserve(noted.size());
+    auto member = members.cbegin();
+    for (const Noted &n : noted) {
+        const auto first = member;
+        member += n.count;
+        if (!live(n.slot, n.sequence)) {
+            continue;
+        }
+        AgendaItem *item = mSlotItems[size_t(n.slot)].data();
+        // A new item is in no list yet: its own is the neighbours placed
+        // before it, then those placed after it.
+        AgendaItem::List conflicts;
+        conflicts.reserve(n.count + laterStart[size_t(n.slot) + 1] - laterStart[size_t(n.slot)]);
+        for (auto m = first; m != member; ++m) {
+            const AgendaItem::QPtr &other = mSlotItems[size_t(*m)];
+            if (other && mCellIndex.sequenceAt(*m) < n.sequence) {
+                conflicts.append(other);
+                if (seen[size_t(*m)] == 0) {
+                    // An item of before the fill: the new ones join its list.
+                    seen[size_t(*m)] = 2;
+                    AgendaItem *older = other.data();
+                    appendLater(&older->mConflictItems, *m, mCellIndex.sequenceAt(*m));
+                    older->mListedAsConflict = true;
+                    layOut(older, *m);
+                }
+            }
+        }
+        appendLater(&conflicts, n.slot, n.sequence);
+        item->mListedAsConflict = !conflicts.isEmpty();
+        item->mConflictItems = std::move(conflicts);
+        layOut(item, n.slot);
+        shown.push_back(item);
+    }
+    if (grew) {
+        fitAllDayRow();
+    }
+    for (AgendaItem *item : shown) {
+        item->show();
     }
 }
 
@@ -309,9 +434,7 @@ int AgendaPrivate::linesFor(int subCells) const
 
 void AgendaPrivate::placeAgendaItem(AgendaItem *item, double subCellWidth)
 {
-    if (isOnGrid(item)) {
-        mCellIndex.insert(item, cellsOf(item));
-    }
+    syncCells(item);
     setItemGeometry(item, geometry().subCellRect(cellsOf(item), item->subCell(), subCellWidth, mAllDayMode));
 }
 
@@ -320,9 +443,7 @@ void AgendaPrivate::adjustItemPosition(AgendaItem *item)
     if (!item) {
         return;
     }
-    if (isOnGrid(item)) {
-        mCellIndex.insert(item, cellsOf(item));
-    }
+    syncCells(item);
     const QRect rect = geometry().cellsRect(cellsOf(item));
     item->resize(rect.size());
     item->move(rect.topLeft());
@@ -341,6 +462,7 @@ void AgendaPrivate::repack(QList<AgendaItem *> items)
     // and by the ones already placed again.
     for (AgendaItem *item : std::as_const(items)) {
         item->setSubCell(-1);
+        mCellIndex.setSubCell(mCellIndex.slot(item), -1);
     }
     for (AgendaItem *item : std::as_const(items)) {
         placeSubCells(item);
@@ -837,6 +959,9 @@ void Agenda::clear()
     AgendaItem::List items = std::exchange(d->mItems, {});
     items += std::exchange(d->mItemsToDelete, {});
     d->mWaitingItems.clear();
+    d->mNoted.clear();
+    d->mNotedMembers.clear();
+    d->mSlotItems.clear();
     d->mQueuedItems.clear();
     d->mItemsByUid.clear();
     d->mUidsQueuedForDeletion.clear();
@@ -1130,9 +1255,7 @@ void Agenda::resizeAllContents()
     for (const AgendaItem::QPtr &item : std::as_const(d->mItems)) {
         if (item) {
             const AgendaCells cells = AgendaPrivate::cellsOf(item);
-            if (d->isOnGrid(item)) {
-                d->mCellIndex.insert(item, cells);
-            }
+            d->syncCells(item);
             const QRect rect = g.subCellRect(cells, item->subCell(), d->calcSubCellWidth(item), d->mAllDayMode);
             if (item->geometry() != rect) {
                 moves.append({item.data(), rect});

@@ -95,9 +95,24 @@ public:
     // mItemsToDelete by address, for the checks on every placement; the
     // guard tells a queued item from a new one at a reused address.
     QHash<const AgendaItem *, AgendaItem::QPtr> mQueuedItems;
-    // A fill in progress: its depth, and its items not yet placed.
+    // A fill in progress: its depth, its items not yet laid out, and the
+    // all-day lines before the first of them.
     int mFillDepth = 0;
     AgendaItem::List mWaitingItems;
+    int mWaitingLines = 1;
+    // A guard for each slot of the cell index, to hand out in conflict
+    // lists without going through each neighbour's widget.
+    std::vector<AgendaItem::QPtr> mSlotItems;
+    // Conflict lists a fill's placement noted: for each placed item its
+    // slot, its insertion number (a slot a deleted item left may be taken
+    // again) and how many members follow in mNotedMembers.
+    struct Noted {
+        int slot;
+        qint64 sequence;
+        int count;
+    };
+    std::vector<Noted> mNoted;
+    std::vector<int> mNotedMembers;
     bool mFillHoldsUpdates = false;
     bool mResizeQueued = false;
     bool mDeleteQueued = false;
@@ -109,7 +124,8 @@ public:
     static AgendaCells cellsOf(const AgendaItem *item);
 
     // --- the item lists ------------------------------------------------------
-    void appendItem(AgendaItem *item);
+    // Its slot in the cell index.
+    int appendItem(AgendaItem *item);
     // Takes the item off mItems; false when it was not there.
     bool takeItem(AgendaItem *item);
     bool isOnGrid(const AgendaItem *item) const;
@@ -126,12 +142,20 @@ public:
     // Gives the item a sub-cell among the items it overlaps and lays out
     // the group it joins.
     void placeSubCells(AgendaItem *item);
-    // The sub-cells alone, without geometry: the item's among the items
-    // added before the one numbered before, the group's width on its
-    // members, the conflict lists and the all-day lines.
-    void assignSubCells(AgendaItem *item, qint64 before);
-    // The items a fill inserted, in their order, each among the ones
-    // before it; then every item laid out once and the new ones shown.
+    // The sub-cells alone, without geometry, in the cell index: the item's
+    // (slot, or -1 for an item off the grid, which gets them itself) among
+    // the items added before the one numbered before, the group's width on
+    // its members, and the all-day lines. The conflict lists are set at
+    // once, or, for a fill, noted for setConflictLists().
+    void assignSubCells(AgendaItem *item, int slot, qint64 before, bool noteConflicts);
+    // The item's cells into the index; its slot, -1 when it is not on the grid.
+    int syncCells(AgendaItem *item);
+    // The sub-cells the index holds for the item onto the item.
+    void syncSubCells(AgendaItem *item, int slot);
+    // The items a fill inserted (placed in the index as they came, each
+    // among the ones before it) and the neighbours whose widths they
+    // changed take their sub-cells, conflict lists and geometry, each
+    // widget once; then the new ones are shown.
     void placeWaitingItems();
     void placeAgendaItem(AgendaItem *item, double subCellWidth);
     double calcSubCellWidth(const AgendaItem *item) const;
@@ -203,18 +227,19 @@ public:
     int linesFor(int subCells) const;
 
 private:
-    // The live items of the index meeting cells but except, in insertion
-    // order, and their spans, into mPlacedItems and mPlacedSpans.
-    void collectPlacedAt(const AgendaCells &cells, const AgendaItem *except,
-                         qint64 before = std::numeric_limits<qint64>::max());
+    // The live items of the index meeting cells but the one in slot
+    // except, in insertion order, and their spans, into mPlacedSlots and
+    // mPlacedSpans.
+    void collectPlacedAt(const AgendaCells &cells, int except, qint64 before = std::numeric_limits<qint64>::max());
     void setItemGeometry(AgendaItem *item, const QRect &rect);
+    AgendaItem *itemAt(int slot) const { return static_cast<AgendaItem *>(mCellIndex.object(slot)); }
 
     // Scratch space of placeSubCells, kept to spare an allocation per item.
-    std::vector<QObject *> mFound;
-    QList<AgendaItem *> mPlacedItems;
+    std::vector<int> mFound;
+    std::vector<int> mPlacedSlots;
     QList<PlacedSpan> mPlacedSpans;
-    // The members whose width the last assignSubCells() set.
-    QList<AgendaItem *> mPlacedConflicts;
+    // The slots of the members whose width the last assignSubCells() set.
+    std::vector<int> mPlacedConflicts;
 };
 
 } // namespace Orvane

@@ -25,6 +25,8 @@ void AgendaCellIndex::reset(int columns, int rows)
 void AgendaCellIndex::clear()
 {
     mEntries.clear();
+    mFreeSlots.clear();
+    mSlots.clear();
     mCells.assign(size_t(mColumns) * size_t(mRows), {});
 }
 
@@ -39,31 +41,33 @@ bool AgendaCellIndex::clip(const AgendaCells &cells, AgendaCells *clipped) const
     return c.left <= c.right && c.top <= c.bottom;
 }
 
-void AgendaCellIndex::list(Entry *entry)
+void AgendaCellIndex::list(int slot)
 {
+    Entry &entry = mEntries[size_t(slot)];
     AgendaCells c;
-    entry->listed = clip(entry->cells, &c);
-    if (!entry->listed) {
+    entry.listed = clip(entry.cells, &c);
+    if (!entry.listed) {
         return;
     }
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
-            mCells[size_t(col) * size_t(mRows) + size_t(row)].push_back({entry->sequence, entry, c.left, c.top});
+            mCells[size_t(col) * size_t(mRows) + size_t(row)].push_back({entry.sequence, slot, c.left, c.top});
         }
     }
 }
 
-void AgendaCellIndex::unlist(const Entry *entry)
+void AgendaCellIndex::unlist(int slot)
 {
+    const Entry &entry = mEntries[size_t(slot)];
     AgendaCells c;
-    if (!entry->listed || !clip(entry->cells, &c)) {
+    if (!entry.listed || !clip(entry.cells, &c)) {
         return;
     }
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
             auto &bucket = mCells[size_t(col) * size_t(mRows) + size_t(row)];
-            const auto it = std::find_if(bucket.begin(), bucket.end(),
-                                         [entry](const Listing &listing) { return listing.entry == entry; });
+            const auto it =
+                std::find_if(bucket.begin(), bucket.end(), [slot](const Listing &listing) { return listing.slot == slot; });
             if (it != bucket.end()) {
                 *it = bucket.back();
                 bucket.pop_back();
@@ -72,56 +76,103 @@ void AgendaCellIndex::unlist(const Entry *entry)
     }
 }
 
-void AgendaCellIndex::insert(QObject *item, const AgendaCells &cells)
+int AgendaCellIndex::insert(QObject *item, const AgendaCells &cells)
 {
     if (!item) {
-        return;
+        return -1;
     }
-    auto [it, added] = mEntries.try_emplace(item);
-    Entry &entry = it->second;
-    if (added) {
+    const auto found = mSlots.constFind(item);
+    if (found == mSlots.constEnd()) {
+        int slot;
+        if (mFreeSlots.empty()) {
+            slot = int(mEntries.size());
+            mEntries.emplace_back();
+        } else {
+            slot = mFreeSlots.back();
+            mFreeSlots.pop_back();
+        }
+        Entry &entry = mEntries[size_t(slot)];
         entry.guard = item;
         entry.item = item;
         entry.cells = cells;
         entry.sequence = mNextSequence++;
-        list(&entry);
-        return;
+        entry.subCell = 0;
+        entry.subCells = 1;
+        mSlots.insert(item, slot);
+        list(slot);
+        return slot;
     }
+    const int slot = found.value();
+    Entry &entry = mEntries[size_t(slot)];
     // A live entry keeps its place in the order; a dead one belonged to a
     // deleted object whose address came back, so it starts anew.
-    const bool same = entry.guard == item;
-    if (same && entry.cells == cells) {
-        return;
+    const bool same = isLive(entry);
+    if (same) {
+        setCells(slot, cells);
+        return slot;
     }
-    unlist(&entry);
-    if (!same) {
-        entry.guard = item;
-        entry.sequence = mNextSequence++;
-    }
+    unlist(slot);
+    entry.guard = item;
+    entry.sequence = mNextSequence++;
+    entry.subCell = 0;
+    entry.subCells = 1;
     entry.cells = cells;
-    list(&entry);
+    list(slot);
+    return slot;
+}
+
+void AgendaCellIndex::setCells(int slot, const AgendaCells &cells)
+{
+    if (mEntries[size_t(slot)].cells != cells) {
+        unlist(slot);
+        mEntries[size_t(slot)].cells = cells;
+        list(slot);
+    }
+}
+
+int AgendaCellIndex::move(const QObject *item, const AgendaCells &cells)
+{
+    const int at = slot(item);
+    if (at >= 0) {
+        setCells(at, cells);
+    }
+    return at;
 }
 
 void AgendaCellIndex::remove(QObject *item)
 {
-    const auto it = mEntries.find(item);
-    if (it == mEntries.end()) {
+    const auto found = mSlots.constFind(item);
+    if (found == mSlots.constEnd()) {
         return;
     }
-    unlist(&it->second);
-    mEntries.erase(it);
+    const int slot = found.value();
+    unlist(slot);
+    mSlots.erase(found);
+    Entry &entry = mEntries[size_t(slot)];
+    entry.guard = nullptr;
+    entry.item = nullptr;
+    entry.listed = false;
+    mFreeSlots.push_back(slot);
+}
+
+int AgendaCellIndex::slot(const QObject *item) const
+{
+    const auto found = mSlots.constFind(item);
+    if (found == mSlots.constEnd() || !isLive(mEntries[size_t(found.value())])) {
+        return -1;
+    }
+    return found.value();
 }
 
 bool AgendaCellIndex::contains(const QObject *item) const
 {
-    const auto it = mEntries.find(item);
-    return it != mEntries.end() && it->second.guard == item;
+    return slot(item) >= 0;
 }
 
 qint64 AgendaCellIndex::sequence(const QObject *item) const
 {
-    const auto it = mEntries.find(item);
-    return (it != mEntries.end() && it->second.guard == item) ? it->second.sequence : -1;
+    const int at = slot(item);
+    return at >= 0 ? mEntries[size_t(at)].sequence : -1;
 }
 
 QList<QObject *> AgendaCellIndex::query(const AgendaCells &span) const
@@ -131,14 +182,13 @@ QList<QObject *> AgendaCellIndex::query(const AgendaCells &span) const
     return QList<QObject *>(found.begin(), found.end());
 }
 
-void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *found, qint64 before) const
+bool AgendaCellIndex::collect(const AgendaCells &span, qint64 before) const
 {
-    found->clear();
+    mHits.clear();
     AgendaCells c;
     if (!clip(span, &c)) {
-        return;
+        return false;
     }
-    mHits.clear();
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
             for (const Listing &listing : mCells[size_t(col) * size_t(mRows) + size_t(row)]) {
@@ -150,10 +200,34 @@ void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *fou
         }
     }
     std::sort(mHits.begin(), mHits.end());
+    return true;
+}
+
+void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *found, qint64 before) const
+{
+    found->clear();
+    if (!collect(span, before)) {
+        return;
+    }
     found->reserve(mHits.size());
     for (const Listing &hit : mHits) {
-        if (hit.entry->guard == hit.entry->item) {
-            found->push_back(hit.entry->item);
+        const Entry &entry = mEntries[size_t(hit.slot)];
+        if (isLive(entry)) {
+            found->push_back(entry.item);
+        }
+    }
+}
+
+void AgendaCellIndex::querySlots(const AgendaCells &span, std::vector<int> *found, qint64 before) const
+{
+    found->clear();
+    if (!collect(span, before)) {
+        return;
+    }
+    found->reserve(mHits.size());
+    for (const Listing &hit : mHits) {
+        if (isLive(mEntries[size_t(hit.slot)])) {
+            found->push_back(hit.slot);
         }
     }
 }

@@ -2,13 +2,12 @@
 
 #include "agendageometry.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
 #include <limits>
 
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 class QObject;
@@ -20,6 +19,11 @@ namespace Orvane {
 // item of the grid. Each item is listed in every grid cell it covers
 // (cells outside the grid are not listed), so a look-up costs what it
 // finds: linear in the items around the asked span.
+//
+// Each item's record also holds its sub-cell and the sub-cells of its
+// group, so that placing an item among its neighbours reads one compact
+// array instead of every neighbour's widget. The records are numbered
+// (slots); a slot stays the item's until it is removed.
 //
 // Items are kept through guarded pointers: one deleted behind the index's
 // back is never returned again.
@@ -33,12 +37,29 @@ public:
     void clear();
 
     // Adds the item, or moves it to new cells; an item keeps the place in
-    // the order it got when it was first added.
-    void insert(QObject *item, const AgendaCells &cells);
+    // the order it got when it was first added, and its sub-cells. Returns
+    // its slot (-1 for a null item). A new item's sub-cells are 0 of 1.
+    int insert(QObject *item, const AgendaCells &cells);
+    // Moves a live item to the cells (as insert does), but adds none:
+    // its slot, -1 when absent.
+    int move(const QObject *item, const AgendaCells &cells);
     void remove(QObject *item);
     bool contains(const QObject *item) const;
     // Insertion number, for ordering; -1 when absent.
     qint64 sequence(const QObject *item) const;
+    // The live item's slot; -1 when absent.
+    int slot(const QObject *item) const;
+
+    // One past the highest slot in use.
+    int slotCount() const { return int(mEntries.size()); }
+    // What a slot of a live item holds.
+    QObject *object(int slot) const { return mEntries[size_t(slot)].item; }
+    const AgendaCells &cells(int slot) const { return mEntries[size_t(slot)].cells; }
+    qint64 sequenceAt(int slot) const { return mEntries[size_t(slot)].sequence; }
+    int subCell(int slot) const { return mEntries[size_t(slot)].subCell; }
+    int subCells(int slot) const { return mEntries[size_t(slot)].subCells; }
+    void setSubCell(int slot, int subCell) { mEntries[size_t(slot)].subCell = subCell; }
+    void setSubCells(int slot, int subCells) { mEntries[size_t(slot)].subCells = subCells; }
 
     // The live items whose cells meet the span, each once, in the order in
     // which they were added.
@@ -47,6 +68,9 @@ public:
     // only the items added before the one numbered before, when given.
     void query(const AgendaCells &span, std::vector<QObject *> *found,
                qint64 before = std::numeric_limits<qint64>::max()) const;
+    // The same as slots.
+    void querySlots(const AgendaCells &span, std::vector<int> *found,
+                    qint64 before = std::numeric_limits<qint64>::max()) const;
 
 private:
     struct Entry {
@@ -54,6 +78,8 @@ private:
         QObject *item = nullptr;
         AgendaCells cells;
         qint64 sequence = 0;
+        int subCell = 0;
+        int subCells = 1;
         bool listed = false;
     };
     // What a cell lists of an entry: its place in the order, and the first
@@ -62,7 +88,7 @@ private:
     // sorts the few it keeps before touching any entry.
     struct Listing {
         qint64 sequence;
-        const Entry *entry;
+        int slot;
         int left;
         int top;
         friend bool operator<(const Listing &a, const Listing &b) { return a.sequence < b.sequence; }
@@ -70,15 +96,21 @@ private:
 
     // The span's part inside the grid; false when nothing is left.
     bool clip(const AgendaCells &cells, AgendaCells *clipped) const;
-    void unlist(const Entry *entry);
-    void list(Entry *entry);
+    void unlist(int slot);
+    void list(int slot);
+    void setCells(int slot, const AgendaCells &cells);
+    bool isLive(const Entry &entry) const { return entry.guard == entry.item; }
+    // The listings of the live entries meeting the span, sorted.
+    bool collect(const AgendaCells &span, qint64 before) const;
 
     int mColumns = 0;
     int mRows = 0;
     qint64 mNextSequence = 0;
     mutable std::vector<Listing> mHits;
-    // Node-based, so the cells can point at the entries.
-    std::unordered_map<const QObject *, Entry> mEntries;
+    // Records by slot, the free slots, and each item's slot.
+    std::vector<Entry> mEntries;
+    std::vector<int> mFreeSlots;
+    QHash<const QObject *, int> mSlots;
     // Row-major: index column * rows + row.
     std::vector<std::vector<Listing>> mCells;
 };

@@ -168,6 +168,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The grid sets a whole fill's conflict lists at once, each list once.
+    friend class AgendaPrivate;
+
     // Painting (the colour, layout and icon rules are in agendaitempainting.h).
     AgendaItemPainting::Colors colors() const;
     void drawRoundedRect(QPainter *p, QRect rect, bool selected, const QColor &bgColor, const QColor &frameColor,

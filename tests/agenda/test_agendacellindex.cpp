@@ -60,6 +60,22 @@ void TestAgendaCellIndex::movesKeepTheirOrder()
     QCOMPARE(index.query({1, 1, 0, 95}), (QList<QObject *>{&a, &b}));
     QVERIFY(index.query({0, 0, 0, 95}).isEmpty());
     QVERIFY(index.sequence(&a) < index.sequence(&b));
+
+    // A move keeps the record's slot and sub-cells; move() adds nothing.
+    const int slot = index.slot(&a);
+    index.setSubCell(slot, 2);
+    index.setSubCells(slot, 3);
+    QCOMPARE(index.move(&a, {4, 4, 10, 12}), slot);
+    QCOMPARE(index.insert(&a, {5, 5, 10, 12}), slot);
+    QCOMPARE(index.subCell(slot), 2);
+    QCOMPARE(index.subCells(slot), 3);
+    QCOMPARE(index.cells(slot), (AgendaCells{5, 5, 10, 12}));
+    std::vector<int> slots;
+    index.querySlots({5, 5, 0, 95}, &slots);
+    QCOMPARE(slots, std::vector<int>{slot});
+    QObject c;
+    QCOMPARE(index.move(&c, {0, 0, 0, 1}), -1);
+    QVERIFY(!index.contains(&c));
 }
 
 void TestAgendaCellIndex::deletedItemsAreNeverReturned()
@@ -76,10 +92,26 @@ void TestAgendaCellIndex::deletedItemsAreNeverReturned()
     QVERIFY(!index.contains(address));
     QCOMPARE(index.sequence(address), -1);
 
-    // Whatever takes that address later starts afresh.
+    QCOMPARE(index.slot(address), -1);
+    std::vector<int> slots;
+    index.querySlots({0, 0, 0, 10}, &slots);
+    QCOMPARE(slots, std::vector<int>{index.slot(&keep)});
+
+    // Whatever takes that address later starts afresh, sub-cells too; a
+    // removed item's slot may serve another.
+    index.setSubCells(index.slot(&keep), 2);
     auto next = std::make_unique<QObject>();
-    index.insert(next.get(), {0, 0, 5, 5});
+    const int slot = index.insert(next.get(), {0, 0, 5, 5});
     QCOMPARE(index.query({0, 0, 0, 10}).last(), next.get());
+    QCOMPARE(index.subCell(slot), 0);
+    QCOMPARE(index.subCells(slot), 1);
+    QCOMPARE(index.subCells(index.slot(&keep)), 2);
+    index.remove(&keep);
+    QObject other;
+    const int reused = index.insert(&other, {1, 1, 0, 1});
+    QVERIFY(reused >= 0 && reused < index.slotCount());
+    QCOMPARE(index.subCells(reused), 1);
+    QCOMPARE(index.query({0, 1, 0, 95}), (QList<QObject *>{next.get(), &other}));
 }
 
 void TestAgendaCellIndex::cellsOutsideTheGrid()

@@ -3,6 +3,7 @@
 
 #include "briscodnd.h"
 #include "calendarutils.h"
+#include "overlapplacement.h"
 #include "talcalprefs.h"
 #include "talclock.h"
 #include "talmessagebox.h"
@@ -17,6 +18,56 @@
 #include <QSignalSpy>
 
 using namespace AgendaTest;
+
+namespace {
+
+// A week view over a calendar of the host's own, without storage: a move
+// cannot be written, so it is undone on release.
+struct UnstoredSetup {
+    Chronex::Calendar::Ptr calendar = Chronex::Calendar::Ptr::create();
+    QSharedPointer<Prefs> prefs = QSharedPointer<Prefs>::create();
+    StoreFixture store;
+    std::unique_ptr<AgendaView> view;
+
+    UnstoredSetup()
+    {
+        prefs->setHourSize(20);
+        view = std::make_unique<AgendaView>(prefs, kMonday, kMonday.addDays(6), true, false);
+        view->addCalendar(ViewCalendar::Ptr(new HostCalendar(calendar)));
+        view->setIncidenceChanger(store.changer());
+        view->resize(1000, 700);
+        view->show();
+    }
+    Agenda *grid() const { return AgendaViewInternal::of(view.get())->agenda(); }
+};
+
+// New items put down beside the given ones (all the items on the grid)
+// land where the items' own cells and sub-cells say they go.
+void checkPlacement(Agenda *grid, const QList<AgendaItem *> &items)
+{
+    const auto probe = StoreFixture::event(QStringLiteral("probe"), at(kMonday, 0), at(kMonday, 1));
+    const QList<Cells> probes = {{0, 0, 40, 47}, {0, 0, 48, 51}, {0, 0, 56, 59}, {2, 2, 44, 51}, {2, 2, 56, 59}};
+    for (const Cells &where : probes) {
+        QList<PlacedSpan> placed;
+        for (const AgendaItem *item : items) {
+            const Cells c = cellsOf(item);
+            placed.append({{c.left, c.right, c.top, c.bottom}, item->subCell(), item->subCells()});
+        }
+        const OverlapPlacement expected = OverlapPlacement::place(placed, {where.left, where.right, where.top, where.bottom});
+        const AgendaItem::QPtr put =
+            grid->insertItem(probe, at(kMonday.addDays(where.left), 0), where.left, where.top, where.bottom, 1, 1, false);
+        QVERIFY(put);
+        QCOMPARE(cellsOf(put), where);
+        QCOMPARE(put->subCell(), expected.subColumn);
+        QCOMPARE(put->subCells(), expected.subColumns);
+        for (const qsizetype i : expected.conflicts) {
+            QCOMPARE(items.at(i)->subCells(), expected.subColumns);
+        }
+        QVERIFY(grid->removeAgendaItem(put));
+    }
+}
+
+} // namespace
 
 class TestAgendaInteraction : public QObject
 {
@@ -758,19 +809,11 @@ private Q_SLOTS:
     // written, so no question is asked and the item goes back.
     void nothingStoredUndoesTheMove()
     {
-        auto calendar = Chronex::Calendar::Ptr::create();
-        auto prefs = QSharedPointer<Prefs>::create();
-        prefs->setHourSize(20);
-        AgendaView view(prefs, kMonday, kMonday.addDays(6), true, false);
-        view.addCalendar(ViewCalendar::Ptr(new HostCalendar(calendar)));
-        StoreFixture store;
-        view.setIncidenceChanger(store.changer());
-        view.resize(1000, 700);
-        view.show();
+        UnstoredSetup u;
         const auto series = dailySeries();
-        calendar->addIncidence(series);
+        u.calendar->addIncidence(series);
         OrvaneTest::spinEventLoop();
-        Agenda *grid = AgendaViewInternal::of(&view)->agenda();
+        Agenda *grid = u.grid();
         grid->verticalScrollBar()->setValue(36 * 20);
         int questions = 0;
         TalModal::setDialogHandler([&](QDialog *) {
@@ -886,6 +929,79 @@ private Q_SLOTS:
     }
 
     // --- resizing ---------------------------------------------------------------------------
+
+    // Placement reads where the items stand from the grid's own record of
+    // them, which a move, a resize and an undo change beside the items: a
+    // new item put down after each must land where the items themselves
+    // (their cells and sub-cells) say it goes.
+    void placementFollowsMovesAndResizes_data()
+    {
+        QTest::addColumn<bool>("resize");
+        QTest::addColumn<Cells>("moved");
+        QTest::newRow("move to Wednesday") << false << Cells{2, 2, 44, 51};
+        QTest::newRow("resize the bottom") << true << Cells{0, 0, 44, 59};
+    }
+
+    void placementFollowsMovesAndResizes()
+    {
+        QFETCH(bool, resize);
+        QFETCH(Cells, moved);
+
+        Setup s;
+        const auto a = s.add(StoreFixture::event(QStringLiteral("A"), at(kMonday, 10), at(kMonday, 12)));
+        const auto b = s.add(StoreFixture::event(QStringLiteral("B"), at(kMonday, 11), at(kMonday, 13)));
+        s.scrollToRow(40);
+        AgendaItem *itemB = s.item(b->uid());
+        QCOMPARE(cellsOf(itemB), (Cells{0, 0, 44, 51}));
+        QCOMPARE(itemB->subCell(), 1);
+
+        Pointer pointer(s.grid());
+        const double column = s.grid()->gridSpacingX();
+        const QPoint middle = itemB->geometry().center();
+        if (resize) {
+            const QPoint edge(middle.x(), itemB->geometry().bottom() - 1);
+            pointer.press(edge);
+            pointer.dragRows(edge, 8);
+            pointer.release(edge + QPoint(0, int(8 * s.grid()->gridSpacingY())));
+        } else {
+            pointer.press(middle);
+            pointer.moveTo(middle + QPoint(int(column), 0));
+            pointer.moveTo(middle + QPoint(int(2 * column), 0));
+            pointer.release(middle + QPoint(int(2 * column), 0));
+        }
+        // Before the store's answer refills the grid: the grid as the
+        // pointer left it.
+        const QList<AgendaItem *> items = {s.item(a->uid()), s.item(b->uid())};
+        QCOMPARE(cellsOf(items.at(1)), moved);
+        checkPlacement(s.grid(), items);
+        s.settle();
+    }
+
+    void placementFollowsAnUndoneMove()
+    {
+        // Nothing stored behind the item: the move is undone on release.
+        UnstoredSetup u;
+        const auto a = StoreFixture::event(QStringLiteral("A"), at(kMonday, 10), at(kMonday, 12));
+        const auto b = StoreFixture::event(QStringLiteral("B"), at(kMonday, 11), at(kMonday, 13));
+        u.calendar->addIncidence(a);
+        u.calendar->addIncidence(b);
+        OrvaneTest::spinEventLoop();
+        Agenda *grid = u.grid();
+        grid->verticalScrollBar()->setValue(40 * 20);
+        const QList<AgendaItem *> items = {shownItems(grid, a->uid()).value(0), shownItems(grid, b->uid()).value(0)};
+        QVERIFY(items.at(0) && items.at(1));
+        QCOMPARE(cellsOf(items.at(1)), (Cells{0, 0, 44, 51}));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the move is undone")));
+        const QPoint middle = items.at(1)->geometry().center();
+        Pointer pointer(grid);
+        pointer.press(middle);
+        pointer.moveTo(middle + QPoint(int(2 * grid->gridSpacingX()), 0));
+        pointer.dragRows(middle + QPoint(int(2 * grid->gridSpacingX()), 0), 8);
+        pointer.release(middle + QPoint(int(2 * grid->gridSpacingX()), int(8 * grid->gridSpacingY())));
+        QCOMPARE(cellsOf(items.at(1)), (Cells{0, 0, 44, 51}));
+        checkPlacement(grid, items);
+    }
 
     void resizeBottomWritesTheEnd()
     {
