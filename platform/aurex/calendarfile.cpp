@@ -8,10 +8,17 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace Aurex {
 
@@ -83,6 +90,52 @@ qint64 nowNs()
     return nanoseconds(now);
 }
 
+// Whether the file at fd holds bytes, and no more. Compared piece by piece,
+// so a large file is not read into memory whole a second time, and a
+// large one in parts on several threads, as a save waits for it.
+bool holds(int fd, const QByteArray &bytes)
+{
+    constexpr qint64 kPiece = 256 * 1024;
+    constexpr qint64 kPart = 512 * 1024;
+    constexpr qint64 kParts = 4;
+    const qint64 size = bytes.size();
+    std::atomic<bool> same{true};
+    const auto compare = [&](qint64 from, qint64 to) {
+        QByteArray piece(std::min(kPiece, std::max<qint64>(to - from, 1)), Qt::Uninitialized);
+        for (qint64 at = from; at < to && same.load(std::memory_order_relaxed);) {
+            ssize_t got;
+            do {
+                got = ::pread(fd, piece.data(), size_t(std::min<qint64>(piece.size(), to - at)), off_t(at));
+            } while (got < 0 && errno == EINTR);
+            if (got <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(got)) != 0) {
+                same = false;
+                return;
+            }
+            at += got;
+        }
+    };
+    const qint64 parts = std::clamp<qint64>(size / kPart, 1, kParts);
+    const qint64 step = (size + parts - 1) / parts;
+    std::vector<std::thread> helpers;
+    // The end of the parts handed out; the first is this thread's.
+    qint64 handedOut = std::min(size, step);
+    for (qint64 k = 1; k < parts; ++k) {
+        const qint64 to = std::min(size, handedOut + step);
+        try {
+            helpers.emplace_back(compare, handedOut, to);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the rest is compared here
+        }
+        handedOut = to;
+    }
+    compare(0, std::min(size, step));
+    compare(handedOut, size);
+    for (std::thread &t : helpers)
+        t.join();
+    char extra;
+    return same && ::pread(fd, &extra, 1, off_t(size)) == 0;
+}
+
 DiskState finish(DiskState s, qint64 seen)
 {
     s.seenNs = seen;
@@ -150,22 +203,13 @@ bool DiskState::stillHolds(const QString &path) const
     // copied over with the same length: only its contents tell.
     if (!contentsKnown)
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() != contents.size())
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    // Compared piece by piece: a large file is not read into memory whole
-    // a second time.
-    constexpr qint64 kPiece = 256 * 1024;
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    qint64 at = 0;
-    while (at < contents.size()) {
-        const qint64 got = f.read(piece.data(), std::min(kPiece, contents.size() - at));
-        if (got <= 0 || std::memcmp(piece.constData(), contents.constData() + at, size_t(got)) != 0)
-            return false;
-        at += got;
-    }
-    char extra;
-    return f.read(&extra, 1) == 0;
+    struct stat st;
+    const bool same = ::fstat(fd, &st) == 0 && qint64(st.st_size) == contents.size() && holds(fd, contents);
+    ::close(fd);
+    return same;
 }
 
 void DiskState::setAdjustment(const std::function<void(DiskState &)> &adjust)

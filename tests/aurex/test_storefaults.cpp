@@ -563,6 +563,42 @@ private Q_SLOTS:
             QVERIFY2(AtomicFile::write(path, bytes, &error), qPrintable(error));
     }
 
+    // A large file is compared in parts on several threads: a change of
+    // one byte is seen wherever it lies, and the same bytes written again
+    // count as unchanged.
+    void largeFileComparedInParts_data()
+    {
+        QTest::addColumn<qint64>("changedAt");
+        constexpr qint64 size = 3 * 1024 * 1024 + 123;
+        QTest::newRow("unchanged") << qint64(-1);
+        QTest::newRow("first byte") << qint64(0);
+        QTest::newRow("last byte of the first part") << qint64(size / 4);
+        QTest::newRow("first byte of the second part") << qint64(size / 4 + 1);
+        QTest::newRow("middle") << qint64(size / 2);
+        QTest::newRow("last byte") << qint64(size - 1);
+    }
+
+    void largeFileComparedInParts()
+    {
+        QFETCH(qint64, changedAt);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("big.ics"));
+        QByteArray bytes(3 * 1024 * 1024 + 123, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char('a' + i % 23);
+        QVERIFY(overwriteInPlace(path, bytes));
+        DiskState state = DiskState::of(path);
+        state.setContents(bytes);
+        QByteArray theirs = bytes;
+        if (changedAt >= 0)
+            theirs[changedAt] = '#';
+        const struct timespec mtime = modificationTime(path);
+        QVERIFY(overwriteInPlace(path, theirs));
+        QVERIFY(setModificationTime(path, mtime));
+        QCOMPARE(state.stillHolds(path), changedAt < 0);
+    }
+
     void renameIsSyncedToTheFolder()
     {
         SeamGuard guard;
