@@ -1,8 +1,12 @@
 #include "icalscan_p.h"
 
+#include "parallelpieces_p.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace Chronex {
 namespace ICalText {
@@ -152,28 +156,51 @@ QByteArray withoutControls(const QByteArray &input, QList<int> *numbers)
 
 } // namespace
 
-Scan scan(const QByteArray &original)
+namespace {
+
+// Texts smaller than this are scanned on one thread: starting others would
+// cost more than it saves.
+constexpr qsizetype kBytesPerPiece = 256 * 1024;
+constexpr int kMaxPieces = 8;
+
+// What a piece of the text holds, and where it goes in the whole.
+struct Piece {
+    QByteArray text;
+    QList<ContentLine> lines;
+    int nextNumber = 0;
+    qsizetype textAt = 0;
+    qsizetype lineAt = 0;
+    int numberAt = 0;
+    QList<QByteArray> names;
+};
+
+// The content lines of the physical lines in input [from, to), unfolded
+// into text (joined by CRLF) with their offsets in it; raw positions are
+// those in input, line numbers count from 1 at from. Returns the number
+// the line after the last would have.
+int scanLines(const QByteArray &input, qsizetype from, qsizetype to, Piece *piece)
 {
-    Scan s;
-    s.raw = withoutControls(original, &s.replacedControls);
-    const QByteArray &input = s.raw;
+    QByteArray *const text = &piece->text;
+    QList<ContentLine> *const lines = &piece->lines;
     // Each kept line costs at least two bytes of input (a character and a
     // line end) and at most two more in the text (its CRLF).
-    s.text.resize(2 * input.size() + 2);
-    char *const out = s.text.data();
+    text->resize(2 * (to - from) + 2);
+    char *const out = text->data();
     qsizetype used = 0;
     auto put = [&](const char *data, qsizetype size) {
         std::memcpy(out + used, data, size_t(size));
         used += size;
     };
+    const char *const base = input.constData();
+    const char *p = base + from;
+    const char *const end = base + to;
     // Growing the list of a large file's lines as they come would copy it
     // several times.
-    s.lines.reserve(std::count(input.cbegin(), input.cend(), '\n') + 1);
+    lines->reserve(std::count(p, end, '\n') + 1);
     // Physical lines end at CRLF, LF or a lone CR.
-    const char *p = input.constData();
-    const char *const end = p + input.size();
     const char *nextLf = nullptr;
-    for (int number = 1;; ++number) {
+    int number = 1;
+    for (;; ++number) {
         if (nextLf < p) {
             nextLf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
             if (!nextLf)
@@ -184,33 +211,161 @@ Scan scan(const QByteArray &original)
             eol = static_cast<const char *>(cr);
         const QByteArrayView l(p, eol - p);
         const char *const next = eol == end ? end : eol + (*eol == '\r' && eol + 1 < end && eol[1] == '\n' ? 2 : 1);
-        if (!l.isEmpty() && (l[0] == ' ' || l[0] == '\t') && !s.lines.isEmpty()) {
+        if (!l.isEmpty() && (l[0] == ' ' || l[0] == '\t') && !lines->isEmpty()) {
             put(l.data() + 1, l.size() - 1);
-            s.lines.last().length += l.size() - 1;
-            s.lines.last().rawEnd = next - input.constData();
+            lines->last().length += l.size() - 1;
+            lines->last().rawEnd = next - base;
         } else if (!blankLine(l)) {
-            if (!s.lines.isEmpty())
+            if (!lines->isEmpty())
                 put("\r\n", 2);
-            s.lines.append({used, l.size(), QByteArrayView(), number, p - input.constData(), next - input.constData()});
+            lines->append({used, l.size(), QByteArrayView(), number, p - base, next - base});
             put(l.data(), l.size());
         }
         if (eol == end)
             break;
         p = next;
     }
-    s.text.truncate(used);
+    text->truncate(used);
+    return number;
+}
 
+// Where the text may be cut into pieces scanned apart: after a line feed,
+// before a line that starts with a name character, so that it is neither
+// a continuation nor blank and begins a content line of its own whichever
+// piece it is in.
+QList<qsizetype> cuts(const QByteArray &input, int pieces)
+{
+    QList<qsizetype> at{0};
+    const qsizetype n = input.size();
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype i = std::max(at.last() + 1, n * k / pieces);
+        for (; i < n; ++i) {
+            if (input[i - 1] == '\n' && nameChar(input[i]))
+                break;
+        }
+        if (i >= n)
+            break;
+        at.append(i);
+    }
+    at.append(n);
+    return at;
+}
+
+// The upper-case name of every line in [first, last) of s; copies made
+// for names not written in upper case go to names.
+void nameLines(Scan &s, qsizetype first, qsizetype last, QList<QByteArray> *names)
+{
+    for (qsizetype i = first; i < last; ++i) {
+        QByteArrayView name = lineName(s.bytes(int(i)));
+        for (const char c : name) {
+            if (c >= 'a' && c <= 'z') {
+                names->append(name.toByteArray().toUpper());
+                name = names->last();
+                break;
+            }
+        }
+        s.lines[i].name = name;
+    }
+}
+
+// The pieces' lines, one after the other in s, as one pass would have made
+// them.
+void join(Scan &s, std::vector<Piece> &parts)
+{
+    qsizetype textSize = 0;
+    qsizetype lineCount = 0;
+    int number = 0;
+    for (Piece &part : parts) {
+        if (!part.lines.isEmpty() && lineCount > 0)
+            textSize += 2;
+        part.textAt = textSize;
+        part.lineAt = lineCount;
+        part.numberAt = number;
+        textSize += part.text.size();
+        lineCount += part.lines.size();
+        // The number after a piece's last line is that of the next piece's
+        // first.
+        number += part.nextNumber - 1;
+    }
+    s.text.resize(textSize);
+    s.lines.resize(lineCount);
+    forPieces(qsizetype(parts.size()), 1, [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k) {
+            Piece &part = parts[size_t(k)];
+            const qsizetype count = part.lines.size();
+            if (count == 0)
+                continue;
+            if (part.lineAt > 0)
+                std::memcpy(s.text.data() + part.textAt - 2, "\r\n", 2);
+            std::memcpy(s.text.data() + part.textAt, part.text.constData(), size_t(part.text.size()));
+            for (qsizetype i = 0; i < count; ++i) {
+                ContentLine &line = s.lines[part.lineAt + i];
+                line = part.lines[i];
+                line.offset += part.textAt;
+                line.number += part.numberAt;
+            }
+            part.text = QByteArray();
+            part.lines = QList<ContentLine>();
+            nameLines(s, part.lineAt, part.lineAt + count, &part.names);
+        }
+    });
+    for (Piece &part : parts)
+        s.names.append(std::move(part.names));
+}
+
+} // namespace
+
+Scan scan(const QByteArray &original, int pieces)
+{
+    Scan s;
+    if (pieces <= 0)
+        pieces = int(std::clamp<qsizetype>(original.size() / kBytesPerPiece, 1, kMaxPieces));
+    const QList<qsizetype> at = pieces > 1 ? cuts(original, pieces) : QList<qsizetype>{0, original.size()};
+    bool scanned = false;
+    if (at.size() > 2) {
+        // A large text is scanned in pieces on several threads, then joined:
+        // the result is the one a single pass gives. A text with control
+        // characters is scanned again in one pass once they are replaced.
+        s.raw = original;
+        std::vector<Piece> parts(size_t(at.size() - 1));
+        std::atomic<bool> controls{false};
+        forPieces(qsizetype(parts.size()), 1, [&](qsizetype from, qsizetype to) {
+            for (qsizetype k = from; k < to; ++k) {
+                const char *const begin = original.constData();
+                if (std::any_of(begin + at[k], begin + at[k + 1], isControl))
+                    controls = true;
+                else
+                    parts[size_t(k)].nextNumber = scanLines(original, at[k], at[k + 1], &parts[size_t(k)]);
+            }
+        });
+        if (!controls) {
+            join(s, parts);
+            scanned = true;
+        }
+    }
+    if (!scanned) {
+        s.raw = withoutControls(original, &s.replacedControls);
+        Piece all;
+        scanLines(s.raw, 0, s.raw.size(), &all);
+        s.text = std::move(all.text);
+        s.lines = std::move(all.lines);
+        nameLines(s, 0, s.lines.size(), &s.names);
+    }
     QList<Block> stack;
+    // The lines after the one at fault are left without a name, as they
+    // were never read.
+    int i = 0;
     auto fail = [&](const QString &message, int line) {
         s.error = QStringLiteral("line %1: %2").arg(line).arg(message);
         s.errorLine = line;
         s.blocks.clear();
+        for (int j = i + 1; j < s.lines.size(); ++j)
+            s.lines[j].name = QByteArrayView();
         return std::move(s);
     };
-    for (int i = 0; i < s.lines.size(); ++i) {
+    for (; i < s.lines.size(); ++i) {
         const QByteArrayView text = s.bytes(i);
-        const QByteArrayView name = s.upper(lineName(text));
-        s.lines[i].name = name;
+        const QByteArrayView name = s.lines[i].name;
         const int number = s.lines[i].number;
         if (name.isEmpty())
             return fail(QStringLiteral("not an iCalendar line: \"%1\"").arg(s.lineText(i).left(60)), number);

@@ -103,8 +103,10 @@ QString valueOf(QByteArrayView line);
 // blocks) when it is not iCalendar. Control characters other than tab
 // (libical stops at a NUL and drops the others when writing, so a uid
 // would change on the first save) are replaced by U+FFFD everywhere, the
-// same for every text; replacedControls lists their lines.
-Scan scan(const QByteArray &input);
+// same for every text; replacedControls lists their lines. A large text is
+// scanned in up to pieces parts on several threads (0: as many as its size
+// calls for), with the same result.
+Scan scan(const QByteArray &input, int pieces = 0);
 
 // Calls f with the index of every property line directly inside a block
 // (not in its children).

@@ -1,0 +1,53 @@
+#include "parallelpieces_p.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace Chronex {
+
+namespace {
+constexpr qsizetype kMaxThreads = 8;
+// Several pieces a thread, so that a thread the machine holds back delays
+// the others little.
+constexpr qsizetype kPiecesPerThread = 4;
+} // namespace
+
+void forPieces(qsizetype count, qsizetype minPerThread, const std::function<void(qsizetype, qsizetype)> &work)
+{
+    const qsizetype threads = std::min<qsizetype>(
+        {qsizetype(std::thread::hardware_concurrency()), kMaxThreads, count / std::max<qsizetype>(1, minPerThread)});
+    if (threads < 2) {
+        if (count > 0)
+            work(0, count);
+        return;
+    }
+    const qsizetype pieces = threads * kPiecesPerThread;
+    std::atomic<qsizetype> next{0};
+    const auto run = [&] {
+        for (qsizetype k; (k = next.fetch_add(1)) < pieces;) {
+            // Neighbouring elements often share memory (blocks one thread
+            // allocated, of one allocator arena): the threads start far
+            // apart and meet only towards the end.
+            const qsizetype piece = (k % threads) * kPiecesPerThread + k / threads;
+            work(count * piece / pieces, count * (piece + 1) / pieces);
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads - 1));
+    for (qsizetype k = 1; k < threads; ++k) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::system_error &) {
+            // No thread to be had: the others do its share.
+            break;
+        }
+    }
+    run();
+    for (std::thread &h : helpers)
+        h.join();
+}
+
+} // namespace Chronex
