@@ -2,12 +2,16 @@
 
 #include "calendar_p.h"
 #include "icalsupport_p.h"
+#include "parallelpieces_p.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcChronexCalendar, "orvane.chronex.calendar")
 
@@ -117,8 +121,52 @@ CalendarPrivate::CalendarPrivate(Calendar *calendar)
 
 CalendarPrivate::~CalendarPrivate()
 {
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        it->incidence->unregisterObserver(this);
+    // A large calendar's entries are a great many small blocks spread over
+    // the heap, and letting them go is mostly waiting for memory; it is
+    // done on a few threads, all finished before the calendar is. The
+    // tables that only point at the entries go as a whole, on one of them.
+    std::vector<Entry> held;
+    held.reserve(size_t(entries.size()));
+    for (Entry &entry : entries)
+        held.push_back(std::move(entry));
+    entries.clear();
+    // In the order of their addresses, so that each thread mostly lets go
+    // of blocks that lie together (often of one allocator arena, that of
+    // the thread that read them), which the threads contend for less.
+    std::sort(held.begin(), held.end(), [](const Entry &a, const Entry &b) {
+        return std::less<const Incidence *>()(a.incidence.data(), b.incidence.data());
+    });
+    pending.clear();
+    QHash<QString, QList<Incidence *>> uids = std::exchange(byUid, {});
+    DayIndex indexes[] = {std::exchange(events, {}), std::exchange(todos, {}), std::exchange(journals, {})};
+    // The texts and entries as read, until the first save.
+    const auto detached = [](auto &list) {
+        list.detach();
+        return list.size();
+    };
+    const qsizetype unplaced = image ? detached(image->unplaced) : 0;
+    const qsizetype texts = image ? detached(image->unplacedTexts) : 0;
+    const qsizetype zones = image ? detached(image->unplacedZones) : 0;
+    const qsizetype count = qsizetype(held.size());
+    const auto scaled = [count](qsizetype at, qsizetype size) { return size * at / count; };
+    forPieces(count, 1000, [&](qsizetype from, qsizetype to) {
+        if (from == 0) {
+            uids = {};
+            for (DayIndex &index : indexes)
+                index = DayIndex();
+        }
+        for (qsizetype i = from; i < to; ++i) {
+            held[size_t(i)].incidence->unregisterObserver(this);
+            held[size_t(i)] = Entry();
+        }
+        for (qsizetype i = scaled(from, unplaced); i < scaled(to, unplaced); ++i)
+            image->unplaced[i].reset();
+        for (qsizetype i = scaled(from, texts); i < scaled(to, texts); ++i)
+            image->unplacedTexts[i] = QByteArray();
+        for (qsizetype i = scaled(from, zones); i < scaled(to, zones); ++i)
+            image->unplacedZones[i] = QByteArray();
+    });
+    image.reset();
 }
 
 QTimeZone CalendarPrivate::zone() const

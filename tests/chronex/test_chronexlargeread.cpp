@@ -250,6 +250,48 @@ private Q_SLOTS:
         QVERIFY(format.warnings().contains(
             QStringLiteral("time zone \"Test/Dated Zone\" is unknown here; its times are read as UTC")));
     }
+
+    // A large calendar lets go of its entries on several threads; those
+    // still held elsewhere stay whole and no longer report to it.
+    void freeingKeepsWhatOthersHold()
+    {
+        QByteArray text = kHead;
+        for (int i = 0; i < 5000; ++i)
+            text += entry(i, -1);
+        text += "END:VCALENDAR\r\n";
+        {
+            // As a save writes it, so that the texts as read are kept too.
+            Calendar first;
+            ICalFormat format;
+            QVERIFY(format.fromString(&first, QString::fromUtf8(text)));
+            text = format.toUtf8(&first);
+        }
+        Incidence::List kept;
+        QList<QByteArray> keptTexts;
+        {
+            Calendar calendar;
+            ICalFormat format;
+            QVERIFY(format.fromString(&calendar, QString::fromUtf8(text)));
+            QVERIFY(format.keepReadText(&calendar, text));
+            for (const char *uid : {"e0", "e2", "t3", "s4", "e4999"}) {
+                kept.append(calendar.incidence(QString::fromLatin1(uid)));
+                QVERIFY(kept.last());
+                keptTexts.append(kept.last()->sourceText());
+            }
+            kept.append(calendar.incidence(QStringLiteral("s4"),
+                                           QDateTime(QDate(2024, 4, 1), QTime(9, 0), QTimeZone("Europe/Berlin"))));
+            QVERIFY(kept.last());
+            keptTexts.append(kept.last()->sourceText());
+        }
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            QCOMPARE(kept[i]->sourceText(), keptTexts[i]);
+            QVERIFY(!kept[i]->summary().isEmpty());
+            // Told to no calendar: the one it was in is gone.
+            kept[i]->setSummary(QStringLiteral("changed"));
+            QCOMPARE(kept[i]->summary(), QStringLiteral("changed"));
+        }
+        QCOMPARE(kept[0]->dtStart(), QDateTime(QDate(2024, 3, 10), QTime(9, 0), QTimeZone("Europe/Berlin")));
+    }
 };
 
 ORVANE_TEST_MAIN(TestChronexLargeRead, "Europe/Berlin", "en_US")
