@@ -92,47 +92,8 @@ Incidence::Ptr ICalFormat::readIncidence(const QString &text)
     return list.value(0);
 }
 
-bool ICalFormat::fromString(Calendar *calendar, const QString &text)
+void ICalFormat::addRead(Calendar *calendar, Incidence::List &incidences, bool intoEmpty)
 {
-    clearError();
-    mWarnings.clear();
-    mSuperseded = 0;
-    mRead.clear();
-    mReadTexts.clear();
-    mReadZones.clear();
-    if (!calendar) {
-        setError(QStringLiteral("no calendar to read into"));
-        return false;
-    }
-    const bool intoEmpty = calendar->incidenceCount() == 0 && calendar->preservedComponents().isEmpty()
-        && calendar->d->sourceHeader.isEmpty();
-    const Scan s = scan(text.toUtf8());
-    if (!s.error.isEmpty()) {
-        setError(s.error, s.errorLine);
-        return false;
-    }
-    for (const Block &b : s.blocks) {
-        if (b.name != "VCALENDAR") {
-            const int line = s.lines[b.begin].number;
-            setError(QStringLiteral("line %1: %2 outside of a VCALENDAR").arg(line).arg(nameText(b.name)), line);
-            return false;
-        }
-    }
-    warnReplacedControls(s);
-    ICalReader reader(s, &mWarnings);
-    Incidence::List incidences;
-    QByteArray header;
-    for (const Block &b : s.blocks) {
-        reader.readCalendar(b, &incidences, calendar);
-        forOwnLines(b, [&](int i) {
-            if (s.lines[i].name != "PRODID" && s.lines[i].name != "VERSION")
-                header += s.rawRange(i, i);
-        });
-    }
-    header = withCrlf(header);
-    if (!header.isEmpty() && !header.endsWith('\n'))
-        header += "\r\n";
-
     // Of two copies of one entry (uid and recurrence id) the one of the
     // higher SEQUENCE, then the later DTSTAMP, counts; the other is kept
     // as text, so that a save does not lose it.
@@ -186,6 +147,91 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
             mReadZones.append(i ? i->sourceZones() : QByteArray());
         }
     }
+}
+
+bool ICalFormat::fromString(Calendar *calendar, const QString &text)
+{
+    clearError();
+    mWarnings.clear();
+    mSuperseded = 0;
+    mRead.clear();
+    mReadTexts.clear();
+    mReadZones.clear();
+    if (!calendar) {
+        setError(QStringLiteral("no calendar to read into"));
+        return false;
+    }
+    const bool intoEmpty = calendar->incidenceCount() == 0 && calendar->preservedComponents().isEmpty()
+        && calendar->d->sourceHeader.isEmpty();
+    const Scan s = scan(text.toUtf8());
+    if (!s.error.isEmpty()) {
+        setError(s.error, s.errorLine);
+        return false;
+    }
+    for (const Block &b : s.blocks) {
+        if (b.name != "VCALENDAR") {
+            const int line = s.lines[b.begin].number;
+            setError(QStringLiteral("line %1: %2 outside of a VCALENDAR").arg(line).arg(nameText(b.name)), line);
+            return false;
+        }
+    }
+    warnReplacedControls(s);
+    ICalReader reader(s, &mWarnings);
+    Incidence::List incidences;
+    QByteArray header;
+
+    // Into an empty calendar nobody watches, the entries are added as they
+    // are read, while the other threads read on. Should two be one entry,
+    // or the calendar be read again whole, the ones added are taken out
+    // and added below as before.
+    CalendarPrivate *const d = calendar->d.get();
+    const bool wasModified = calendar->isModified();
+    bool along = intoEmpty && d->observers->observers.isEmpty() && !d->image;
+    Incidence::List added;
+    QHash<QString, qsizetype> byInstance;
+    if (along) {
+        qsizetype expected = 0;
+        for (const Block &b : s.blocks)
+            expected += b.children.size();
+        d->reserve(expected);
+        byInstance.reserve(expected);
+        added.reserve(expected);
+        mReadTexts.reserve(expected);
+        mReadZones.reserve(expected);
+        reader.onRead = [&](const Incidence::Ptr &incidence, const QString &id) {
+            if (!along)
+                return;
+            if (byInstance.contains(id) || !calendar->addIncidence(incidence)) {
+                along = false;
+                return;
+            }
+            byInstance.insert(id, added.size());
+            added.append(incidence);
+            mReadTexts.append(incidence->sourceText());
+            mReadZones.append(incidence->sourceZones());
+        };
+    }
+    for (const Block &b : s.blocks) {
+        reader.readCalendar(b, &incidences, calendar);
+        forOwnLines(b, [&](int i) {
+            if (s.lines[i].name != "PRODID" && s.lines[i].name != "VERSION")
+                header += s.rawRange(i, i);
+        });
+    }
+    header = withCrlf(header);
+    if (!header.isEmpty() && !header.endsWith('\n'))
+        header += "\r\n";
+
+    along = along && added == incidences;
+    if (!along && !added.isEmpty()) {
+        for (auto it = added.crbegin(); it != added.crend(); ++it)
+            calendar->deleteIncidence(*it);
+        calendar->setModified(wasModified);
+        mReadTexts.clear();
+        mReadZones.clear();
+    }
+    if (!along)
+        addRead(calendar, incidences, intoEmpty);
     if (!header.isEmpty()) {
         QByteArray &source = calendar->d->sourceHeader;
         if (source.isEmpty())

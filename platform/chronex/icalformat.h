@@ -77,6 +77,8 @@ public:
 private:
     static Incidence::List inFileOrder(const Calendar *calendar);
     void warnReplacedControls(const ICalText::Scan &scan);
+    // Adds the incidences read to the calendar, one copy of each entry.
+    void addRead(Calendar *calendar, Incidence::List &incidences, bool intoEmpty);
 
     QStringList mWarnings;
     int mSuperseded = 0;

@@ -1094,6 +1094,8 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
         if (slot.component) {
             incidence = readIncidence(slot.component.get(), *incidenceBlocks[n]);
             slot.component.reset();
+            if (incidence)
+                slot.identifier = incidence->instanceIdentifier();
         } else {
             for (const Message &m : std::as_const(slot.messages))
                 apply(m);
@@ -1101,8 +1103,11 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
             if (incidence)
                 incidence->setSource(incidence->sourceText(), incidence->sourceZones(), nextSourceOrder());
         }
-        if (incidence)
+        if (incidence) {
             out->append(incidence);
+            if (onRead)
+                onRead(incidence, slot.identifier);
+        }
         return true;
     };
     if (!readBlocks(incidenceBlocks, take)) {
@@ -1171,6 +1176,8 @@ void ICalReader::convert(std::span<const Block *const> blocks, std::span<Slot> s
             slot.messages.clear();
             continue;
         }
+        if (incidence)
+            slot.identifier = incidence->instanceIdentifier();
         slot.incidence = std::move(incidence);
         slot.component.reset();
     }

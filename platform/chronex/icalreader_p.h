@@ -39,6 +39,11 @@ public:
 
     // Reads one VCALENDAR block; the incidences go to out.
     bool readCalendar(const ICalText::Block &block, Incidence::List *out, Calendar *calendar);
+    // Told, on the reading thread, of each incidence as it goes to out in
+    // the order of the file, with its instanceIdentifier(), while the
+    // reading goes on; where the calendar must be read again whole, out is
+    // cut back and what was told goes again.
+    std::function<void(const Incidence::Ptr &, const QString &)> onRead;
 
     QString error() const { return mError; }
     int errorLine() const { return mErrorLine; }
@@ -99,6 +104,7 @@ private:
         // Kept only where the entry is read again on the reading thread.
         IcalSupport::ComponentPtr component;
         Incidence::Ptr incidence;
+        QString identifier; // the incidence's, made while it is at hand
         QList<Message> messages;
         bool readable = true; // libical made of it the kind the scan named
     };
