@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -71,6 +72,14 @@ qint64 nextSourceOrder()
 {
     static std::atomic<qint64> order{0};
     return order++;
+}
+
+// Whether text holds needle. Every entry's text is searched so; the
+// standard library's search is several times faster on such short texts
+// than QByteArrayView::contains().
+bool holds(QByteArrayView text, std::string_view needle)
+{
+    return std::string_view(text.data(), size_t(text.size())).find(needle) != std::string_view::npos;
 }
 
 // Whether every line break of the text is a CRLF.
@@ -200,7 +209,7 @@ IcalSupport::ComponentPtr ICalReader::parse(const Block &block)
 {
     mText.truncate(0);
     const QByteArrayView range = mScan.range(block.begin, block.end);
-    if (!range.contains("RELATED-TO;") && !range.contains("related-to;")) {
+    if (!holds(range, "RELATED-TO;") && !holds(range, "related-to;")) {
         mText.append(range);
     } else {
         for (int i = block.begin; i <= block.end; ++i) {
@@ -954,7 +963,7 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
             zones += mZoneTexts.value(tzid);
     }
     QByteArray text = mScan.rawRange(block.begin, block.end).toByteArray();
-    if (text.contains("X-VOLATILE-") || text.contains("x-volatile-")) {
+    if (holds(text, "X-VOLATILE-") || holds(text, "x-volatile-")) {
         // Storage marks never come from a file, nor go back to one.
         text.clear();
         for (int i = block.begin; i <= block.end; ++i) {
