@@ -158,10 +158,13 @@ QByteArray withoutControls(const QByteArray &input, QList<int> *numbers)
 
 namespace {
 
-// Texts smaller than this are scanned on one thread: starting others would
-// cost more than it saves.
-constexpr qsizetype kBytesPerPiece = 256 * 1024;
-constexpr int kMaxPieces = 8;
+// A large text is cut into pieces of about this size, more than there are
+// threads, so that one the machine holds back delays the others little;
+// one of fewer than kMinPieces is scanned on one thread, as starting others
+// would cost more than it saves.
+constexpr qsizetype kBytesPerPiece = 64 * 1024;
+constexpr qsizetype kMinPieces = 4;
+constexpr qsizetype kMaxPieces = 64;
 
 // What a piece of the text holds, and where it goes in the whole.
 struct Piece {
@@ -289,7 +292,7 @@ void join(Scan &s, std::vector<Piece> &parts)
     }
     s.text.resize(textSize);
     s.lines.resize(lineCount);
-    forPieces(qsizetype(parts.size()), 1, [&](qsizetype from, qsizetype to) {
+    forPieces(qsizetype(parts.size()), 2, [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             Piece &part = parts[size_t(k)];
             const qsizetype count = part.lines.size();
@@ -318,8 +321,11 @@ void join(Scan &s, std::vector<Piece> &parts)
 Scan scan(const QByteArray &original, int pieces)
 {
     Scan s;
-    if (pieces <= 0)
-        pieces = int(std::clamp<qsizetype>(original.size() / kBytesPerPiece, 1, kMaxPieces));
+    if (pieces <= 0) {
+        pieces = int(std::min(original.size() / kBytesPerPiece, kMaxPieces));
+        if (pieces < kMinPieces)
+            pieces = 1;
+    }
     const QList<qsizetype> at = pieces > 1 ? cuts(original, pieces) : QList<qsizetype>{0, original.size()};
     bool scanned = false;
     if (at.size() > 2) {
@@ -329,7 +335,7 @@ Scan scan(const QByteArray &original, int pieces)
         s.raw = original;
         std::vector<Piece> parts(size_t(at.size() - 1));
         std::atomic<bool> controls{false};
-        forPieces(qsizetype(parts.size()), 1, [&](qsizetype from, qsizetype to) {
+        forPieces(qsizetype(parts.size()), 2, [&](qsizetype from, qsizetype to) {
             for (qsizetype k = from; k < to; ++k) {
                 const char *const begin = original.constData();
                 if (std::any_of(begin + at[k], begin + at[k + 1], isControl))

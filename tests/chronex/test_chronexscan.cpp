@@ -75,7 +75,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         const Scan one = scan(text, 1);
-        for (int pieces : {2, 3, 8}) {
+        for (int pieces : {2, 3, 8, 40}) {
             const Scan many = scan(text, pieces);
             QCOMPARE(many.error, one.error);
             QCOMPARE(many.errorLine, one.errorLine);
