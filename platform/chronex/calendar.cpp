@@ -123,8 +123,13 @@ CalendarPrivate::~CalendarPrivate()
 {
     // A large calendar's entries are a great many small blocks spread over
     // the heap, and letting them go is mostly waiting for memory; it is
-    // done on a few threads, all finished before the calendar is. The
-    // tables that only point at the entries go as a whole, on one of them.
+    // done on a few threads, all finished before the calendar is. The day
+    // indexes go first, here, so that the entries' last owners are the
+    // ones let go on the threads; the table of uids, which only points at
+    // the entries, goes as a whole on one of them.
+    events = DayIndex();
+    todos = DayIndex();
+    journals = DayIndex();
     std::vector<Entry> held;
     held.reserve(size_t(entries.size()));
     for (Entry &entry : entries)
@@ -138,7 +143,6 @@ CalendarPrivate::~CalendarPrivate()
     });
     pending.clear();
     QHash<QString, QList<Incidence *>> uids = std::exchange(byUid, {});
-    DayIndex indexes[] = {std::exchange(events, {}), std::exchange(todos, {}), std::exchange(journals, {})};
     // The texts and entries as read, until the first save.
     const auto detached = [](auto &list) {
         list.detach();
@@ -150,11 +154,8 @@ CalendarPrivate::~CalendarPrivate()
     const qsizetype count = qsizetype(held.size());
     const auto scaled = [count](qsizetype at, qsizetype size) { return size * at / count; };
     forPieces(count, 1000, [&](qsizetype from, qsizetype to) {
-        if (from == 0) {
+        if (from == 0)
             uids = {};
-            for (DayIndex &index : indexes)
-                index = DayIndex();
-        }
         for (qsizetype i = from; i < to; ++i) {
             held[size_t(i)].incidence->unregisterObserver(this);
             held[size_t(i)] = Entry();
