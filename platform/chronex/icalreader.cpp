@@ -1199,8 +1199,11 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
         slot->component = reader.parse(*blocks[i]);
         slot->readable = slot->component && icalcomponent_isa(slot->component.get()) == kindNamed(blocks[i]->name);
     };
-    const qsizetype threads =
-        std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kParseThreads, n / kBlocksPerThread});
+    // Asking for the number of cores reads a system file: not for a text
+    // too short to share out, as that of one entry being stored.
+    const qsizetype threads = n / kBlocksPerThread < 2
+        ? 1
+        : std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kParseThreads, n / kBlocksPerThread});
     if (threads < 2) {
         for (qsizetype i = 0; i < n; ++i) {
             Slot slot;
