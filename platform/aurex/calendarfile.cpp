@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "icalformat.h"
+#include "talparts_p.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,11 +94,9 @@ qint64 nowNs()
 bool holds(int fd, const QByteArray &bytes)
 {
     constexpr qint64 kPiece = 256 * 1024;
-    constexpr qint64 kPart = 512 * 1024;
-    constexpr qint64 kParts = 4;
     const qint64 size = bytes.size();
     std::atomic<bool> same{true};
-    const auto compare = [&](qint64 from, qint64 to) {
+    TalParts::inParts(size, 512 * 1024, 4, [&](qsizetype from, qsizetype to) {
         QByteArray piece(std::min(kPiece, std::max<qint64>(to - from, 1)), Qt::Uninitialized);
         for (qint64 at = from; at < to && same.load(std::memory_order_relaxed);) {
             ssize_t got;
@@ -113,25 +109,7 @@ bool holds(int fd, const QByteArray &bytes)
             }
             at += got;
         }
-    };
-    const qint64 parts = std::clamp<qint64>(size / kPart, 1, kParts);
-    const qint64 step = (size + parts - 1) / parts;
-    std::vector<std::thread> helpers;
-    // The end of the parts handed out; the first is this thread's.
-    qint64 handedOut = std::min(size, step);
-    for (qint64 k = 1; k < parts; ++k) {
-        const qint64 to = std::min(size, handedOut + step);
-        try {
-            helpers.emplace_back(compare, handedOut, to);
-        } catch (const std::system_error &) {
-            break; // no thread to be had: the rest is compared here
-        }
-        handedOut = to;
-    }
-    compare(0, std::min(size, step));
-    compare(handedOut, size);
-    for (std::thread &t : helpers)
-        t.join();
+    });
     char extra;
     return same && ::pread(fd, &extra, 1, off_t(size)) == 0;
 }

@@ -9,12 +9,14 @@
 #include "icalscan_p.h"
 #include "journal.h"
 #include "talclock.h"
+#include "talparts_p.h"
 #include "todo.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Chronex {
 
@@ -22,6 +24,33 @@ using namespace IcalSupport;
 using namespace ICalText;
 
 namespace {
+
+// A part of a text being put together.
+struct Piece {
+    const char *data;
+    qsizetype size;
+};
+
+// Copies the pieces one after another to out; a large text in parts on
+// several threads, as a store of one change in a large file waits for it.
+void copyPieces(char *out, const std::vector<Piece> &pieces)
+{
+    qsizetype total = 0;
+    for (const Piece &p : pieces)
+        total += p.size;
+    TalParts::inParts(total, 512 * 1024, 4, [&](qsizetype from, qsizetype to) {
+        qsizetype at = 0;
+        for (const Piece &p : pieces) {
+            const qsizetype begin = std::max(from, at);
+            const qsizetype end = std::min(to, at + p.size);
+            if (begin < end)
+                std::memcpy(out + begin, p.data + (begin - at), size_t(end - begin));
+            at += p.size;
+            if (at >= to)
+                break;
+        }
+    });
+}
 
 // A date-time written in our own X- properties ("20240101T090000Z", "20240101").
 QString compactTime(const QDateTime &dt, bool allDay)
@@ -930,10 +959,13 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
     // makes them, then the old entries' unchanged runs with the new texts
     // in their places.
     QByteArray out = head(calendar, sourceHeader, headerAsRead);
-    out.reserve(image.text.size() + out.size() + 64 * 1024);
     out += image.zoneBlock;
     const qsizetype bodyBegin = out.size();
     const char *oldBody = image.text.constData() + image.bodyBegin;
+    // The entries' part is laid out first, as pieces of the old text and
+    // the new texts, and copied once its size is known.
+    std::vector<Piece> pieces;
+    qsizetype laidOut = 0;
     // Entries changed where they stood, none added or dropped: the slots
     // stay where they are and only their offsets move.
     const bool inPlace = std::all_of(writes.cbegin(), writes.cend(), [](const Write &w) { return w.slot >= 0; })
@@ -946,8 +978,10 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
     qsizetype runBegin = -1; // the unchanged run, in the old entries' part
     qsizetype runEnd = -1;
     auto endRun = [&] {
-        if (runBegin >= 0)
-            out.append(oldBody + runBegin, runEnd - runBegin);
+        if (runBegin >= 0) {
+            pieces.push_back({oldBody + runBegin, runEnd - runBegin});
+            laidOut += runEnd - runBegin;
+        }
         runBegin = runEnd = -1;
     };
     auto place = [&](Write &w) {
@@ -955,9 +989,10 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         CalendarImage::Slot slot;
         slot.incidence = w.incidence.data();
         slot.key = w.key;
-        slot.offset = out.size() - bodyBegin;
+        slot.offset = laidOut;
         slot.length = w.text.size();
-        out += w.text;
+        pieces.push_back({w.text.constData(), w.text.size()});
+        laidOut += w.text.size();
         slot.zoneIds = w.zoneIds;
         if (inPlace) {
             image.slots[size_t(w.slot)] = std::move(slot);
@@ -984,7 +1019,7 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         }
         runEnd = old.offset + old.length;
         // Where it lands once its run is copied.
-        old.offset = out.size() - bodyBegin + (old.offset - runBegin);
+        old.offset = laidOut + (old.offset - runBegin);
         if (!inPlace)
             slots.push_back(std::move(old));
     }
@@ -995,7 +1030,10 @@ QByteArray ICalWriter::splicedText(const Calendar *calendar, CalendarImage &imag
         image = CalendarImage();
         return QByteArray();
     }
-    out += tail(calendar);
+    const QByteArray tailText = tail(calendar);
+    pieces.push_back({tailText.constData(), tailText.size()});
+    out.resize(bodyBegin + laidOut + tailText.size());
+    copyPieces(out.data() + bodyBegin, pieces);
 
     // The splice holds: the entries take their new sources, and the image
     // is of this text from now on.

@@ -1,4 +1,5 @@
 #include "calendar.h"
+#include "event.h"
 #include "icalformat.h"
 #include "occurrenceiterator.h"
 #include "talclock.h"
@@ -367,6 +368,39 @@ private Q_SLOTS:
         QVERIFY(wasSpliced);
         QCOMPARE(format.storeText(&stored, &wasSpliced), format.toUtf8(&whole));
         QVERIFY(wasSpliced);
+    }
+
+    // A large calendar's text is put together on several threads: what a
+    // store of a change in its middle and at its end gives is what a whole
+    // write gives.
+    void largeCalendarStoredAgainAsAWholeWriteWould()
+    {
+        Calendar made(QTimeZone("Europe/Berlin"));
+        const QString notes = QStringLiteral("Notes of a long meeting. ").repeated(400);
+        for (int i = 0; i < 120; ++i) {
+            auto e = Event::Ptr(new Event);
+            e->setUid(QStringLiteral("big-%1").arg(i));
+            e->setSummary(QStringLiteral("Meeting %1").arg(i));
+            e->setDescription(notes + QString::number(i));
+            e->setDtStart(QDateTime(QDate(2024, 2, 1).addDays(i), QTime(9, 0), QTimeZone("Europe/Berlin")));
+            e->setDtEnd(QDateTime(QDate(2024, 2, 1).addDays(i), QTime(10, 0), QTimeZone("Europe/Berlin")));
+            made.addIncidence(e);
+        }
+        ICalFormat format;
+        const QString text = QString::fromUtf8(format.toUtf8(&made));
+        QVERIFY(text.size() > 1024 * 1024);
+        Calendar stored(QTimeZone("Europe/Berlin"));
+        Calendar whole(QTimeZone("Europe/Berlin"));
+        QVERIFY2(format.fromString(&stored, text), qPrintable(format.errorString()));
+        QVERIFY2(format.fromString(&whole, text), qPrintable(format.errorString()));
+        QCOMPARE(format.storeText(&stored), format.toUtf8(&whole));
+        for (const QString &uid : {QStringLiteral("big-60"), QStringLiteral("big-119")}) {
+            for (Calendar *cal : {&stored, &whole})
+                cal->incidence(uid)->setSummary(QStringLiteral("Changed ") + uid);
+            bool spliced = false;
+            QCOMPARE(format.storeText(&stored, &spliced), format.toUtf8(&whole));
+            QVERIFY(spliced);
+        }
     }
 
     void firstStoreAfterReadingWritesWhatAWholeWriteWould_data()
