@@ -293,10 +293,19 @@ void AgendaPrivate::placeWaitingItems()
     // The items placed after each one that list it, in their order: what
     // each insert would have added to its neighbours' lists one by one.
     const auto slots = size_t(mCellIndex.slotCount());
-    const auto live = [this](int slot, qint64 sequence) {
-        return size_t(slot) < mSlotItems.size() && mSlotItems[size_t(slot)]
-            && mCellIndex.sequenceAt(slot) == sequence;
-    };
+    // What each slot holds, looked at once: an item deleted meanwhile
+    // (gone), one of before the fill (older, then done once its list and
+    // place are set) or one the fill placed (placed).
+    enum : quint8 { Gone, Older, Done, Placed };
+    std::vector<quint8> state(slots, Gone);
+    for (size_t slot = 0; slot < std::min(slots, mSlotItems.size()); ++slot) {
+        state[slot] = mSlotItems[slot] ? Older : Gone;
+    }
+    for (const Noted &n : noted) {
+        if (state[size_t(n.slot)] != Gone && mCellIndex.sequenceAt(n.slot) == n.sequence) {
+            state[size_t(n.slot)] = Placed;
+        }
+    }
     std::vector<int> laterStart(slots + 1, 0);
     {
         auto member = members.cbegin();
@@ -324,7 +333,7 @@ void AgendaPrivate::placeWaitingItems()
     const auto appendLater = [&](AgendaItem::List *list, int slot, qint64 sequence) {
         for (int i = laterStart[size_t(slot)]; i < laterStart[size_t(slot) + 1]; ++i) {
             const int other = later[size_t(i)];
-            if (mSlotItems[size_t(other)] && mCellIndex.sequenceAt(other) > sequence) {
+            if (state[size_t(other)] != Gone && mCellIndex.sequenceAt(other) > sequence) {
                 list->append(mSlotItems[size_t(other)]);
             }
         }
@@ -340,20 +349,13 @@ void AgendaPrivate::placeWaitingItems()
             setItemGeometry(item, g.subCellRect(cellsOf(item), item->subCell(), calcSubCellWidth(item), mAllDayMode));
         }
     };
-    // 0: not seen, 1: placed by this fill, 2: an older neighbour done.
-    std::vector<quint8> seen(slots, 0);
-    for (const Noted &n : noted) {
-        if (live(n.slot, n.sequence)) {
-            seen[size_t(n.slot)] = 1;
-        }
-    }
     std::vector<AgendaItem *> shown;
     shown.reserve(noted.size());
     auto member = members.cbegin();
     for (const Noted &n : noted) {
         const auto first = member;
         member += n.count;
-        if (!live(n.slot, n.sequence)) {
+        if (state[size_t(n.slot)] != Placed || mCellIndex.sequenceAt(n.slot) != n.sequence) {
             continue;
         }
         AgendaItem *item = mSlotItems[size_t(n.slot)].data();
@@ -363,11 +365,11 @@ void AgendaPrivate::placeWaitingItems()
         conflicts.reserve(n.count + laterStart[size_t(n.slot) + 1] - laterStart[size_t(n.slot)]);
         for (auto m = first; m != member; ++m) {
             const AgendaItem::QPtr &other = mSlotItems[size_t(*m)];
-            if (other && mCellIndex.sequenceAt(*m) < n.sequence) {
+            if (state[size_t(*m)] != Gone && mCellIndex.sequenceAt(*m) < n.sequence) {
                 conflicts.append(other);
-                if (seen[size_t(*m)] == 0) {
+                if (state[size_t(*m)] == Older) {
                     // An item of before the fill: the new ones join its list.
-                    seen[size_t(*m)] = 2;
+                    state[size_t(*m)] = Done;
                     AgendaItem *older = other.data();
                     appendLater(&older->mConflictItems, *m, mCellIndex.sequenceAt(*m));
                     older->mListedAsConflict = true;
@@ -379,13 +381,19 @@ void AgendaPrivate::placeWaitingItems()
         item->mListedAsConflict = !conflicts.isEmpty();
         item->mConflictItems = std::move(conflicts);
         layOut(item, n.slot);
-        shown.push_back(item);
+        // Shown while its widget is at hand, unless the all-day row must
+        // first be laid out anew.
+        if (grew) {
+            shown.push_back(item);
+        } else {
+            item->show();
+        }
     }
     if (grew) {
         fitAllDayRow();
-    }
-    for (AgendaItem *item : shown) {
-        item->show();
+        for (AgendaItem *item : shown) {
+            item->show();
+        }
     }
 }
 
