@@ -196,7 +196,7 @@ void DiskState::setAdjustment(const std::function<void(DiskState &)> &adjust)
 }
 
 bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QString *error, QStringList *warnings,
-                        DiskState *state)
+                        DiskState *state, const std::function<void(const Chronex::Incidence::Ptr &, bool)> &added)
 {
     const QString fileName = QFileInfo(path).fileName();
     QFile f(path);
@@ -222,6 +222,7 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
     if (QStringView(text).trimmed().isEmpty())
         return true;
     Chronex::ICalFormat format;
+    format.setAddedHandler(added);
     const bool ok = format.fromString(calendar, text);
     *warnings = format.warnings();
     if (!ok) {

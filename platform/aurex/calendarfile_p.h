@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "incidence.h"
+
 namespace Chronex {
 class Calendar;
 }
@@ -59,8 +61,11 @@ public:
     // read into state. False, with the reason in error, when it
     // could not be read completely: what could be read is in calendar all the
     // same, and writing it back would lose the rest.
+    // added is told of each incidence as it is added to the calendar (true)
+    // and taken out again (false), see Chronex::ICalFormat::setAddedHandler().
     static bool read(const QString &path, Chronex::Calendar *calendar, QString *error, QStringList *warnings,
-                     DiskState *state);
+                     DiskState *state,
+                     const std::function<void(const Chronex::Incidence::Ptr &, bool)> &added = {});
     // The calendar as iCalendar text; empty, with the reason in error, when
     // it cannot be written.
     static QByteArray serialize(const Chronex::Calendar *calendar, QString *error);

@@ -215,7 +215,18 @@ void FolderStorePrivate::loadCollection(const QString &fileName, const StoreSett
     const QFileInfo fi(fullPath);
 
     QStringList warnings;
-    const bool broken = !CalendarFile::read(fullPath, c->calendar.get(), &c->error, &warnings, &c->disk);
+    // The records are made as the entries are added, while the rest of a
+    // large file is still read and the entry is at hand; in the order of
+    // the file.
+    loadingTags = true;
+    const auto added = [&](const Chronex::Incidence::Ptr &incidence, bool in) {
+        if (in)
+            insertRecord(*c, incidence, -1);
+        else
+            removeRecord(*c, c->byIdentifier.value(incidence->instanceIdentifier()));
+    };
+    const bool broken = !CalendarFile::read(fullPath, c->calendar.get(), &c->error, &warnings, &c->disk, added);
+    loadingTags = false;
     if (broken)
         qCWarning(aurexLog) << "Opening" << fileName << "read-only:" << c->error;
     else if (!warnings.isEmpty())
@@ -226,16 +237,6 @@ void FolderStorePrivate::loadCollection(const QString &fileName, const StoreSett
 
     c->calendarName = calendarNameOf(*c->calendar, fi);
     applySettings(*c, settings);
-
-    const Chronex::Incidence::List incidences = c->calendar->rawIncidences();
-    c->order.reserve(incidences.size());
-    c->items.reserve(incidences.size());
-    c->byIdentifier.reserve(incidences.size());
-    itemCollection.reserve(itemCollection.size() + incidences.size());
-    loadingTags = true;
-    for (const Chronex::Incidence::Ptr &inc : incidences)
-        insertRecord(*c, inc, -1);
-    loadingTags = false;
 
     byId.insert(c->id, c.get());
     collectionRegistry().insert(c->id, q);
@@ -273,7 +274,9 @@ void FolderStorePrivate::insertRecordWithId(StoredCollection &c, Item::Id id, co
 int FolderStorePrivate::removeRecord(StoredCollection &c, Item::Id id)
 {
     const Chronex::Incidence::Ptr incidence = c.items.take(id);
-    const int position = int(c.order.indexOf(id));
+    // From the end: entries taken out right after they were put in are
+    // found at once.
+    const int position = int(c.order.lastIndexOf(id));
     if (position >= 0)
         c.order.removeAt(position);
     if (incidence)

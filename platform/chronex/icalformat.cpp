@@ -140,6 +140,8 @@ void ICalFormat::addRead(Calendar *calendar, Incidence::List &incidences, bool i
     for (const Incidence::Ptr &i : std::as_const(incidences)) {
         if (i && !calendar->addIncidence(i))
             mWarnings.append(QStringLiteral("%1 is already in the calendar; skipped").arg(i->instanceIdentifier()));
+        else if (i && mAdded)
+            mAdded(i, true);
         // The texts as read, taken while the entry is at hand: a change
         // before the first save may replace them.
         if (intoEmpty) {
@@ -209,6 +211,8 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
             added.append(incidence);
             mReadTexts.append(incidence->sourceText());
             mReadZones.append(incidence->sourceZones());
+            if (mAdded)
+                mAdded(incidence, true);
         };
     }
     for (const Block &b : s.blocks) {
@@ -224,8 +228,11 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
 
     along = along && added == incidences;
     if (!along && !added.isEmpty()) {
-        for (auto it = added.crbegin(); it != added.crend(); ++it)
+        for (auto it = added.crbegin(); it != added.crend(); ++it) {
             calendar->deleteIncidence(*it);
+            if (mAdded)
+                mAdded(*it, false);
+        }
         calendar->setModified(wasModified);
         mReadTexts.clear();
         mReadZones.clear();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Chronex {
 
 namespace ICalText {
@@ -36,6 +38,11 @@ public:
     // skipped with a warning). Calendar-level X- properties become the
     // calendar's custom properties.
     bool fromString(Calendar *calendar, const QString &text);
+    // Told of each incidence fromString() adds to the calendar (true), as it
+    // adds it and in the order of the text, and of each it takes out again
+    // (false): a large file's entries are added while the others are still
+    // read, and taken out again where they must be added otherwise.
+    void setAddedHandler(const std::function<void(const Incidence::Ptr &, bool)> &handler) { mAdded = handler; }
     // The incidences of a text (a VCALENDAR, or bare components).
     Incidence::List fromStringToIncidences(const QString &text);
     // The first incidence of a text; null on failure.
@@ -82,6 +89,7 @@ private:
 
     QStringList mWarnings;
     int mSuperseded = 0;
+    std::function<void(const Incidence::Ptr &, bool)> mAdded;
     // What the last fromString() into an empty calendar read, in file
     // order, until keepReadText() takes it.
     Incidence::List mRead;

@@ -719,6 +719,67 @@ private Q_SLOTS:
 
     // Calendars come in the order of their names (then files), the same
     // right after they were made as on every later start.
+    // A large file's records are made while it is read; where an entry
+    // comes twice they are made again: the store holds one record for each
+    // entry shown, in the order of the file, with the copy that counts.
+    void recordsAreTheEntriesRead_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("repeated"); // the entry given again at the end, or -1
+        QTest::addColumn<int>("sequence"); // of the repeated copy
+        QTest::newRow("small") << 20 << -1 << 0;
+        QTest::newRow("large") << 3000 << -1 << 0;
+        QTest::newRow("large, the later copy counts") << 3000 << 1500 << 2;
+        QTest::newRow("large, the earlier copy counts") << 3000 << 10 << 0;
+    }
+
+    void recordsAreTheEntriesRead()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, repeated);
+        QFETCH(int, sequence);
+        const auto event = [](int i, int seq, const char *summary, const char *category) {
+            return "BEGIN:VEVENT\r\nUID:u" + QByteArray::number(i) + "\r\nDTSTAMP:20240101T000000Z\r\nSEQUENCE:"
+                + QByteArray::number(seq) + "\r\nDTSTART:20240304T090000Z\r\nSUMMARY:" + summary
+                + QByteArray::number(i) + "\r\nCATEGORIES:" + category + "\r\nEND:VEVENT\r\n";
+        };
+        QByteArray text(kValidHead);
+        for (int i = 0; i < entries; ++i)
+            text += event(i, 1, "Entry ", i == repeated ? "Work,First" : "Work");
+        if (repeated >= 0)
+            text += event(repeated, sequence, "Copy ", "Copy");
+        text += "END:VCALENDAR\r\n";
+        StoreFixture f;
+        QVERIFY(writeFile(QDir(f.path()).filePath(QStringLiteral("big.ics")), text));
+        f.reopen();
+        const Collection big = f.store()->collections().value(0);
+        QVERIFY(f.store()->collectionError(big.id()).isEmpty());
+
+        const Item::List items = f.store()->items(big.id());
+        QCOMPARE(items.size(), entries);
+        QSet<Item::Id> ids;
+        for (int i = 0; i < entries; ++i) {
+            const Chronex::Incidence::Ptr stored = f.store()->incidence(items[i].id());
+            QVERIFY(stored);
+            QCOMPARE(stored->uid(), QStringLiteral("u%1").arg(i));
+            const bool copy = i == repeated && sequence > 1;
+            QCOMPARE(stored->summary(), QStringLiteral("%1 %2").arg(copy ? u"Copy" : u"Entry").arg(i));
+            ids.insert(items[i].id());
+        }
+        QCOMPARE(ids.size(), entries);
+        // The categories of the copy that counts only.
+        QStringList tags = f.store()->tagNames();
+        tags.sort();
+        QCOMPARE(tags, repeated < 0          ? QStringList{QStringLiteral("Work")}
+                       : sequence > 1        ? QStringList({QStringLiteral("Copy"), QStringLiteral("Work")})
+                                             : QStringList({QStringLiteral("First"), QStringLiteral("Work")}));
+        f.reopen();
+        const Item::List again = f.store()->items(f.store()->collections().value(0).id());
+        QCOMPARE(again.size(), entries);
+        for (int i = 0; i < entries; ++i)
+            QCOMPARE(again[i].id(), items[i].id());
+    }
+
     void calendarsAreOrderedByName()
     {
         StoreFixture f;
