@@ -17,8 +17,11 @@ constexpr qsizetype kPiecesPerThread = 4;
 
 void forPieces(qsizetype count, qsizetype minPerThread, const std::function<void(qsizetype, qsizetype)> &work)
 {
-    const qsizetype threads = std::min<qsizetype>(
-        {qsizetype(std::thread::hardware_concurrency()), kMaxThreads, count / std::max<qsizetype>(1, minPerThread)});
+    const qsizetype most = count / std::max<qsizetype>(1, minPerThread);
+    // Asking for the number of cores reads a system file: not for a job
+    // too small to share out.
+    const qsizetype threads =
+        most < 2 ? 1 : std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kMaxThreads, most});
     if (threads < 2) {
         if (count > 0)
             work(0, count);
