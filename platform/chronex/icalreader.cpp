@@ -1224,8 +1224,9 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
     //
     // Blocks are taken a few at a time, so that a worker the machine holds
     // back delays the others little, and each is parsed, read and freed by
-    // one thread. This thread works along and, between its own blocks,
-    // takes the ones read so far in file order.
+    // one thread. This thread takes the ones read in file order as they
+    // come; beside only a few workers it reads blocks too, taking the ones
+    // read so far between its own.
     icaltimezone_get_utc_timezone();
     constexpr qsizetype step = 32;
     std::vector<Slot> slots(static_cast<size_t>(n));
@@ -1267,8 +1268,12 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
                 takeReady(Available);
         }
     };
+    // With many workers, taking their entries in order (which may add each
+    // to a calendar and more as it comes) keeps this thread busy enough: it
+    // reads blocks itself only beside a few workers, or none.
+    const bool takeOnly = threads >= kTakeOnlyThreads;
     std::vector<std::thread> workers;
-    for (qsizetype k = 1; k < threads; ++k) {
+    for (qsizetype k = takeOnly ? 0 : 1; k < threads; ++k) {
         try {
             workers.emplace_back([&] {
                 ICalReader own(mScan, nullptr);
@@ -1279,7 +1284,7 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
             break;
         }
     }
-    {
+    if (!takeOnly || workers.size() < 2) {
         ICalReader own(mScan, nullptr);
         work(own, true);
     }

@@ -80,6 +80,7 @@ private:
     int lineOf(const ICalText::Block &block, const QString &propertyName) const;
     static constexpr qsizetype kParseThreads = 8;
     static constexpr qsizetype kBlocksPerThread = 256;
+    static constexpr qsizetype kTakeOnlyThreads = 4;
 
     // A TZID as the workers read it: looked up on the reading thread before
     // they convert, and only read while they do.
