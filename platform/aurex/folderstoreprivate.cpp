@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace Aurex {
@@ -36,6 +38,21 @@ public:
             mHash *= 0x100000001b3ULL;
         }
         return *this;
+    }
+    // As add(QString::number(value)), without making the string: every item
+    // of a collection is hashed with its collection's number first.
+    StableId &addNumber(qint64 value)
+    {
+        char16_t digits[24];
+        qsizetype at = std::size(digits);
+        quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+        do {
+            digits[--at] = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0)
+            digits[--at] = u'-';
+        return add(QStringView(digits + at, std::size(digits) - at));
     }
     qint64 id() const
     {
@@ -130,7 +147,7 @@ Collection::Id FolderStorePrivate::allocateCollectionId(const QString &fileName)
 
 Item::Id FolderStorePrivate::allocateItemId(const StoredCollection &c, const QString &identifier) const
 {
-    qint64 id = StableId().add(QString::number(c.id)).add(u"\n").add(identifier).id();
+    qint64 id = StableId().addNumber(c.id).add(u"\n").add(identifier).id();
     while (itemCollection.contains(id))
         id = (id + 1) & kIdMask ? (id + 1) & kIdMask : 1;
     return id;
@@ -218,6 +235,14 @@ void FolderStorePrivate::loadCollection(const QString &fileName, const StoreSett
     // The records are made as the entries are added, while the rest of a
     // large file is still read and the entry is at hand; in the order of
     // the file.
+    // Room for about as many records as the file has entries, from its
+    // size (few entries are smaller than this), so the tables grow little
+    // while they are filled.
+    const qsizetype guess = qsizetype(std::min<qint64>(fi.size() / 512, 1 << 20));
+    c->order.reserve(guess);
+    c->items.reserve(guess);
+    c->byIdentifier.reserve(guess);
+    itemCollection.reserve(itemCollection.size() + guess);
     loadingTags = true;
     const auto added = [&](const Chronex::Incidence::Ptr &incidence, bool in) {
         if (in)
