@@ -195,17 +195,36 @@ void AgendaHeader::placeWeekDecorations(const QList<CalendarDecoration::Decorati
 }
 
 bool AgendaHeader::createDayLabels(const QList<QDate> &dates, bool withDayLabels, const QStringList &decorations,
-                                   const QStringList &enabledPlugins)
+                                   const QStringList &enabledPlugins, bool keepBoxes)
 {
+    const QDate today = TalClock::today();
+    const QStringList holidayCategories = Brisco::TalCalPrefs::instance()->holidayCategories();
+    const bool plain = std::none_of(decorations.cbegin(), decorations.cend(),
+                                    [&enabledPlugins](const QString &name) { return enabledPlugins.contains(name); });
+
+    // Another week of as many days: the boxes take the new dates in place,
+    // which spares making, showing and laying out every box and label of a
+    // shown header again on each change of dates.
+    if (keepBoxes && plain && mBoxesPlain && mBoxesWithDayLabels == withDayLabels && mDayBoxes.size() == dates.size()
+        && (!withDayLabels || mDateDayLabels.size() == dates.size())) {
+        for (qsizetype i = 0; i < dates.size(); ++i) {
+            if (withDayLabels) {
+                AlternateLabel *label = mDateDayLabels.at(i);
+                const QDate &date = dates.at(i);
+                labelDay(mDayBoxes.at(i), label, date, today, holidayCategories, true);
+            }
+        }
+        QTimer::singleShot(0, this, &AgendaHeader::updateDayLabelSizes);
+        return false;
+    }
+
     deleteChildWidgets(mDayLabelsFrame);
     if (mTimeBarSpacer) {
         deleteChildWidgets(mTimeBarSpacer);
     }
     mDateDayLabels.clear();
-
+    mDayBoxes.clear();
     const QList<CalendarDecoration::Decoration *> loaded = loadDecorations(decorations, enabledPlugins);
-    const QDate today = TalClock::today();
-    const QStringList holidayCategories = Brisco::TalCalPrefs::instance()->holidayCategories();
 
     // Each day shown in a shown header would lay out every day before it
     // again; the layout waits until all are in and lays them out once.
@@ -216,26 +235,14 @@ bool AgendaHeader::createDayLabels(const QList<QDate> &dates, bool withDayLabels
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(0);
         mLabelsLayout->addWidget(box);
+        mDayBoxes.append(box);
 
         if (withDayLabels) {
             auto *dayLabel = new AlternateLabel(shortDayText(date), longDayText(date), extensiveDayText(date), box);
             dayLabel->setAlignment(Qt::AlignHCenter);
-            if (date == today) {
-                QFont font = dayLabel->font();
-                font.setWeight(QFont::Bold);
-                font.setUnderline(true);
-                dayLabel->setFont(font);
-            }
             boxLayout->addWidget(dayLabel);
             mDateDayLabels.append(dayLabel);
-
-            const QStringList holidays = Brisco::holidayNames(date, holidayCategories);
-            for (const QString &name : holidays) {
-                auto *holidayLabel = new TalSqueezedTextLabel(name, box);
-                holidayLabel->setTextElideMode(Qt::ElideRight);
-                holidayLabel->setAlignment(Qt::AlignCenter);
-                boxLayout->addWidget(holidayLabel);
-            }
+            labelDay(box, dayLabel, date, today, holidayCategories, false);
         }
         placeDayDecorations(loaded, date, box);
         box->show();
@@ -249,12 +256,52 @@ bool AgendaHeader::createDayLabels(const QList<QDate> &dates, bool withDayLabels
     if (mTimeBarSpacer && !dates.isEmpty()) {
         placeWeekDecorations(loaded, dates.first(), mTimeBarSpacer);
     }
+    mBoxesPlain = loaded.isEmpty();
+    mBoxesWithDayLabels = withDayLabels;
 
     // The labels own the elements now.
     qDeleteAll(loaded);
 
     QTimer::singleShot(0, this, &AgendaHeader::updateDayLabelSizes);
     return !loaded.isEmpty();
+}
+
+void AgendaHeader::labelDay(QWidget *box, AlternateLabel *label, const QDate &date, const QDate &today,
+                            const QStringList &holidayCategories, bool newTexts)
+{
+    if (newTexts) {
+        // Measured in the font of the box, as a new label measures them.
+        if (label->testAttribute(Qt::WA_SetFont)) {
+            label->setFont(QFont());
+        }
+        label->setTexts(shortDayText(date), longDayText(date), extensiveDayText(date));
+    }
+    if (date == today) {
+        QFont font = label->font();
+        font.setWeight(QFont::Bold);
+        font.setUnderline(true);
+        label->setFont(font);
+    }
+
+    const QStringList holidays = Brisco::holidayNames(date, holidayCategories);
+    const QList<TalSqueezedTextLabel *> shown =
+        box->findChildren<TalSqueezedTextLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QStringList names;
+    for (const TalSqueezedTextLabel *holidayLabel : shown) {
+        names.append(holidayLabel->fullText());
+    }
+    if (names == holidays) {
+        return;
+    }
+    qDeleteAll(shown);
+    for (const QString &name : holidays) {
+        auto *holidayLabel = new TalSqueezedTextLabel(name, box);
+        holidayLabel->setTextElideMode(Qt::ElideRight);
+        holidayLabel->setAlignment(Qt::AlignCenter);
+        box->layout()->addWidget(holidayLabel);
+        // The boxes are shown, so a label made after them needs showing.
+        holidayLabel->show();
+    }
 }
 
 void AgendaHeader::updateDayLabelSizes()

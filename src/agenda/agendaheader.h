@@ -51,9 +51,11 @@ public:
     // shows the day labels and holiday names; the bottom one has only
     // decorations. decorations names the plug-ins wanted at this place;
     // only those also in enabledPlugins are loaded, in the order of
-    // decorations. True when at least one plug-in was loaded.
+    // decorations. True when at least one plug-in was loaded. keepBoxes:
+    // another week of as many days, when no decoration is wanted now nor
+    // was loaded before, puts the new dates into the boxes there are.
     bool createDayLabels(const QList<QDate> &dates, bool withDayLabels, const QStringList &decorations,
-                         const QStringList &enabledPlugins);
+                         const QStringList &enabledPlugins, bool keepBoxes = false);
 
     // Gives every day label the widest text kind that all of them can show.
     void updateDayLabelSizes();
@@ -83,6 +85,10 @@ private:
                              QWidget *parent);
     void placeWeekDecorations(const QList<CalendarDecoration::Decoration *> &decorations, const QDate &date,
                               QWidget *parent);
+    // Today's mark on the day's label and the holiday names in its box;
+    // with newTexts the label's texts for the date first.
+    void labelDay(QWidget *box, AlternateLabel *label, const QDate &date, const QDate &today,
+                  const QStringList &holidayCategories, bool newTexts);
 
     const bool mSideBySide;
     const bool mReserveRight;
@@ -92,6 +98,11 @@ private:
     AgendaHeaderLayout *mLabelsLayout = nullptr;
     QWidget *mTimeBarSpacer = nullptr;
     QList<AlternateLabel *> mDateDayLabels;
+    // The boxes of the last build; they serve the next one as they are
+    // when it has as many days and neither has decorations.
+    QList<QWidget *> mDayBoxes;
+    bool mBoxesPlain = false;
+    bool mBoxesWithDayLabels = false;
 };
 
 } // namespace Orvane

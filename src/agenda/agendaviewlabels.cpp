@@ -57,10 +57,12 @@ void AgendaView::createDayLabels(bool force)
 
     const Prefs::Ptr prefs = preferences();
     const QStringList plugins = prefs->selectedPlugins();
-    const bool topDecorated =
-        d->mTopDayLabelsFrame->createDayLabels(d->mShownDates, true, prefs->decorationsAtAgendaViewTop(), plugins);
+    // Only new dates: the header's boxes may take them in place. A forced
+    // rebuild (settings changed) makes them anew.
+    const bool topDecorated = d->mTopDayLabelsFrame->createDayLabels(
+        d->mShownDates, true, prefs->decorationsAtAgendaViewTop(), plugins, !force);
     const bool bottomDecorated = d->mBottomDayLabelsFrame->createDayLabels(
-        d->mShownDates, false, prefs->decorationsAtAgendaViewBottom(), plugins);
+        d->mShownDates, false, prefs->decorationsAtAgendaViewBottom(), plugins, !force);
 
     // With decorations the header takes part in the splitter, so the user
     // can give it the room they need.

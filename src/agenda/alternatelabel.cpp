@@ -7,11 +7,17 @@ namespace Orvane {
 AlternateLabel::AlternateLabel(const QString &shortLabel, const QString &longLabel, const QString &extensiveLabel,
                                QWidget *parent)
     : QLabel(parent)
-    , mShortText(shortLabel)
-    , mLongText(longLabel)
-    , mExtensiveText(extensiveLabel.isEmpty() ? longLabel : extensiveLabel)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setTexts(shortLabel, longLabel, extensiveLabel);
+}
+
+void AlternateLabel::setTexts(const QString &shortLabel, const QString &longLabel, const QString &extensiveLabel)
+{
+    mShortText = shortLabel;
+    mLongText = longLabel;
+    mExtensiveText = extensiveLabel.isEmpty() ? longLabel : extensiveLabel;
+    mTextKindFixed = false;
     setMinimumWidth(std::max(textWidth(mShortText), 2 * fontMetrics().averageCharWidth()) + textIndent());
     fitTextToWidth();
 }

@@ -30,6 +30,8 @@ public:
     int textIndent() const;
     // Shows the widest text that fits, unless a kind is fixed.
     void fitTextToWidth();
+    // New texts, as a new label gets them: no kind fixed any more.
+    void setTexts(const QString &shortLabel, const QString &longLabel, const QString &extensiveLabel);
 
 public Q_SLOTS:
     void useShortText();

@@ -301,6 +301,64 @@ private Q_SLOTS:
         QCOMPARE(holidays.first()->textElideMode(), Qt::ElideRight);
     }
 
+    // Another week of as many days goes into the boxes there are, which
+    // then show what boxes made anew for it would.
+    void anotherWeekKeepsTheBoxes()
+    {
+        Brisco::TalCalPrefs *prefs = Brisco::TalCalPrefs::instance();
+        prefs->setHolidayRegions({QStringLiteral("de")});
+        prefs->setHolidayCategories({QStringLiteral("public")});
+        const auto describe = [](const AgendaHeader &header) {
+            QStringList lines;
+            const QList<QWidget *> boxes = dayBoxes(header);
+            const QList<AlternateLabel *> labels = header.dayLabels();
+            for (qsizetype i = 0; i < boxes.size(); ++i) {
+                const AlternateLabel *label = labels.value(i);
+                QStringList holidays;
+                for (const TalSqueezedTextLabel *holiday : boxes.at(i)->findChildren<TalSqueezedTextLabel *>()) {
+                    holidays.append(holiday->fullText() + (holiday->isHidden() ? QStringLiteral(" (hidden)") : QString()));
+                }
+                lines.append(QStringLiteral("%1 | %2 | bold %3 underline %4 | min %5 | %6")
+                                 .arg(label->text(), label->toolTip())
+                                 .arg(label->font().bold())
+                                 .arg(label->font().underline())
+                                 .arg(label->minimumWidth())
+                                 .arg(holidays.join(QLatin1Char(','))));
+            }
+            return lines;
+        };
+
+        QWidget parent;
+        parent.resize(700, 60);
+        AgendaHeader header(false, false, &parent);
+        header.setGeometry(0, 0, 700, 60);
+        header.createDayLabels(week(), true, {}, {}, true);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QList<QWidget *> boxes = dayBoxes(header);
+        // The week of Labour Day, then today's week again (today is Wednesday).
+        for (const QDate &monday : {QDate(2024, 4, 29), kMonday}) {
+            header.createDayLabels(week(monday), true, {}, {}, true);
+            QCOMPARE(dayBoxes(header), boxes);
+
+            QWidget freshParent;
+            freshParent.resize(700, 60);
+            AgendaHeader fresh(false, false, &freshParent);
+            fresh.setGeometry(0, 0, 700, 60);
+            fresh.createDayLabels(week(monday), true, {}, {});
+            freshParent.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&freshParent));
+            OrvaneTest::spinEventLoop();
+            QCOMPARE(describe(header), describe(fresh));
+        }
+        QVERIFY(describe(header).at(2).contains(QStringLiteral("bold 1 underline 1")));
+        // Fewer days are new boxes.
+        header.createDayLabels(week().mid(0, 3), true, {}, {}, true);
+        QCOMPARE(dayBoxes(header).size(), 3);
+        prefs->setHolidayRegions({});
+        prefs->setHolidayCategories({});
+    }
+
     void decorations_data()
     {
         QTest::addColumn<QStringList>("names");
