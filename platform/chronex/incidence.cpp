@@ -3,6 +3,7 @@
 #include "visitor.h"
 
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <limits>
@@ -112,7 +113,9 @@ public:
     QStringList preservedProperties;
     QStringList preservedComponents;
     std::unique_ptr<Recurrence> recurrence;
-    QList<Incidence::IncidenceObserver *> observers;
+    // Nearly always one (the calendar), kept in place: a large calendar's
+    // entries are made and freed with one allocation less each.
+    QVarLengthArray<Incidence::IncidenceObserver *, 2> observers;
     int revision = 0;
     int priority = 0;
     int updateGroups = 0;
