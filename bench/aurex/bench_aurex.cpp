@@ -171,6 +171,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "a modify was refused: %s\n", qPrintable(changer.lastErrorString()));
         return 1;
     }
+    // The files the saves replaced are closed on a thread of their own; the
+    // reference is measured once that is done, so it does not share the
+    // disk with them.
+    Aurex::AtomicFile::waitForReleases();
     const QByteArray fileBytes = [&] {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
