@@ -322,7 +322,8 @@ bool FolderStore::modifyItem(Item::Id id, const Chronex::Incidence::Ptr &inciden
     }
     const Chronex::Incidence::Ptr before = stored->clone();
     const Chronex::Incidence::Ptr wanted = FolderStorePrivate::storedCopy(incidence);
-    if (!FolderStorePrivate::readsBack(wanted, errorString))
+    Chronex::Incidence::Ptr readBack;
+    if (!FolderStorePrivate::readsBack(wanted, errorString, &readBack))
         return false;
     if (stored->equals(*wanted)) {
         // Nothing to write; report it all the same, so copies that were
@@ -333,8 +334,9 @@ bool FolderStore::modifyItem(Item::Id id, const Chronex::Incidence::Ptr &inciden
     d->useCategories(stored, -1);
     stored->assign(*wanted);
     c->calendar->updateIncidence(stored);
-    // The text readsBack wrote for the copy: the save writes it as it is.
-    Chronex::ICalFormat::keepWrittenText(*stored, *wanted);
+    // The text readsBack wrote for the copy: the save writes it as it is,
+    // and the next change merges into it without reading it again.
+    Chronex::ICalFormat::keepWrittenText(*stored, *wanted, readBack);
     d->useCategories(stored, +1);
     const QList<UndoStep> steps{{UndoStep::Changed, c->id, id, before, -1}};
     const QList<Notification> reports{{Notification::ItemChanged, c->id, id, FolderStorePrivate::reportCopy(stored)}};

@@ -159,7 +159,9 @@ public:
 
     // Whether the incidence, written as iCalendar, reads back: what cannot
     // would make its whole file unreadable at the next opening.
-    static bool readsBack(const Chronex::Incidence::Ptr &incidence, QString *errorString);
+    // What it read back, when asked.
+    static bool readsBack(const Chronex::Incidence::Ptr &incidence, QString *errorString,
+                          Chronex::Incidence::Ptr *readBack = nullptr);
     static Chronex::Incidence::Ptr storedCopy(const Chronex::Incidence::Ptr &incidence);
     static Chronex::Incidence::Ptr reportCopy(const Chronex::Incidence::Ptr &stored);
 };

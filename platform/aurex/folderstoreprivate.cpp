@@ -735,14 +735,18 @@ void FolderStorePrivate::flush()
     }
 }
 
-bool FolderStorePrivate::readsBack(const Chronex::Incidence::Ptr &incidence, QString *errorString)
+bool FolderStorePrivate::readsBack(const Chronex::Incidence::Ptr &incidence, QString *errorString,
+                                   Chronex::Incidence::Ptr *readBack)
 {
     Chronex::ICalFormat writer;
     const QString text = writer.toICalString(incidence);
     Chronex::ICalFormat reader;
     const Chronex::Incidence::Ptr back = text.isEmpty() ? Chronex::Incidence::Ptr() : reader.readIncidence(text);
-    if (back && reader.errorString().isEmpty())
+    if (back && reader.errorString().isEmpty()) {
+        if (readBack)
+            *readBack = back;
         return true;
+    }
     const QString why = text.isEmpty() ? writer.errorString() : reader.errorString();
     setError(errorString, QStringLiteral("The entry cannot be stored as iCalendar: %1").arg(why));
     return false;

@@ -267,6 +267,13 @@ void ICalFormat::keepWrittenText(Incidence &target, const Incidence &written)
     target.setSource(written.sourceText(), written.sourceZones(), written.sourceOrder());
 }
 
+void ICalFormat::keepWrittenText(Incidence &target, const Incidence &written, const Incidence::Ptr &readBack)
+{
+    keepWrittenText(target, written);
+    if (readBack && !target.changedSinceRead() && target.sourceText().constData() == written.sourceText().constData())
+        target.setSourceReadAs(ICalWriter().modelText(readBack));
+}
+
 bool ICalFormat::keepReadText(Calendar *calendar, const QByteArray &bytes)
 {
     const Incidence::List read = std::exchange(mRead, {});

@@ -71,6 +71,9 @@ public:
     // it as it is instead of merging it with the text it came from again.
     // Nothing is kept when the two differ.
     static void keepWrittenText(Incidence &target, const Incidence &written);
+    // The same, where the text written was read back as readBack: the next
+    // change of target merges into its text without reading it again.
+    static void keepWrittenText(Incidence &target, const Incidence &written, const Incidence::Ptr &readBack);
     // A VCALENDAR with the given incidences.
     QString toString(const Incidence::List &incidences);
     // One incidence as a VCALENDAR.

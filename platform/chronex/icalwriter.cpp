@@ -542,15 +542,19 @@ QByteArray ICalWriter::incidenceText(const Incidence::Ptr &incidence, QList<QByt
     QByteArray text = current;
     if (!source.isEmpty()) {
         // What the writer made of the incidence as it was read.
-        QByteArray wrapped("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
-        wrapped += incidence->sourceZones();
-        wrapped += source;
-        wrapped += "END:VCALENDAR\r\n";
-        ICalFormat reader;
-        const Incidence::List again = reader.fromStringToIncidences(QString::fromUtf8(wrapped));
-        if (again.size() == 1) {
-            ICalWriter other;
-            const QByteArray merged = mergeComponent(source, other.modelText(again.first()), current);
+        QByteArray asRead = incidence->sourceReadAs();
+        if (asRead.isEmpty()) {
+            QByteArray wrapped("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
+            wrapped += incidence->sourceZones();
+            wrapped += source;
+            wrapped += "END:VCALENDAR\r\n";
+            ICalFormat reader;
+            const Incidence::List again = reader.fromStringToIncidences(QString::fromUtf8(wrapped));
+            if (again.size() == 1)
+                asRead = ICalWriter().modelText(again.first());
+        }
+        if (!asRead.isEmpty()) {
+            const QByteArray merged = mergeComponent(source, asRead, current);
             if (!merged.isEmpty())
                 text = merged;
         }

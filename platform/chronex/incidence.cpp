@@ -51,6 +51,9 @@ public:
         , sourceZones(other.sourceZones)
         , sourceOrder(other.sourceOrder)
         , sourceCurrent(other.sourceCurrent)
+        , readAsOf(other.readAsOf)
+        , readAsZones(other.readAsZones)
+        , readAs(other.readAs)
     {
         if (other.recurrence)
             recurrence = std::make_unique<Recurrence>(*other.recurrence);
@@ -92,6 +95,9 @@ public:
         sourceText = copy.sourceText;
         sourceZones = copy.sourceZones;
         sourceOrder = copy.sourceOrder;
+        readAsOf = copy.readAsOf;
+        readAsZones = copy.readAsZones;
+        readAs = copy.readAs;
         recurrence = std::move(copy.recurrence);
     }
 
@@ -134,6 +140,11 @@ public:
     qint64 sourceOrder = std::numeric_limits<qint64>::max();
     // False from the first change after the source was set.
     bool sourceCurrent = false;
+    // What a writer makes of the incidence its source text reads as, and
+    // the source and zones (shared, so their data stays put) it was made for.
+    QByteArray readAsOf;
+    QByteArray readAsZones;
+    QByteArray readAs;
 };
 
 namespace {
@@ -777,6 +788,20 @@ QByteArray Incidence::sourceZones() const
 qint64 Incidence::sourceOrder() const
 {
     return d->sourceOrder;
+}
+
+void Incidence::setSourceReadAs(const QByteArray &modelText)
+{
+    d->readAsOf = d->sourceText;
+    d->readAsZones = d->sourceZones;
+    d->readAs = modelText;
+}
+
+QByteArray Incidence::sourceReadAs() const
+{
+    const bool same = !d->readAsOf.isEmpty() && d->readAsOf.constData() == d->sourceText.constData()
+        && d->readAsZones.constData() == d->sourceZones.constData();
+    return same ? d->readAs : QByteArray();
 }
 
 bool Incidence::hasSource(const QByteArray &text, const QByteArray &zones, qint64 order) const

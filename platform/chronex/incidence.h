@@ -253,6 +253,12 @@ private:
     QByteArray sourceZones() const;
     // The highest number for one made in memory.
     qint64 sourceOrder() const;
+    // What the writer makes of the incidence the source text reads as (its
+    // model text), kept by whoever just read it back, so that a writer
+    // merging a change into the source need not read it again; empty when
+    // not known for the source text the incidence has now.
+    void setSourceReadAs(const QByteArray &modelText);
+    QByteArray sourceReadAs() const;
     // Whether the incidence is unchanged since its source was set to
     // exactly these texts (the same data, not only equal) and order.
     bool hasSource(const QByteArray &text, const QByteArray &zones, qint64 order) const;

@@ -237,10 +237,11 @@ private Q_SLOTS:
         QCOMPARE(format.storeText(&stored), format.toUtf8(&whole));
     }
 
-    // The folder store writes a changed copy of an entry (to see that it
-    // reads back), gives the stored entry its contents and keeps the text
-    // the copy was written as: the next save writes what merging the entry
-    // with the text it was read as again would, for every file.
+    // The folder store writes a changed copy of an entry and reads it back
+    // (to see that it can), gives the stored entry its contents and keeps
+    // the text the copy was written as, and what that text read back as:
+    // the next save, and the next change merged into that text, write what
+    // merging with the text as read again would, for every file.
     void writtenCopyKeptAsMergingAgainWould_data() { saveKeepsEverything_data(); }
 
     void writtenCopyKeptAsMergingAgainWould()
@@ -251,22 +252,30 @@ private Q_SLOTS:
         Calendar kept(QTimeZone("Europe/Berlin"));
         Calendar merged(QTimeZone("Europe/Berlin"));
         ICalFormat format;
-        for (Calendar *cal : {&kept, &merged}) {
+        for (Calendar *cal : {&kept, &merged})
             QVERIFY2(format.fromString(cal, original), qPrintable(format.errorString()));
-            const Incidence::Ptr entry = cal->incidence(uid);
-            const Incidence::Ptr copy = entry->clone();
-            copy->setSummary(QStringLiteral("changed, once"));
-            QVERIFY(!format.toICalString(copy).isEmpty());
-            QVERIFY(entry->assign(*copy));
-            QVERIFY(cal->updateIncidence(entry));
-            if (cal == &kept) {
-                ICalFormat::keepWrittenText(*entry, *copy);
-                QVERIFY(!entry->changedSinceRead());
+        const QStringList summaries{QStringLiteral("changed, once"), QStringLiteral("changed, twice")};
+        for (const QString &summary : summaries) {
+            for (Calendar *cal : {&kept, &merged}) {
+                const Incidence::Ptr entry = cal->incidence(uid);
+                const Incidence::Ptr copy = entry->clone();
+                copy->setSummary(summary);
+                const QString text = format.toICalString(copy);
+                QVERIFY(!text.isEmpty());
+                ICalFormat reader;
+                const Incidence::Ptr back = reader.readIncidence(text);
+                QVERIFY(back);
+                QVERIFY(entry->assign(*copy));
+                QVERIFY(cal->updateIncidence(entry));
+                if (cal == &kept) {
+                    ICalFormat::keepWrittenText(*entry, *copy, back);
+                    QVERIFY(!entry->changedSinceRead());
+                }
             }
+            // Later, as the save follows: a text written anew would say so.
+            TalClock::setFixed(TalClock::now().addSecs(60));
+            QCOMPARE(format.storeText(&kept), format.storeText(&merged));
         }
-        // Later, as the save follows: a text written anew would say so.
-        TalClock::setFixed(TalClock::now().addSecs(60));
-        QCOMPARE(format.storeText(&kept), format.storeText(&merged));
     }
 
     // The same through the folder store: the file opens writable, and a
