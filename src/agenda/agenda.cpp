@@ -242,10 +242,11 @@ void AgendaPrivate::assignSubCells(AgendaItem *item, int slot, qint64 before, bo
     // the items around them only when a neighbour's width asks for it.
     const AgendaCells cells = slot >= 0 ? mCellIndex.cells(slot) : cellsOf(item);
     collectPlacedAt(cells, slot, before);
-    OverlapPlacement placement = OverlapPlacement::place(mPlacedSpans, spanOf(cells));
+    OverlapPlacement &placement = mPlacement;
+    OverlapPlacement::place(mPlacedSpans, spanOf(cells), &placement);
     if (placement.widerRegion) {
         collectPlacedAt(cellsOfSpan(*placement.widerRegion), slot, before);
-        placement = OverlapPlacement::place(mPlacedSpans, spanOf(cells));
+        OverlapPlacement::place(mPlacedSpans, spanOf(cells), &placement);
     }
 
     if (slot >= 0) {

@@ -238,6 +238,7 @@ private:
     std::vector<int> mFound;
     std::vector<int> mPlacedSlots;
     QList<PlacedSpan> mPlacedSpans;
+    OverlapPlacement mPlacement;
     // The slots of the members whose width the last assignSubCells() set.
     std::vector<int> mPlacedConflicts;
 };

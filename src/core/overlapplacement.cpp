@@ -21,9 +21,20 @@ OverlapSpan OverlapSpan::united(const OverlapSpan &other) const
 OverlapPlacement OverlapPlacement::place(const QList<PlacedSpan> &placed, const OverlapSpan &span)
 {
     OverlapPlacement result;
+    place(placed, span, &result);
+    return result;
+}
+
+void OverlapPlacement::place(const QList<PlacedSpan> &placed, const OverlapSpan &span, OverlapPlacement *out)
+{
+    OverlapPlacement &result = *out;
+    result.subColumn = 0;
+    result.subColumns = 1;
+    result.conflicts.clear();
+    result.widerRegion.reset();
     QVarLengthArray<bool, 64> isConflict(placed.size());
     // The agenda gives the spans that meet this one, nearly all of which
-    // overlap it: one allocation instead of a list grown step by step.
+    // overlap it: room for all at once instead of a list grown step by step.
     result.conflicts.reserve(placed.size());
     for (qsizetype i = 0; i < placed.size(); ++i) {
         isConflict[i] = placed.at(i).span.overlaps(span);
@@ -33,7 +44,7 @@ OverlapPlacement OverlapPlacement::place(const QList<PlacedSpan> &placed, const 
     }
     const qsizetype neighbours = result.conflicts.size();
     if (neighbours == 0) {
-        return result;
+        return;
     }
 
     // With k neighbours one of the sub-columns 0..k is free, so higher
@@ -91,7 +102,6 @@ OverlapPlacement OverlapPlacement::place(const QList<PlacedSpan> &placed, const 
         }
         result.widerRegion = region;
     }
-    return result;
 }
 
 QList<PlacedSpan> OverlapPlacement::placeAll(const QList<OverlapSpan> &spans)

@@ -49,6 +49,10 @@ struct OverlapPlacement {
     // placed; a width is looked into further only while a conflict is wider
     // than the group needs.
     static OverlapPlacement place(const QList<PlacedSpan> &placed, const OverlapSpan &span);
+    // The same into result, whose lists keep their room from one call to
+    // the next: a caller placing many spans in turn spares an allocation
+    // per span.
+    static void place(const QList<PlacedSpan> &placed, const OverlapSpan &span, OverlapPlacement *result);
 
     // Places spans one after the other, each among those before it, as a
     // grid filled in that order shows them: one placement per span, with the

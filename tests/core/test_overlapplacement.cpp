@@ -145,6 +145,17 @@ private Q_SLOTS:
         QCOMPARE(p.subColumns, subColumns);
         QCOMPARE(p.conflicts, conflicts);
         QCOMPARE(p.widerRegion.has_value(), wider);
+        // A result that held another placement before gives the same.
+        OverlapPlacement reused;
+        reused.subColumn = 7;
+        reused.subColumns = 9;
+        reused.conflicts = {4, 5, 6, 7, 8};
+        reused.widerRegion = OverlapSpan{0, 6, 0, 95};
+        OverlapPlacement::place(placed, span, &reused);
+        QCOMPARE(reused.subColumn, p.subColumn);
+        QCOMPARE(reused.subColumns, p.subColumns);
+        QCOMPARE(reused.conflicts, p.conflicts);
+        QCOMPARE(reused.widerRegion, p.widerRegion);
         if (wider) {
             // The region covers the span and the wide neighbours.
             QVERIFY(p.widerRegion->overlaps(span));
