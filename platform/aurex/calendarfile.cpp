@@ -2,14 +2,12 @@
 
 #include "calendar.h"
 #include "icalformat.h"
-#include "talparts_p.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -89,29 +87,23 @@ qint64 nowNs()
 }
 
 // Whether the file at fd holds bytes, and no more. Compared piece by piece,
-// so a large file is not read into memory whole a second time, and a
-// large one in parts on several threads, as a save waits for it.
+// so a large file is not read into memory whole a second time.
 bool holds(int fd, const QByteArray &bytes)
 {
     constexpr qint64 kPiece = 256 * 1024;
     const qint64 size = bytes.size();
-    std::atomic<bool> same{true};
-    TalParts::inParts(size, 512 * 1024, 4, [&](qsizetype from, qsizetype to) {
-        QByteArray piece(std::min(kPiece, std::max<qint64>(to - from, 1)), Qt::Uninitialized);
-        for (qint64 at = from; at < to && same.load(std::memory_order_relaxed);) {
-            ssize_t got;
-            do {
-                got = ::pread(fd, piece.data(), size_t(std::min<qint64>(piece.size(), to - at)), off_t(at));
-            } while (got < 0 && errno == EINTR);
-            if (got <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(got)) != 0) {
-                same = false;
-                return;
-            }
-            at += got;
-        }
-    });
+    QByteArray piece(std::min(kPiece, std::max<qint64>(size, 1)), Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        ssize_t got;
+        do {
+            got = ::pread(fd, piece.data(), size_t(std::min<qint64>(piece.size(), size - at)), off_t(at));
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(got)) != 0)
+            return false;
+        at += got;
+    }
     char extra;
-    return same && ::pread(fd, &extra, 1, off_t(size)) == 0;
+    return ::pread(fd, &extra, 1, off_t(size)) == 0;
 }
 
 DiskState finish(DiskState s, qint64 seen)

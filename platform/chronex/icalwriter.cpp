@@ -9,7 +9,6 @@
 #include "icalscan_p.h"
 #include "journal.h"
 #include "talclock.h"
-#include "talparts_p.h"
 #include "todo.h"
 
 #include <QRegularExpression>
@@ -31,25 +30,13 @@ struct Piece {
     qsizetype size;
 };
 
-// Copies the pieces one after another to out; a large text in parts on
-// several threads, as a store of one change in a large file waits for it.
+// Copies the pieces one after another to out.
 void copyPieces(char *out, const std::vector<Piece> &pieces)
 {
-    qsizetype total = 0;
-    for (const Piece &p : pieces)
-        total += p.size;
-    TalParts::inParts(total, 512 * 1024, 4, [&](qsizetype from, qsizetype to) {
-        qsizetype at = 0;
-        for (const Piece &p : pieces) {
-            const qsizetype begin = std::max(from, at);
-            const qsizetype end = std::min(to, at + p.size);
-            if (begin < end)
-                std::memcpy(out + begin, p.data + (begin - at), size_t(end - begin));
-            at += p.size;
-            if (at >= to)
-                break;
-        }
-    });
+    for (const Piece &p : pieces) {
+        std::memcpy(out, p.data, size_t(p.size));
+        out += p.size;
+    }
 }
 
 // A date-time written in our own X- properties ("20240101T090000Z", "20240101").

@@ -563,22 +563,22 @@ private Q_SLOTS:
             QVERIFY2(AtomicFile::write(path, bytes, &error), qPrintable(error));
     }
 
-    // A large file is compared in parts on several threads: a change of
-    // one byte is seen wherever it lies, and the same bytes written again
-    // count as unchanged.
-    void largeFileComparedInParts_data()
+    // A large file is compared piece by piece: a change of one byte is seen
+    // wherever it lies, at a piece's edge too, and the same bytes written
+    // again count as unchanged.
+    void largeFileChangeSeenAnywhere_data()
     {
         QTest::addColumn<qint64>("changedAt");
         constexpr qint64 size = 3 * 1024 * 1024 + 123;
         QTest::newRow("unchanged") << qint64(-1);
         QTest::newRow("first byte") << qint64(0);
-        QTest::newRow("last byte of the first part") << qint64(size / 4);
-        QTest::newRow("first byte of the second part") << qint64(size / 4 + 1);
+        QTest::newRow("last byte of the first piece") << qint64(256 * 1024 - 1);
+        QTest::newRow("first byte of the second piece") << qint64(256 * 1024);
         QTest::newRow("middle") << qint64(size / 2);
         QTest::newRow("last byte") << qint64(size - 1);
     }
 
-    void largeFileComparedInParts()
+    void largeFileChangeSeenAnywhere()
     {
         QFETCH(qint64, changedAt);
         QTemporaryDir dir;

@@ -370,9 +370,9 @@ private Q_SLOTS:
         QVERIFY(wasSpliced);
     }
 
-    // A large calendar's text is put together on several threads: what a
-    // store of a change in its middle and at its end gives is what a whole
-    // write gives.
+    // A large calendar's text, laid out in pieces and put together once:
+    // what a store of a change in its middle and at its end gives is what a
+    // whole write gives.
     void largeCalendarStoredAgainAsAWholeWriteWould()
     {
         Calendar made(QTimeZone("Europe/Berlin"));

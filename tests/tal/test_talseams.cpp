@@ -2,50 +2,15 @@
 #include <QMenu>
 #include <QTest>
 
-#include <algorithm>
-#include <mutex>
-#include <vector>
-
 #include "talclock.h"
 #include "talmessagebox.h"
 #include "talmodal.h"
-#include "talparts_p.h"
 #include "testmain.h"
 
 class TestTalSeams : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // Work shared out in parts covers the whole range once, with no part
-    // shorter than asked (but the only one) and no more parts than asked.
-    void partsCoverTheRangeOnce_data()
-    {
-        QTest::addColumn<qsizetype>("total");
-        QTest::addColumn<int>("expectedParts");
-        QTest::newRow("empty") << qsizetype(0) << 1;
-        QTest::newRow("shorter than a part") << qsizetype(999) << 1;
-        QTest::newRow("two parts") << qsizetype(2500) << 2;
-        QTest::newRow("as many as allowed") << qsizetype(4000) << 4;
-        QTest::newRow("more than allowed") << qsizetype(100003) << 4;
-    }
-
-    void partsCoverTheRangeOnce()
-    {
-        QFETCH(qsizetype, total);
-        QFETCH(int, expectedParts);
-        std::vector<int> covered(size_t(total), 0);
-        std::mutex mutex;
-        int parts = 0;
-        TalParts::inParts(total, 1000, 4, [&](qsizetype from, qsizetype to) {
-            const std::lock_guard<std::mutex> guard(mutex);
-            ++parts;
-            for (qsizetype i = from; i < to; ++i)
-                ++covered[size_t(i)];
-        });
-        QCOMPARE(parts, expectedParts);
-        QVERIFY(std::all_of(covered.cbegin(), covered.cend(), [](int n) { return n == 1; }));
-    }
-
     void cleanup()
     {
         TalModal::resetHandlers();
