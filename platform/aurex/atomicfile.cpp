@@ -1,6 +1,7 @@
 #include "atomicfile_p.h"
 
 #include "aurexdebug.h"
+#include "talrandom.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -162,6 +163,81 @@ bool roomToSpare(const QString &folder, qint64 size)
     return room >= 2ULL * (unsigned long long)size + kMargin && (fs.f_files == 0 || fs.f_favail >= 64);
 }
 
+enum class Replaced { Yes, No, NotHere };
+
+// The common case without QSaveFile, which syncs the file a second time
+// (and without looking at the result) before it links it: an existing
+// plain file the user may write, replaced by an unnamed file of the same
+// rights, linked under a temporary name next to it and renamed over it.
+// NotHere, with nothing changed, where QSaveFile knows better: a new file,
+// a link, a file the user may not write, a filesystem without unnamed
+// files or a system without /proc.
+Replaced replaceDirectly(const QString &path, const QByteArray &bytes, QString *error,
+                         const AtomicFile::Check &beforeReplace)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    struct stat target;
+    if (::lstat(name.constData(), &target) != 0 || !S_ISREG(target.st_mode) || ::access(name.constData(), W_OK) != 0)
+        return Replaced::NotHere;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return Replaced::NotHere;
+        *error = AtomicFile::isFull(folder) ? AtomicFile::errorText(ENOSPC) : AtomicFile::errorText(errno);
+        return Replaced::No;
+    }
+    ::fchmod(fd, target.st_mode & 07777);
+    struct stat written;
+    bool ok = writeAll(fd, bytes, error);
+    if (ok && calls().sync(fd) != 0) {
+        *error = AtomicFile::errorText(errno);
+        ok = false;
+    } else if (ok && ::fstat(fd, &written) != 0) {
+        *error = AtomicFile::errorText(errno);
+        ok = false;
+    } else if (ok && qint64(written.st_size) != bytes.size()) {
+        *error = AtomicFile::errorText(0);
+        ok = false;
+    }
+    if (!ok || (beforeReplace && !beforeReplace(error))) {
+        ::close(fd);
+        return Replaced::No;
+    }
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray temporary;
+    int linked = -1;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = name + '.' + TalRandom::randomString(6).toLatin1();
+        linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
+        if (linked == 0 || errno != EEXIST)
+            break;
+    }
+    if (linked != 0) {
+        const int why = errno;
+        ::close(fd);
+        if (why == ENOENT && !QFileInfo::exists(QString::fromLatin1(self)))
+            return Replaced::NotHere;
+        *error = AtomicFile::isFull(folder) ? AtomicFile::errorText(ENOSPC) : AtomicFile::errorText(why);
+        return Replaced::No;
+    }
+    // Held open across the rename, the old file is given back when the
+    // releaser closes it, not inside the rename.
+    const int previous = roomToSpare(folder, bytes.size()) ? ::open(name.constData(), O_RDONLY | O_CLOEXEC) : -1;
+    const bool renamed = ::rename(temporary.constData(), name.constData()) == 0;
+    const int why = errno;
+    if (previous >= 0)
+        releaser().release(previous);
+    ::close(fd);
+    if (!renamed) {
+        ::unlink(temporary.constData());
+        *error = AtomicFile::isFull(folder) ? AtomicFile::errorText(ENOSPC) : AtomicFile::errorText(why);
+        return Replaced::No;
+    }
+    syncFolder(path);
+    return Replaced::Yes;
+}
+
 } // namespace
 
 void AtomicFile::waitForReleases()
@@ -194,6 +270,9 @@ void AtomicFile::setSystemCalls(const SystemCalls &replacement)
 
 bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error, const Check &beforeReplace)
 {
+    const Replaced direct = replaceDirectly(path, bytes, error, beforeReplace);
+    if (direct != Replaced::NotHere)
+        return direct == Replaced::Yes;
     QSaveFile out(path);
     out.setDirectWriteFallback(false);
     const QString folder = QFileInfo(path).absolutePath();

@@ -599,6 +599,31 @@ private Q_SLOTS:
         QCOMPARE(state.stillHolds(path), changedAt < 0);
     }
 
+    // A replaced file keeps its rights; a link keeps pointing where it did,
+    // with the new bytes there; nothing is left beside them.
+    void replaceKeepsRightsAndLinks()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("home.ics"));
+        QString error;
+        QVERIFY2(AtomicFile::write(path, "first", &error), qPrintable(error));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+        QVERIFY2(AtomicFile::write(path, "second", &error), qPrintable(error));
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), 0640);
+        QCOMPARE(readFile(path), QByteArray("second"));
+
+        const QString link = QDir(dir.path()).filePath(QStringLiteral("linked.ics"));
+        QVERIFY(QFile::link(path, link));
+        QVERIFY2(AtomicFile::write(link, "through the link", &error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(path), QByteArray("through the link"));
+        AtomicFile::waitForReleases();
+        QCOMPARE(leftovers(dir.path()), QStringList());
+    }
+
     void renameIsSyncedToTheFolder()
     {
         SeamGuard guard;
