@@ -23,11 +23,11 @@ class FolderStorePrivate;
 // in the folder's settings file, ".aurex-store.json".
 //
 // Every accepted change is stored at once: the collection's file is written
-// whole through QSaveFile, so the file on disk is always a complete
-// calendar; a full disk refuses the write and leaves the old file. A file
-// that another program changed since it was read is not overwritten: the
-// write is refused and the file is read again, so the views show what it
-// holds. Stores on the same folder (in other processes too) take turns
+// whole to a new file that then replaces it, so the file on disk is always
+// a complete calendar; a full disk refuses the write and leaves the old
+// file. A file that another program changed since it was read is not
+// overwritten: the write is refused and the file is read again, so the
+// views show what it holds. Stores on the same folder (in other processes too) take turns
 // through a lock file, ".aurex-store.lock". Within a transaction the writes are
 // kept in memory and stored together by commitTransaction(), or undone.
 //

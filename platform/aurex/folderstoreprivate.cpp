@@ -508,10 +508,11 @@ bool FolderStorePrivate::saveSettings(QString *errorString)
 
 namespace {
 
-// Whether a file name is one QSaveFile gives its temporary file where the
-// filesystem has no unnamed ones: the target's name and six random letters
-// and digits. Six letters that make a plain word ("backup", "Backup") are
-// taken for a name somebody chose and left alone.
+// Whether a file name is one a save gives its new file just before the
+// rename (or all along, where the filesystem has no unnamed files): the
+// target's name and six random letters and digits. Six letters that make a
+// plain word ("backup", "Backup") are taken for a name somebody chose and
+// left alone.
 bool isSaveTemporary(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
