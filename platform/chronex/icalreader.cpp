@@ -1109,8 +1109,10 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
             for (const Message &m : std::as_const(slot.messages))
                 apply(m);
             incidence = std::move(slot.incidence);
+            // Its texts are shared with the other entries the worker read:
+            // only the order is set, not the texts again.
             if (incidence)
-                incidence->setSource(incidence->sourceText(), incidence->sourceZones(), nextSourceOrder());
+                incidence->setSourceOrder(nextSourceOrder());
         }
         if (incidence) {
             out->append(incidence);

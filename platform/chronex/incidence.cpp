@@ -780,6 +780,11 @@ void Incidence::setSource(const QByteArray &text, const QByteArray &zones, qint6
     d->sourceCurrent = !text.isEmpty();
 }
 
+void Incidence::setSourceOrder(qint64 order)
+{
+    d->sourceOrder = order;
+}
+
 QByteArray Incidence::sourceZones() const
 {
     return d->sourceZones;

@@ -250,6 +250,8 @@ private:
     // place it was read in (incidences read later have higher numbers);
     // marks the incidence unchanged.
     void setSource(const QByteArray &text, const QByteArray &zones, qint64 order);
+    // Only the place it was read in, for one whose source was set before.
+    void setSourceOrder(qint64 order);
     QByteArray sourceZones() const;
     // The highest number for one made in memory.
     qint64 sourceOrder() const;
