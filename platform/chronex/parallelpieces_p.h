@@ -1,8 +1,7 @@
 // Not part of the Orvane interface: private to platform/chronex, not installed.
 #pragma once
 
-// Not part of the library's interface: one job over a large range, split
-// over a few threads.
+// One job over a large range, split over a few threads.
 
 #include <QtGlobal>
 
