@@ -106,30 +106,31 @@ bool DayStepWalk::admits(qint64 day) const
     return mWeekDays[dayOfWeek(day)] && (mMonths.none() || mMonths[QDate::fromJulianDay(day).month()]);
 }
 
-bool DayStepWalk::next(QDate *date, QTime *time)
+void DayStepWalk::step()
 {
-    if (mRemaining == 0)
-        return false;
-    while (mDay <= mLastDay && !admits(mDay)) {
-        if (!mWeekly) {
-            mDay += mStride;
-        } else if (++mDay == mWeekEnd) {
-            mDay = mWeekEnd - 7 + mStride;
-            mWeekEnd = mDay + 7;
-        }
-    }
-    if (mDay > mLastDay)
-        return false;
-    *date = QDate::fromJulianDay(mDay);
-    *time = mTime;
-    if (mRemaining > 0)
-        --mRemaining;
+    // Daily: the next interval-th day. Weekly: the next day of the week,
+    // and after its last day the first of the interval-th week on.
     if (!mWeekly) {
         mDay += mStride;
     } else if (++mDay == mWeekEnd) {
         mDay = mWeekEnd - 7 + mStride;
         mWeekEnd = mDay + 7;
     }
+}
+
+bool DayStepWalk::next(QDate *date, QTime *time)
+{
+    if (mRemaining == 0)
+        return false;
+    while (mDay <= mLastDay && !admits(mDay))
+        step();
+    if (mDay > mLastDay)
+        return false;
+    *date = QDate::fromJulianDay(mDay);
+    *time = mTime;
+    if (mRemaining > 0)
+        --mRemaining;
+    step();
     return true;
 }
 

@@ -38,6 +38,8 @@ public:
 
 private:
     bool admits(qint64 day) const;
+    // Moves to the next day the interval allows.
+    void step();
     static int dayOfWeek(qint64 julianDay);
 
     std::bitset<8> mWeekDays; // 1 = Monday ... 7 = Sunday
