@@ -124,12 +124,13 @@ CalendarPrivate::~CalendarPrivate()
     // A large calendar's entries are a great many small blocks spread over
     // the heap, and letting them go is mostly waiting for memory; it is
     // done on a few threads, all finished before the calendar is. The day
-    // indexes go first, here, so that the entries' last owners are the
+    // indexes and the to-dos last handed out go first, here, so that the entries' last owners are the
     // ones let go on the threads; the table of uids, which only points at
     // the entries, goes as a whole on one of them.
     events = DayIndex();
     todos = DayIndex();
     journals = DayIndex();
+    handedOutTodos.reset();
     std::vector<Entry> held;
     held.reserve(size_t(entries.size()));
     for (Entry &entry : entries)
@@ -182,6 +183,8 @@ DayIndex &CalendarPrivate::indexFor(Incidence::IncidenceType type)
 
 QSet<Incidence *> *CalendarPrivate::entriesOfKind(Incidence::IncidenceType type)
 {
+    if (type == Incidence::TypeTodo)
+        handedOutTodos.reset();
     return type == Incidence::TypeTodo ? &todoEntries : type == Incidence::TypeJournal ? &journalEntries : nullptr;
 }
 
@@ -921,7 +924,9 @@ Event::List Calendar::events(const QDateTime &dt) const
 
 Todo::List Calendar::rawTodos(TodoSortField sortField, SortDirection direction) const
 {
-    return sortTodos(ofKind<Todo>(d->entries, d->todoEntries), sortField, direction);
+    if (!d->handedOutTodos)
+        d->handedOutTodos = ofKind<Todo>(d->entries, d->todoEntries);
+    return sortTodos(*d->handedOutTodos, sortField, direction);
 }
 
 Todo::List Calendar::rawTodos(const QDate &start, const QDate &end, const QTimeZone &zone, bool inclusive) const

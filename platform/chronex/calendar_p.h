@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Chronex {
 
@@ -114,7 +115,12 @@ public:
     // lists its few to-dos without walking every event.
     QSet<Incidence *> todoEntries;
     QSet<Incidence *> journalEntries;
+    // For a change of the members: what was handed out no longer holds.
     QSet<Incidence *> *entriesOfKind(Incidence::IncidenceType type);
+    // The to-dos as last handed out, kept until one is added or removed:
+    // views list every to-do again at each rebuild, and a list shared with
+    // them costs nothing to hand out again.
+    mutable std::optional<Todo::List> handedOutTodos;
     DayIndex events;
     DayIndex todos;
     DayIndex journals;

@@ -1,4 +1,5 @@
 #include "calendar.h"
+#include "calfilter.h"
 #include "occurrenceiterator.h"
 #include "testmain.h"
 
@@ -431,6 +432,63 @@ private Q_SLOTS:
         QVERIFY(cal.deleteIncidence(gone.toStrongRef()));
         QVERIFY(gone.isNull());
         QVERIFY(cal.events(QDate(2024, 7, 1), QDate(2024, 7, 3)).isEmpty());
+    }
+
+    // The to-dos are handed out from a list kept between calls; each
+    // addition and removal shows in the next hand-out, a list handed out
+    // earlier stays as it was, and a removed to-do is not kept alive.
+    void todosFollowAdditionsAndRemovals()
+    {
+        const auto todo = [](const QString &summary, bool completed) {
+            Todo::Ptr t(new Todo);
+            t->setUid(summary);
+            t->setSummary(summary);
+            t->setDtDue(berlin(2024, 6, 10, 12));
+            if (completed)
+                t->setCompleted(berlin(2024, 6, 9, 12));
+            return t;
+        };
+        const auto summariesOf = [](const Todo::List &todos) {
+            QStringList s;
+            for (const Todo::Ptr &t : todos)
+                s.append(t->summary());
+            s.sort();
+            return s;
+        };
+        Calendar cal(berlinZone);
+        QVERIFY(cal.todos().isEmpty());
+        QVERIFY(cal.addIncidence(todo(QStringLiteral("a"), false)));
+        QVERIFY(cal.addIncidence(todo(QStringLiteral("done"), true)));
+        const Todo::List first = cal.todos();
+        QCOMPARE(summariesOf(first), (QStringList{QStringLiteral("a"), QStringLiteral("done")}));
+
+        QWeakPointer<Incidence> gone;
+        {
+            const Todo::Ptr b = todo(QStringLiteral("b"), false);
+            gone = b;
+            QVERIFY(cal.addIncidence(b));
+        }
+        QVERIFY(cal.addIncidence(makeEvent(QStringLiteral("e"), berlin(2024, 6, 10, 8), berlin(2024, 6, 10, 9))));
+        QCOMPARE(summariesOf(cal.todos()),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("done")}));
+        QCOMPARE(summariesOf(first), (QStringList{QStringLiteral("a"), QStringLiteral("done")}));
+
+        // A filter works on its own copy: the raw list keeps every to-do.
+        CalFilter filter;
+        filter.setCriteria(CalFilter::HideCompletedTodos);
+        cal.setFilter(&filter);
+        QCOMPARE(summariesOf(cal.todos()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(summariesOf(cal.rawTodos()),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("done")}));
+        cal.setFilter(nullptr);
+
+        QVERIFY(cal.deleteIncidence(gone.toStrongRef()));
+        QVERIFY(gone.isNull());
+        QCOMPARE(summariesOf(cal.todos()), (QStringList{QStringLiteral("a"), QStringLiteral("done")}));
+        QVERIFY(cal.deleteIncidence(cal.todo(QStringLiteral("a"))));
+        QVERIFY(cal.deleteIncidence(cal.todo(QStringLiteral("done"))));
+        QVERIFY(cal.todos().isEmpty());
+        QCOMPARE(cal.events().size(), 1);
     }
 
     void addingTwiceIsRefused()
