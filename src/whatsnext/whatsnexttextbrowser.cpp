@@ -2,6 +2,9 @@
 
 #include "orvane_debug.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QSignalBlocker>
+
 namespace Orvane {
 
 WhatsNextTextBrowser::WhatsNextTextBrowser(QWidget *parent)
@@ -10,6 +13,22 @@ WhatsNextTextBrowser::WhatsNextTextBrowser(QWidget *parent)
     // Clicked links come back through doSetSource.
     setOpenLinks(true);
     setOpenExternalLinks(false);
+}
+
+void WhatsNextTextBrowser::setPage(const QString &html)
+{
+    // Setting a text first empties the document, and the browser follows
+    // each size the document reports: the emptied page needs no scroll
+    // bar, so the bar goes and the new page is laid out at the wider
+    // width, then the bar comes back and it is laid out a second time.
+    // The browser hears only the finished page's size.
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    {
+        const QSignalBlocker blocker(layout);
+        setText(html);
+    }
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    viewport()->update();
 }
 
 void WhatsNextTextBrowser::doSetSource(const QUrl &name, QTextDocument::ResourceType)

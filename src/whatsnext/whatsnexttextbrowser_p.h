@@ -16,6 +16,10 @@ class WhatsNextTextBrowser : public Ferrin::SafeTextBrowser
 public:
     explicit WhatsNextTextBrowser(QWidget *parent = nullptr);
 
+    // Replaces the page, laying it out once where the scroll bar it needs
+    // is the one it has.
+    void setPage(const QString &html);
+
 Q_SIGNALS:
     void showIncidence(const QUrl &url);
 

@@ -233,20 +233,26 @@ void WhatsNextView::updateView()
 
         d->todos.clear();
         d->todoHeadingWritten = false;
-        // Each calendar's to-dos are asked for once per page: the list is
-        // a pass over the whole calendar. Completed ones are never listed,
-        // and leaving them out before sorting keeps that cost with the open
-        // ones.
-        QList<Chronex::Todo::List> calendarTodos;
+        // Each calendar's to-dos are gone through once per page, and each
+        // to-do is looked at once: a calendar of years holds thousands of
+        // completed ones, scattered over memory. Completed ones are never
+        // listed, and leaving them out before sorting keeps that cost with
+        // the open ones; only to-dos that invite someone can await a reply.
+        QList<Chronex::Todo::List> invitingTodos;
         Chronex::Todo::List todos;
         for (const Aurex::CollectionCalendar::Ptr &calendar : calendars) {
-            calendarTodos.append(calendar ? calendar->todos() : Chronex::Todo::List());
+            const Chronex::Todo::List all = calendar ? calendar->todos() : Chronex::Todo::List();
             Chronex::Todo::List open;
-            for (const Chronex::Todo::Ptr &todo : std::as_const(calendarTodos.last())) {
+            Chronex::Todo::List inviting;
+            for (const Chronex::Todo::Ptr &todo : all) {
                 if (!todo->isCompleted()) {
                     open.append(todo);
                 }
+                if (todo->attendeeCount() > 0) {
+                    inviting.append(todo);
+                }
             }
+            invitingTodos.append(inviting);
             todos +=
                 Chronex::Calendar::sortTodos(open, Chronex::TodoSortField::DueDate, Chronex::SortDirection::Ascending);
         }
@@ -280,17 +286,17 @@ void WhatsNextView::updateView()
             }
         }
 
-        appendReplies(calendarTodos);
+        appendReplies(invitingTodos);
     }
 
     d->text += QStringLiteral("</td></tr>\n</table>\n");
     d->browser->setAllowedResources(d->icons);
-    d->browser->setText(d->text);
+    d->browser->setPage(d->text);
 }
 
 // The events from today on and the to-dos whose invitation awaits the
 // user's reply, whatever the range shown.
-void WhatsNextView::appendReplies(const QList<Chronex::Todo::List> &calendarTodos)
+void WhatsNextView::appendReplies(const QList<Chronex::Todo::List> &invitingTodos)
 {
     const QStringList emails = Brisco::TalCalPrefs::instance()->allEmails();
     if (emails.isEmpty()) {
@@ -330,7 +336,7 @@ void WhatsNextView::appendReplies(const QList<Chronex::Todo::List> &calendarTodo
             }
         }
     }
-    for (const Chronex::Todo::List &todos : calendarTodos) {
+    for (const Chronex::Todo::List &todos : invitingTodos) {
         for (const Chronex::Todo::Ptr &todo : todos) {
             consider(todo);
         }

@@ -58,8 +58,9 @@ private Q_SLOTS:
     void showIncidence(const QUrl &url);
 
 private:
-    // The to-dos of each calendar of the view, in the view's order.
-    void appendReplies(const QList<Chronex::Todo::List> &calendarTodos);
+    // The to-dos of each calendar of the view that invite someone, in the
+    // view's order.
+    void appendReplies(const QList<Chronex::Todo::List> &invitingTodos);
 
     friend class WhatsNextViewPrivate;
     std::unique_ptr<WhatsNextViewPrivate> const d;

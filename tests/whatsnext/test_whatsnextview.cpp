@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -273,6 +274,98 @@ private Q_SLOTS:
             + QStringLiteral("</ul>\n");
         QVERIFY2(view.text().contains(expected), qPrintable(view.text()));
         QVERIFY(!view.text().contains(QStringLiteral("Later")));
+    }
+
+    // Each page lists the to-dos the calendar holds then: one added, one
+    // completed and one removed since the last page show as they are now.
+    void todosFollowTheStore()
+    {
+        StoreFixture store;
+        const Aurex::Collection personal = store.addCollection(QStringLiteral("Personal"));
+        store.addIncidence(personal, StoreFixture::todo(QStringLiteral("Kept"), at(monday, 9)));
+        WhatsNextView view;
+        view.addCalendar(store.calendar(personal));
+        view.showDates(monday, sunday);
+        QVERIFY(view.text().contains(QStringLiteral(">Kept</a>")));
+
+        const Aurex::Item added =
+            store.addIncidence(personal, StoreFixture::todo(QStringLiteral("Added"), at(wednesday, 9)));
+        auto invitation = StoreFixture::todo(QStringLiteral("Invitation"), at(sunday.addDays(9), 9));
+        invitation->addAttendee(invitee(Chronex::Attendee::NeedsAction, true));
+        const Aurex::Item invited = store.addIncidence(personal, invitation);
+        view.updateView();
+        QVERIFY(view.text().contains(QStringLiteral(">Added</a>")));
+        QVERIFY(view.text().contains(QStringLiteral("need a reply")));
+
+        Aurex::Item item = store.calendar(personal)->item(Aurex::CalendarUtils::incidence(added));
+        auto completed = Aurex::CalendarUtils::todo(item)->clone().staticCast<Chronex::Todo>();
+        completed->setCompleted(at(monday, 8));
+        item.setPayload(completed);
+        QVERIFY(store.changer()->modifyIncidence(item) >= 0);
+        const Aurex::Item invitedItem = store.calendar(personal)->item(Aurex::CalendarUtils::incidence(invited));
+        QVERIFY(store.changer()->deleteIncidence(invitedItem) >= 0);
+        QVERIFY(store.settle());
+        view.updateView();
+        QVERIFY2(!view.text().contains(QStringLiteral(">Added</a>")), qPrintable(view.text()));
+        QVERIFY(!view.text().contains(QStringLiteral("need a reply")));
+        QVERIFY(view.text().contains(QStringLiteral(">Kept</a>")));
+    }
+
+    // The page is laid out as a browser given the same text lays it out,
+    // whether the scroll bar it needs comes, stays or goes.
+    void layoutFollowsThePage_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("short, then long") << 0 << 60;
+        QTest::newRow("long, then longer") << 40 << 60;
+        QTest::newRow("long, then short") << 60 << 0;
+        QTest::newRow("short, then short") << 1 << 0;
+    }
+
+    void layoutFollowsThePage()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        StoreFixture store;
+        const Aurex::Collection personal = store.addCollection(QStringLiteral("Personal"));
+        WhatsNextView view;
+        view.resize(400, 300);
+        view.addCalendar(store.calendar(personal));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        int serial = 0;
+        const auto addTodos = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                store.addIncidence(personal,
+                                   StoreFixture::todo(QStringLiteral("Task %1").arg(serial++), at(monday, 9)));
+            }
+        };
+        addTodos(before);
+        view.showDates(monday, sunday);
+        if (after < before) {
+            const Chronex::Todo::List todos = store.calendar(personal)->todos();
+            for (const Chronex::Todo::Ptr &todo : todos) {
+                QVERIFY(store.changer()->deleteIncidence(store.calendar(personal)->item(todo)) >= 0);
+            }
+            QVERIFY(store.settle());
+        }
+        addTodos(after > before ? after - before : after);
+        view.updateView();
+
+        Ferrin::SafeTextBrowser *browser = browserOf(view);
+        QTextBrowser reference;
+        reference.resize(browser->size());
+        reference.setFont(browser->font());
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+        reference.setText(view.text());
+        QCOMPARE(browser->verticalScrollBar()->isVisible(), reference.verticalScrollBar()->isVisible());
+        QCOMPARE(browser->verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
+        QCOMPARE(browser->document()->textWidth(), reference.document()->textWidth());
+        QCOMPARE(browser->document()->size(), reference.document()->size());
+        // The to-dos make the page taller than the view.
+        QCOMPARE(browser->verticalScrollBar()->isVisible(), after > 0);
     }
 
     void lowestUrgencyMet()
