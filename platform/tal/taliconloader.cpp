@@ -79,9 +79,14 @@ QString TalIconLoader::loadIcon(const QString &name, Group group, int size, Stat
         return {};
     }
     const int pixels = size > 0 ? size : groupSize(group);
+    const QStringList context = searchContext();
+    if (context != mFoundFor) {
+        mFound.clear();
+        mFoundFor = context;
+    }
     const QString key = name + QLatin1Char('@') + QString::number(pixels);
     const auto known = mFound.constFind(key);
-    if (known != mFound.cend()) {
+    if (known != mFound.cend() && (known->isEmpty() || QFileInfo::exists(*known))) {
         return known.value();
     }
     QString path = find(name, pixels);
@@ -115,6 +120,15 @@ QStringList TalIconLoader::searchPaths() const
         }
     }
     return paths;
+}
+
+QStringList TalIconLoader::searchContext() const
+{
+    QStringList context{QIcon::themeName(), QIcon::fallbackThemeName()};
+    if (!mSearchPaths.isEmpty()) {
+        return context + mSearchPaths;
+    }
+    return context + QIcon::themeSearchPaths() + QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
 }
 
 QString TalIconLoader::find(const QString &name, int size) const

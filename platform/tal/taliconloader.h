@@ -23,6 +23,11 @@ public:
     // then "Adwaita"; an icon only a symbolic variant exists for gives that.
     // Empty when no file is found. Only PNG files are offered, since every
     // Qt build reads them. State and overlays do not change the file.
+    //
+    // What was found is kept, as Qt keeps its theme icons: a change of the
+    // theme, the fallback theme or the search paths looks again, and so
+    // does a kept file that is no longer there. An icon installed after
+    // it was looked for in vain is found after such a change.
     QString loadIcon(const QString &name, Group group, int size = 0, State state = DefaultState,
                      const QStringList &overlays = QStringList()) const;
 
@@ -33,7 +38,11 @@ public:
 
 private:
     QString find(const QString &name, int size) const;
+    // What a search depends on besides the name and the size; asked
+    // without touching the disk.
+    QStringList searchContext() const;
 
     QStringList mSearchPaths;
     mutable QHash<QString, QString> mFound;
+    mutable QStringList mFoundFor;
 };

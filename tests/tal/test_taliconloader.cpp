@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,46 @@ private Q_SLOTS:
         QCOMPARE(mLoader.loadIcon(name, TalIconLoader::Group(group), size), expected);
         // Asked again, from what was found before.
         QCOMPARE(mLoader.loadIcon(name, TalIconLoader::Group(group), size), expected);
+    }
+
+    // What was found is kept only while it still answers the question: a
+    // change of theme looks in the new theme first, and a file that went
+    // away is looked for again.
+    void foundFilesFollowThemeAndDisk()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto make = [&](const char *file) {
+            const QString path = dir.filePath(QLatin1String(file));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) ? path : QString();
+        };
+        const QString hicolor22 = make("hicolor/22x22/actions/clock.png");
+        const QString hicolor48 = make("hicolor/48x48/apps/clock.png");
+        const QString other = make("Other/22x22/actions/clock.png");
+        QVERIFY(!hicolor22.isEmpty() && !hicolor48.isEmpty() && !other.isEmpty());
+        TalIconLoader loader;
+        loader.setSearchPaths({dir.path()});
+        const QString theme = QIcon::themeName();
+        const QString fallback = QIcon::fallbackThemeName();
+        QIcon::setThemeName(QString());
+        QIcon::setFallbackThemeName(QString());
+
+        QCOMPARE(loader.loadIcon(QStringLiteral("clock"), TalIconLoader::NoGroup, 22), hicolor22);
+        QIcon::setThemeName(QStringLiteral("Other"));
+        QCOMPARE(loader.loadIcon(QStringLiteral("clock"), TalIconLoader::NoGroup, 22), other);
+        QIcon::setThemeName(QString());
+        QCOMPARE(loader.loadIcon(QStringLiteral("clock"), TalIconLoader::NoGroup, 22), hicolor22);
+        QVERIFY(QFile::remove(hicolor22));
+        QCOMPARE(loader.loadIcon(QStringLiteral("clock"), TalIconLoader::NoGroup, 22), hicolor48);
+        // Other search paths: what the old ones gave no longer counts.
+        QTemporaryDir elsewhere;
+        loader.setSearchPaths({elsewhere.path()});
+        QCOMPARE(loader.loadIcon(QStringLiteral("clock"), TalIconLoader::NoGroup, 22), QString());
+
+        QIcon::setThemeName(theme);
+        QIcon::setFallbackThemeName(fallback);
     }
 
 private:
