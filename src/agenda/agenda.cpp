@@ -382,20 +382,14 @@ void AgendaPrivate::placeWaitingItems()
         item->mListedAsConflict = !conflicts.isEmpty();
         item->mConflictItems = std::move(conflicts);
         layOut(item, n.slot);
-        // Shown while its widget is at hand, unless the all-day row must
-        // first be laid out anew.
-        if (grew) {
-            shown.push_back(item);
-        } else {
-            item->show();
-        }
+        // Shown once all are placed (and the all-day row is laid out anew
+        // when it must be).
+        shown.push_back(item);
     }
     if (grew) {
         fitAllDayRow();
-        for (AgendaItem *item : shown) {
-            item->show();
-        }
     }
+    AgendaItem::showPlaced(shown);
 }
 
 // Items side by side in the all-day row get a line each: the row grows to

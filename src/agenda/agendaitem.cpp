@@ -34,6 +34,8 @@
 #include "talmessagebox.h"
 #include "talwordwrap.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -72,6 +74,21 @@ QPixmap *sStatusPictures = nullptr;
 constexpr Icon sStatusKinds[] = {Icon::Reminder,  Icon::Recurring, Icon::ReadOnly, Icon::Reply,
                                  Icon::Attending, Icon::Tentative, Icon::Organizer};
 constexpr int sStatusCount = int(std::size(sStatusKinds));
+
+// What Qt's own factory makes for a plain widget, found without trying
+// every class name of the item against every widget kind Qt knows first.
+QAccessibleInterface *accessibleItem(const QString &, QObject *object)
+{
+    if (object && object->metaObject() == &AgendaItem::staticMetaObject) {
+        return new QAccessibleWidget(static_cast<AgendaItem *>(object));
+    }
+    return nullptr;
+}
+
+struct AccessibleItemFactory {
+    AccessibleItemFactory() { QAccessible::installFactory(accessibleItem); }
+    ~AccessibleItemFactory() { QAccessible::removeFactory(accessibleItem); }
+};
 
 void freeStatusPictures()
 {
@@ -151,6 +168,7 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
     , mItemPos(itemPos)
     , mItemCount(itemCount)
 {
+    static const AccessibleItemFactory accessibleFactory;
     if (!mValid) {
         return;
     }
@@ -187,6 +205,42 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
 }
 
 AgendaItem::~AgendaItem() = default;
+
+void AgendaItem::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // The item paints from its size at paint time and handles neither
+        // moves nor resizes: the events Qt would send for the place it was
+        // given while hidden would tell it nothing.
+        setAttribute(Qt::WA_PendingMoveEvent, false);
+        setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    QWidget::setVisible(visible);
+}
+
+void AgendaItem::showPlaced(const std::vector<AgendaItem *> &items)
+{
+    if (items.empty()) {
+        return;
+    }
+    // Qt's show of a widget in a shown parent runs through more code than
+    // the processor keeps at hand, so showing item after item fetches most
+    // of it anew each time. What a show does first - the polish, and the
+    // accessibility interface Qt looks up for every widget it shows - is
+    // done for all items first, each step's code staying in the cache.
+    for (AgendaItem *item : items) {
+        item->ensurePolished();
+    }
+    const QWidget *parent = items.front()->parentWidget();
+    if (parent && parent->isVisible()) {
+        for (AgendaItem *item : items) {
+            QAccessible::queryAccessibleInterface(item);
+        }
+    }
+    for (AgendaItem *item : items) {
+        item->show();
+    }
+}
 
 // --- cells -------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFontMetrics;
 class QPainter;
@@ -63,6 +64,12 @@ public:
     AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar, const Chronex::Incidence::Ptr &incidence,
                int itemPos, int itemCount, const QDateTime &occurrence, bool isSelected, QWidget *parent);
     ~AgendaItem() override;
+
+    // Shown, the item takes the place it was given while hidden.
+    void setVisible(bool visible) override;
+    // Shows items placed while hidden, as show() does, each step for all of
+    // them in turn.
+    static void showPlaced(const std::vector<AgendaItem *> &items);
 
     // --- cells ----------------------------------------------------------
     int cellXLeft() const;

@@ -15,7 +15,10 @@
 #include "test_agendaitem_stubview.h"
 #include "testmain.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
@@ -896,6 +899,65 @@ private Q_SLOTS:
         // Scrolled: the texts move with what is in view, not with the item.
         item->move(-50, 0);
         QCOMPARE(textColumns(), first);
+    }
+
+    // Placed while hidden and then shown in a shown grid, an item stands
+    // and paints where it was placed, as often as it is moved while hidden.
+    void shownWhereItWasPlaced()
+    {
+        mView->preferences()->setEnableAgendaItemIcons(false);
+        mGrid->resize(300, 300);
+        mGrid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mGrid));
+        const Chronex::Event::Ptr event = makeEvent(QStringLiteral("Planning the coming quarter"));
+        const auto rendered = [](AgendaItem *item) {
+            QImage image(item->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            item->render(&image);
+            return image;
+        };
+        AgendaItem *item = makeItem(QStringLiteral("A"), event);
+        item->setResourceColor(QColor(0, 100, 0));
+        for (const QRect &place : {QRect(10, 20, 120, 90), QRect(150, 40, 60, 200)}) {
+            item->hide();
+            item->setGeometry(place);
+            item->show();
+            QCOMPARE(item->geometry(), place);
+            QVERIFY(item->isVisible());
+            AgendaItem *fresh = makeItem(QStringLiteral("B"), event);
+            fresh->setResourceColor(QColor(0, 100, 0));
+            fresh->resize(place.size());
+            QCOMPARE(rendered(item), rendered(fresh));
+            delete fresh;
+        }
+    }
+
+    // An item offers assistive technology what Qt offers for a plain
+    // widget; other widgets keep their own kinds.
+    void accessibleAsAPlainWidget()
+    {
+        AgendaItem *item = makeItem(QStringLiteral("A"));
+        item->setGeometry(5, 5, 50, 40);
+        auto *plain = new QWidget(mGrid);
+        plain->setGeometry(5, 5, 50, 40);
+        auto *label = new QLabel(QStringLiteral("10:00"), mGrid);
+        mGrid->resize(100, 100);
+        mGrid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mGrid));
+
+        QAccessibleInterface *itemInterface = QAccessible::queryAccessibleInterface(item);
+        QAccessibleInterface *plainInterface = QAccessible::queryAccessibleInterface(plain);
+        QVERIFY(itemInterface && plainInterface);
+        QVERIFY(dynamic_cast<QAccessibleWidget *>(itemInterface));
+        QCOMPARE(itemInterface->object(), item);
+        QCOMPARE(itemInterface->role(), plainInterface->role());
+        QCOMPARE(itemInterface->rect(), plainInterface->rect());
+        QCOMPARE(itemInterface->childCount(), plainInterface->childCount());
+        QCOMPARE(itemInterface->parent()->object(), mGrid);
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->role(), QAccessible::StaticText);
+        const QAccessible::Id id = QAccessible::uniqueId(itemInterface);
+        delete item;
+        QVERIFY(!QAccessible::accessibleInterface(id));
     }
 
     void smokeRender()
