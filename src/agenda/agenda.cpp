@@ -1,6 +1,7 @@
 #include "agenda.h"
 
 #include "agenda_p.h"
+#include "agendaconflicttable_p.h"
 #include "overlapplacement.h"
 
 #include "brindle.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace Orvane {
@@ -329,14 +331,28 @@ void AgendaPrivate::placeWaitingItems()
             }
         }
     }
+    // The lists go into one table the fill's items share (see
+    // AgendaConflictTable): numbers here, guarded pointers once read.
+    auto table = std::make_shared<AgendaConflictTable>();
+    table->items.assign(mSlotItems.begin(), mSlotItems.begin() + qsizetype(std::min(slots, mSlotItems.size())));
+    table->entries.reserve(2 * members.size());
+    std::vector<int> &entries = table->entries;
     // A neighbour's slot counts while it holds the item that was there at
     // the placement, which is older than the one placed.
-    const auto appendLater = [&](AgendaItem::List *list, int slot, qint64 sequence) {
+    const auto appendLater = [&](int slot, qint64 sequence) {
         for (int i = laterStart[size_t(slot)]; i < laterStart[size_t(slot) + 1]; ++i) {
             const int other = later[size_t(i)];
             if (state[size_t(other)] != Gone && mCellIndex.sequenceAt(other) > sequence) {
-                list->append(mSlotItems[size_t(other)]);
+                entries.push_back(other);
             }
+        }
+    };
+    // The item's list goes on with the entries from begin on.
+    const auto setPending = [&](AgendaItem *item, size_t begin) {
+        if (entries.size() > begin) {
+            item->mPendingConflicts = table;
+            item->mPendingBegin = int(begin);
+            item->mPendingEnd = int(entries.size());
         }
     };
 
@@ -360,27 +376,33 @@ void AgendaPrivate::placeWaitingItems()
             continue;
         }
         AgendaItem *item = mSlotItems[size_t(n.slot)].data();
-        // A new item is in no list yet: its own is the neighbours placed
-        // before it, then those placed after it.
-        AgendaItem::List conflicts;
-        conflicts.reserve(n.count + laterStart[size_t(n.slot) + 1] - laterStart[size_t(n.slot)]);
         for (auto m = first; m != member; ++m) {
-            const AgendaItem::QPtr &other = mSlotItems[size_t(*m)];
-            if (state[size_t(*m)] != Gone && mCellIndex.sequenceAt(*m) < n.sequence) {
-                conflicts.append(other);
-                if (state[size_t(*m)] == Older) {
-                    // An item of before the fill: the new ones join its list.
-                    state[size_t(*m)] = Done;
-                    AgendaItem *older = other.data();
-                    appendLater(&older->mConflictItems, *m, mCellIndex.sequenceAt(*m));
-                    older->mListedAsConflict = true;
-                    layOut(older, *m);
-                }
+            if (state[size_t(*m)] == Older && mCellIndex.sequenceAt(*m) < n.sequence) {
+                // An item of before the fill: the new ones join its list,
+                // after what it holds already.
+                state[size_t(*m)] = Done;
+                AgendaItem *older = mSlotItems[size_t(*m)].data();
+                older->takePendingConflicts();
+                const size_t olderBegin = entries.size();
+                appendLater(*m, mCellIndex.sequenceAt(*m));
+                setPending(older, olderBegin);
+                older->mListedAsConflict = true;
+                layOut(older, *m);
             }
         }
-        appendLater(&conflicts, n.slot, n.sequence);
-        item->mListedAsConflict = !conflicts.isEmpty();
-        item->mConflictItems = std::move(conflicts);
+        // A new item is in no list yet: its own is the neighbours placed
+        // before it, then those placed after it.
+        const size_t begin = entries.size();
+        for (auto m = first; m != member; ++m) {
+            if (state[size_t(*m)] != Gone && mCellIndex.sequenceAt(*m) < n.sequence) {
+                entries.push_back(*m);
+            }
+        }
+        appendLater(n.slot, n.sequence);
+        item->mConflictItems.clear();
+        item->mPendingConflicts.reset();
+        setPending(item, begin);
+        item->mListedAsConflict = entries.size() > begin;
         layOut(item, n.slot);
         // Shown once all are placed (and the all-day row is laid out anew
         // when it must be).

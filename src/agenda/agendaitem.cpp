@@ -1,5 +1,6 @@
 #include "agendaitem.h"
 
+#include "agendaconflicttable_p.h"
 #include "agendageometry.h"
 #include "agendaitempainting.h"
 #include "agendaitemtexts_p.h"
@@ -689,13 +690,28 @@ int AgendaItem::itemCount() const
     return mItemCount;
 }
 
+void AgendaItem::takePendingConflicts() const
+{
+    if (!mPendingConflicts) {
+        return;
+    }
+    const std::shared_ptr<const AgendaConflictTable> table = std::move(mPendingConflicts);
+    mPendingConflicts.reset();
+    mConflictItems.reserve(mConflictItems.size() + (mPendingEnd - mPendingBegin));
+    for (int i = mPendingBegin; i < mPendingEnd; ++i) {
+        mConflictItems.append(table->items[size_t(table->entries[size_t(i)])]);
+    }
+}
+
 const QList<AgendaItem::QPtr> &AgendaItem::conflictItems() const
 {
+    takePendingConflicts();
     return mConflictItems;
 }
 
 void AgendaItem::setConflictItems(const QList<QPtr> &items)
 {
+    mPendingConflicts.reset();
     mConflictItems = items;
     // An item that was never put in any list cannot be in a neighbour's
     // one, which spares a scan per neighbour of a newly placed item.
@@ -709,6 +725,7 @@ void AgendaItem::setConflictItems(const QList<QPtr> &items)
         if (listedBefore) {
             item->addConflictItem(self);
         } else {
+            item->takePendingConflicts();
             item->mConflictItems.append(self);
             mListedAsConflict = true;
         }
@@ -717,6 +734,7 @@ void AgendaItem::setConflictItems(const QList<QPtr> &items)
 
 void AgendaItem::addConflictItem(const QPtr &item)
 {
+    takePendingConflicts();
     if ((!item || item->mListedAsConflict) && mConflictItems.contains(item)) {
         return;
     }

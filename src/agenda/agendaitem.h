@@ -26,6 +26,7 @@ struct Colors;
 }
 
 class AgendaItem;
+struct AgendaConflictTable;
 struct AgendaItemTexts;
 struct AgendaItemTextsKey;
 class EventView;
@@ -193,6 +194,9 @@ private:
     // The incidence copy changed in place, or was replaced.
     void contentChanged();
 
+    // Appends the entries a fill left in its table to the list.
+    void takePendingConflicts() const;
+
     // Drops
     void addAttachment(const QString &uri);
     void addAttendees(const QStringList &newAttendees);
@@ -222,7 +226,12 @@ private:
     int mItemPos = 1;
     int mItemCount = 1;
     std::unique_ptr<MultiItemInfo> mMultiItemInfo;
-    QList<QPtr> mConflictItems;
+    // The list is the entries taken so far followed by the range of a
+    // fill's table not yet taken; reading the list takes the rest.
+    mutable QList<QPtr> mConflictItems;
+    mutable std::shared_ptr<const AgendaConflictTable> mPendingConflicts;
+    mutable int mPendingBegin = 0;
+    mutable int mPendingEnd = 0;
     // Set once this item is in some item's conflict list.
     bool mListedAsConflict = false;
     // The texts of the last paint, kept while nothing they follow from

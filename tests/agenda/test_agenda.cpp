@@ -87,10 +87,10 @@ struct Placed {
 };
 
 // One step of a fill: an item in one column (timed) or over columns
-// first..last (all-day, or a timed chain across midnight), or the removal
-// of the items of an earlier step.
+// first..last (all-day, or a timed chain across midnight), the removal of
+// the items of an earlier step, or their deletion behind the grid's back.
 struct FillStep {
-    enum Kind { Timed, AllDay, Chain, Remove };
+    enum Kind { Timed, AllDay, Chain, Remove, Delete };
     Kind kind;
     int first;
     int last = 0;
@@ -116,6 +116,12 @@ void applyStep(Grid &grid, const FillStep &step, int index)
         for (const AgendaItem::QPtr &item :
              grid.agenda->agendaItems(makeEvent(QStringLiteral("step %1").arg(step.first))->uid())) {
             grid.agenda->removeAgendaItem(item);
+        }
+        break;
+    case FillStep::Delete:
+        for (const AgendaItem::QPtr &item :
+             grid.agenda->agendaItems(makeEvent(QStringLiteral("step %1").arg(step.first))->uid())) {
+            delete item.data();
         }
         break;
     }
@@ -192,6 +198,8 @@ private Q_SLOTS:
     void removalPacksTheRest();
     void fillPlacesAsInsertsDo_data();
     void fillPlacesAsInsertsDo();
+    void fillListsFollowLaterChanges_data();
+    void fillListsFollowLaterChanges();
     void shownGridRepaintsOnceAfterAFill();
     void deferredDeletion();
     void queuedItemsStayRemoved();
@@ -478,6 +486,61 @@ void TestAgenda::fillPlacesAsInsertsDo()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(layoutOf(*filled.agenda, int(steps.size())), expected);
     QCOMPARE(filled.agenda->allDayLinesHeight(), oneByOne.agenda->allDayLinesHeight());
+}
+
+void TestAgenda::fillListsFollowLaterChanges_data()
+{
+    QTest::addColumn<bool>("readBetween");
+    QTest::newRow("lists first read at the end") << false;
+    QTest::newRow("lists read after each step") << true;
+}
+
+void TestAgenda::fillListsFollowLaterChanges()
+{
+    // A fill's conflict lists are read long after it, if at all; what
+    // happens meanwhile must show in them as in lists built item by item:
+    // a neighbour deleted elsewhere leaves a null entry, a later fill, an
+    // entry added by hand and a removal come after or leave.
+    QFETCH(bool, readBetween);
+    using S = FillStep;
+    // Two fills; between them an item deleted elsewhere, an entry added
+    // by hand and a removal. The items in column 5 wait through all that
+    // with lists no one read, which the second fill adds to.
+    const QList<S> steps{{S::Timed, 2, 2, 4, 9}, {S::Timed, 2, 2, 4, 9}, {S::Timed, 2, 2, 6, 12},
+                         {S::Timed, 2, 2, 10, 14}, {S::Timed, 5, 5, 0, 3}, {S::Timed, 5, 5, 2, 6},
+                         {S::Delete, 1},           {S::Remove, 3},         {S::Timed, 2, 2, 5, 7},
+                         {S::Timed, 5, 5, 1, 4},   {S::Timed, 2, 2, 8, 13}};
+    const auto item = [](Grid &grid, int step) {
+        return grid.agenda->agendaItems(makeEvent(QStringLiteral("step %1").arg(step))->uid()).value(0);
+    };
+    const auto run = [&](Grid &grid, bool fill) {
+        const auto phase = [&](int from, int to) {
+            if (fill) {
+                grid.agenda->beginFill();
+            }
+            for (int i = from; i < to; ++i) {
+                applyStep(grid, steps.at(i), i);
+            }
+            if (fill) {
+                grid.agenda->endFill();
+            }
+            if (readBetween) {
+                layoutOf(*grid.agenda, int(steps.size()));
+            }
+        };
+        phase(0, 6);
+        applyStep(grid, steps.at(6), 6);
+        item(grid, 0)->addConflictItem(item(grid, 4));
+        applyStep(grid, steps.at(7), 7);
+        phase(8, int(steps.size()));
+    };
+    Grid oneByOne;
+    Grid filled;
+    run(oneByOne, false);
+    run(filled, true);
+    const QStringList expected = layoutOf(*oneByOne.agenda, int(steps.size()));
+    QVERIFY(expected.join(QLatin1Char('\n')).contains(QLatin1String("null")));
+    QCOMPARE(layoutOf(*filled.agenda, int(steps.size())), expected);
 }
 
 void TestAgenda::shownGridRepaintsOnceAfterAFill()
