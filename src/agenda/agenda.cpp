@@ -170,6 +170,19 @@ void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, int except, qint64
     mPlacedSpans.resize(n);
 }
 
+void AgendaPrivate::collectAround(const AgendaCells &region, const AgendaCells &cells, int except, qint64 before)
+{
+    mCellIndex.querySlotsAround(region, cells, &mFound, before);
+    const OverlapSpan span = spanOf(cells);
+    mAroundSpans.clear();
+    for (const int slot : mFound) {
+        const OverlapSpan other = spanOf(mCellIndex.cells(slot));
+        if (slot != except && !other.overlaps(span)) {
+            mAroundSpans.append({other, mCellIndex.subCell(slot), mCellIndex.subCells(slot)});
+        }
+    }
+}
+
 AgendaItem::QPtr AgendaPrivate::createAgendaItem(const Chronex::Incidence::Ptr &incidence, int itemPos, int itemCount,
                                                  const QDateTime &occurrence, bool isSelected)
 {
@@ -246,7 +259,12 @@ void AgendaPrivate::assignSubCells(AgendaItem *item, int slot, qint64 before, bo
     collectPlacedAt(cells, slot, before);
     OverlapPlacement &placement = mPlacement;
     OverlapPlacement::place(mPlacedSpans, spanOf(cells), &placement);
-    if (placement.widerRegion) {
+    if (placement.widerRegion && placement.conflicts.size() == mPlacedSpans.size()) {
+        // Only the items around this one in the region can still ask for
+        // a width; the ones it meets were all found already.
+        collectAround(cellsOfSpan(*placement.widerRegion), cells, slot, before);
+        placement.widen(mPlacedSpans, mAroundSpans);
+    } else if (placement.widerRegion) {
         collectPlacedAt(cellsOfSpan(*placement.widerRegion), slot, before);
         OverlapPlacement::place(mPlacedSpans, spanOf(cells), &placement);
     }

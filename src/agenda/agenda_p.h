@@ -231,6 +231,11 @@ private:
     // except, in insertion order, and their spans, into mPlacedSlots and
     // mPlacedSpans.
     void collectPlacedAt(const AgendaCells &cells, int except, qint64 before = std::numeric_limits<qint64>::max());
+    // The spans of the live items of the index in region that do not
+    // overlap cells, but the one in slot except, in insertion order, into
+    // mAroundSpans.
+    void collectAround(const AgendaCells &region, const AgendaCells &cells, int except,
+                       qint64 before = std::numeric_limits<qint64>::max());
     void setItemGeometry(AgendaItem *item, const QRect &rect);
     AgendaItem *itemAt(int slot) const { return static_cast<AgendaItem *>(mCellIndex.object(slot)); }
 
@@ -238,6 +243,7 @@ private:
     std::vector<int> mFound;
     std::vector<int> mPlacedSlots;
     QList<PlacedSpan> mPlacedSpans;
+    QList<PlacedSpan> mAroundSpans;
     OverlapPlacement mPlacement;
     // The slots of the members whose width the last assignSubCells() set.
     std::vector<int> mPlacedConflicts;

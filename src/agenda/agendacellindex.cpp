@@ -182,21 +182,31 @@ QList<QObject *> AgendaCellIndex::query(const AgendaCells &span) const
     return QList<QObject *>(found.begin(), found.end());
 }
 
-bool AgendaCellIndex::collect(const AgendaCells &span, qint64 before) const
+bool AgendaCellIndex::collect(const AgendaCells &span, qint64 before, const AgendaCells *inner) const
 {
     mHits.clear();
     AgendaCells c;
     if (!clip(span, &c)) {
         return false;
     }
-    for (int col = c.left; col <= c.right; ++col) {
-        for (int row = c.top; row <= c.bottom; ++row) {
+    const auto take = [&](int col, int firstRow, int lastRow) {
+        for (int row = firstRow; row <= lastRow; ++row) {
             for (const Listing &listing : mCells[size_t(col) * size_t(mRows) + size_t(row)]) {
                 if (listing.sequence < before && col == std::max(listing.left, c.left)
                     && row == std::max(listing.top, c.top)) {
                     mHits.push_back(listing);
                 }
             }
+        }
+    };
+    for (int col = c.left; col <= c.right; ++col) {
+        if (inner && col >= inner->left && col <= inner->right) {
+            // An entry is taken from its first cell in the span; one whose
+            // first cell lies in inner meets inner.
+            take(col, c.top, std::min(c.bottom, inner->top - 1));
+            take(col, std::max(c.top, inner->bottom + 1), c.bottom);
+        } else {
+            take(col, c.top, c.bottom);
         }
     }
     std::sort(mHits.begin(), mHits.end());
@@ -218,17 +228,30 @@ void AgendaCellIndex::query(const AgendaCells &span, std::vector<QObject *> *fou
     }
 }
 
-void AgendaCellIndex::querySlots(const AgendaCells &span, std::vector<int> *found, qint64 before) const
+void AgendaCellIndex::slotsOfHits(std::vector<int> *found) const
 {
-    found->clear();
-    if (!collect(span, before)) {
-        return;
-    }
     found->reserve(mHits.size());
     for (const Listing &hit : mHits) {
         if (isLive(mEntries[size_t(hit.slot)])) {
             found->push_back(hit.slot);
         }
+    }
+}
+
+void AgendaCellIndex::querySlots(const AgendaCells &span, std::vector<int> *found, qint64 before) const
+{
+    found->clear();
+    if (collect(span, before)) {
+        slotsOfHits(found);
+    }
+}
+
+void AgendaCellIndex::querySlotsAround(const AgendaCells &span, const AgendaCells &inner, std::vector<int> *found,
+                                       qint64 before) const
+{
+    found->clear();
+    if (collect(span, before, &inner)) {
+        slotsOfHits(found);
     }
 }
 

@@ -71,6 +71,12 @@ public:
     // The same as slots.
     void querySlots(const AgendaCells &span, std::vector<int> *found,
                     qint64 before = std::numeric_limits<qint64>::max()) const;
+    // The slots of the live items that meet the span without standing in
+    // its part inner, as querySlots gives them, and those of the items in
+    // inner that reach out of it (the caller tells them by their cells);
+    // the cells of inner are not looked into.
+    void querySlotsAround(const AgendaCells &span, const AgendaCells &inner, std::vector<int> *found,
+                          qint64 before = std::numeric_limits<qint64>::max()) const;
 
 private:
     struct Entry {
@@ -100,8 +106,10 @@ private:
     void list(int slot);
     void setCells(int slot, const AgendaCells &cells);
     bool isLive(const Entry &entry) const { return entry.guard == entry.item; }
-    // The listings of the live entries meeting the span, sorted.
-    bool collect(const AgendaCells &span, qint64 before) const;
+    // The listings of the live entries meeting the span, sorted; with
+    // inner, those taken from the cells outside it only.
+    bool collect(const AgendaCells &span, qint64 before, const AgendaCells *inner = nullptr) const;
+    void slotsOfHits(std::vector<int> *found) const;
 
     int mColumns = 0;
     int mRows = 0;

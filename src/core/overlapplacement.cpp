@@ -6,12 +6,6 @@
 
 namespace Orvane {
 
-bool OverlapSpan::overlaps(const OverlapSpan &other) const
-{
-    return !(other.lastColumn < firstColumn || lastColumn < other.firstColumn || other.bottomRow < topRow
-             || bottomRow < other.topRow);
-}
-
 OverlapSpan OverlapSpan::united(const OverlapSpan &other) const
 {
     return {std::min(firstColumn, other.firstColumn), std::max(lastColumn, other.lastColumn),
@@ -70,30 +64,20 @@ void OverlapPlacement::place(const QList<PlacedSpan> &placed, const OverlapSpan 
     // beside it that the new span does not overlap; it keeps as much of it
     // as such a span really needs, so widths still shrink once the spans
     // that needed them are gone.
-    const auto widerConflict = [&]() {
-        return std::any_of(result.conflicts.cbegin(), result.conflicts.cend(),
-                           [&](qsizetype i) { return placed.at(i).subColumns > count; });
-    };
-    if (widerConflict()) {
-        for (qsizetype j = 0; j < placed.size(); ++j) {
-            const PlacedSpan &other = placed.at(j);
-            if (isConflict[j] || other.subColumn + 1 <= count) {
-                continue;
-            }
-            for (const qsizetype i : std::as_const(result.conflicts)) {
-                if (placed.at(i).subColumns > count && placed.at(i).span.overlaps(other.span)) {
-                    count = other.subColumn + 1;
-                    break;
-                }
-            }
-            if (!widerConflict()) {
-                break;
+    int widest = 0;
+    for (const qsizetype i : std::as_const(result.conflicts)) {
+        widest = std::max(widest, placed.at(i).subColumns);
+    }
+    if (widest > count) {
+        for (qsizetype j = 0; j < placed.size() && widest > count; ++j) {
+            if (!isConflict[j]) {
+                count = result.neededBeside(placed, placed.at(j), count);
             }
         }
     }
     result.subColumns = count;
 
-    if (widerConflict()) {
+    if (widest > count) {
         OverlapSpan region = span;
         for (const qsizetype i : std::as_const(result.conflicts)) {
             if (placed.at(i).subColumns > count) {
@@ -101,6 +85,31 @@ void OverlapPlacement::place(const QList<PlacedSpan> &placed, const OverlapSpan 
             }
         }
         result.widerRegion = region;
+    }
+}
+
+int OverlapPlacement::neededBeside(const QList<PlacedSpan> &placed, const PlacedSpan &other, int count) const
+{
+    if (other.subColumn + 1 <= count) {
+        return count;
+    }
+    for (const qsizetype i : conflicts) {
+        if (placed.at(i).subColumns > count && placed.at(i).span.overlaps(other.span)) {
+            return other.subColumn + 1;
+        }
+    }
+    return count;
+}
+
+void OverlapPlacement::widen(const QList<PlacedSpan> &placed, const QList<PlacedSpan> &around)
+{
+    widerRegion.reset();
+    int widest = 0;
+    for (const qsizetype i : std::as_const(conflicts)) {
+        widest = std::max(widest, placed.at(i).subColumns);
+    }
+    for (qsizetype j = 0; j < around.size() && widest > subColumns; ++j) {
+        subColumns = neededBeside(placed, around.at(j), subColumns);
     }
 }
 

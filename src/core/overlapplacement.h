@@ -13,7 +13,12 @@ struct OverlapSpan {
     int topRow = 0;
     int bottomRow = 0;
 
-    bool overlaps(const OverlapSpan &other) const;
+    // Inline: placing a span asks it of every neighbour and more.
+    bool overlaps(const OverlapSpan &other) const
+    {
+        return !(other.lastColumn < firstColumn || lastColumn < other.firstColumn || other.bottomRow < topRow
+                 || bottomRow < other.topRow);
+    }
     OverlapSpan united(const OverlapSpan &other) const;
 
     friend bool operator==(const OverlapSpan &, const OverlapSpan &) = default;
@@ -54,10 +59,23 @@ struct OverlapPlacement {
     // per span.
     static void place(const QList<PlacedSpan> &placed, const OverlapSpan &span, OverlapPlacement *result);
 
+    // Settles the width a placement left a wider region for, when every
+    // span it was placed among (placed, as given to place) overlaps the
+    // new one: around holds the other spans that meet the region, in their
+    // order. The same width as placing again among all spans of the
+    // region, without going over the ones placed already; the region is
+    // cleared.
+    void widen(const QList<PlacedSpan> &placed, const QList<PlacedSpan> &around);
+
     // Places spans one after the other, each among those before it, as a
     // grid filled in that order shows them: one placement per span, with the
     // widths of the later placements applied to the earlier conflicts.
     static QList<PlacedSpan> placeAll(const QList<OverlapSpan> &spans);
+
+private:
+    // The width other, a span beside the conflicts, asks of a group count
+    // wide: its sub-column's, when it meets a conflict wider than count.
+    int neededBeside(const QList<PlacedSpan> &placed, const PlacedSpan &other, int count) const;
 };
 
 } // namespace Orvane

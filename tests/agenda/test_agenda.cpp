@@ -1,6 +1,7 @@
 #include "agenda.h"
 #include "agendageometry.h"
 #include "agendascrollarea.h"
+#include "overlapplacement.h"
 
 #include "eventview.h"
 #include "prefs.h"
@@ -198,6 +199,8 @@ private Q_SLOTS:
     void removalPacksTheRest();
     void fillPlacesAsInsertsDo_data();
     void fillPlacesAsInsertsDo();
+    void placesAsOverlapPlacementDoes_data();
+    void placesAsOverlapPlacementDoes();
     void fillListsFollowLaterChanges_data();
     void fillListsFollowLaterChanges();
     void shownGridRepaintsOnceAfterAFill();
@@ -486,6 +489,50 @@ void TestAgenda::fillPlacesAsInsertsDo()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(layoutOf(*filled.agenda, int(steps.size())), expected);
     QCOMPARE(filled.agenda->allDayLinesHeight(), oneByOne.agenda->allDayLinesHeight());
+}
+
+void TestAgenda::placesAsOverlapPlacementDoes_data()
+{
+    QTest::addColumn<bool>("allDay");
+    QTest::addColumn<bool>("fill");
+    QTest::addColumn<QList<FillStep>>("steps");
+    for (const bool fill : {false, true}) {
+        const char *how = fill ? "filled" : "one by one";
+        QTest::addRow("a random week, %s", how) << false << fill << randomWeek(20240506, 400, false);
+        QTest::addRow("a dense random week, %s", how) << false << fill << randomWeek(11, 1200, false);
+        QTest::addRow("a random all-day week, %s", how) << true << fill << randomWeek(42, 60, true);
+    }
+}
+
+void TestAgenda::placesAsOverlapPlacementDoes()
+{
+    // The grid looks at the items around one only as far as their widths
+    // ask; the result is what placing each span among all the spans
+    // before it gives.
+    QFETCH(bool, allDay);
+    QFETCH(bool, fill);
+    QFETCH(QList<FillStep>, steps);
+    Grid grid(allDay);
+    QList<OverlapSpan> spans;
+    if (fill) {
+        grid.agenda->beginFill();
+    }
+    for (int i = 0; i < steps.size(); ++i) {
+        const FillStep &step = steps.at(i);
+        applyStep(grid, step, i);
+        spans.append(allDay ? OverlapSpan{step.first, step.last, 0, 0}
+                            : OverlapSpan{step.first, step.first, step.top, step.bottom});
+    }
+    if (fill) {
+        grid.agenda->endFill();
+    }
+    const QList<PlacedSpan> expected = OverlapPlacement::placeAll(spans);
+    for (int i = 0; i < steps.size(); ++i) {
+        const AgendaItem::List items = grid.agenda->agendaItems(makeEvent(QStringLiteral("step %1").arg(i))->uid());
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(QStringLiteral("%1: %2/%3").arg(i).arg(items.first()->subCell()).arg(items.first()->subCells()),
+                 QStringLiteral("%1: %2/%3").arg(i).arg(expected.at(i).subColumn).arg(expected.at(i).subColumns));
+    }
 }
 
 void TestAgenda::fillListsFollowLaterChanges_data()

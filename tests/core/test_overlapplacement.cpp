@@ -2,6 +2,7 @@
 
 #include "testmain.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Orvane;
@@ -184,6 +185,69 @@ private Q_SLOTS:
         const OverlapPlacement full = OverlapPlacement::place(around, late);
         QCOMPARE(full.subColumn, 1);
         QCOMPARE(full.subColumns, 3);
+    }
+
+    // Widening a placement among the spans it meets by the others of the
+    // region gives what placing again among all of the region does.
+    void widenAsPlacingAgain_data()
+    {
+        QTest::addColumn<bool>("allDay");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("timed") << false << 1u;
+        QTest::newRow("timed, dense") << false << 2u;
+        QTest::newRow("all-day") << true << 3u;
+    }
+
+    void widenAsPlacingAgain()
+    {
+        QFETCH(bool, allDay);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const int count = seed == 2 ? 600 : 200;
+        const auto next = [&]() {
+            if (allDay) {
+                const int first = int(random.bounded(7));
+                return days(first, std::min(6, first + int(random.bounded(3))));
+            }
+            const int top = int(random.bounded(92));
+            return rows(top, top + int(random.bounded(8)));
+        };
+        QList<OverlapSpan> spans;
+        for (int i = 0; i < count; ++i) {
+            spans.append(next());
+        }
+        const QList<PlacedSpan> all = OverlapPlacement::placeAll(spans);
+        int widened = 0;
+        for (int i = 0; i < 300; ++i) {
+            const OverlapSpan span = next();
+            QList<PlacedSpan> meeting;
+            for (const PlacedSpan &p : all) {
+                if (p.span.overlaps(span)) {
+                    meeting.append(p);
+                }
+            }
+            OverlapPlacement near = OverlapPlacement::place(meeting, span);
+            if (!near.widerRegion) {
+                continue;
+            }
+            QList<PlacedSpan> region;
+            QList<PlacedSpan> around;
+            for (const PlacedSpan &p : all) {
+                if (p.span.overlaps(*near.widerRegion)) {
+                    region.append(p);
+                    if (!p.span.overlaps(span)) {
+                        around.append(p);
+                    }
+                }
+            }
+            const OverlapPlacement full = OverlapPlacement::place(region, span);
+            near.widen(meeting, around);
+            QCOMPARE(near.subColumn, full.subColumn);
+            QCOMPARE(near.subColumns, full.subColumns);
+            QVERIFY(!near.widerRegion);
+            ++widened;
+        }
+        QVERIFY(widened > 10);
     }
 };
 
