@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +48,10 @@ int countIncidenceComponents(const QString &text)
     }
     return count;
 }
+
+// Files from this size on are counted on a thread of their own.
+constexpr qsizetype kCountApartBytes = 256 * 1024;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // File times may be coarse (one second, two on some filesystems) and lag
 // the clock by a tick; a state taken within this time of the file's last
@@ -213,9 +219,25 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
     // A view: trimming the text itself would copy a large file whole.
     if (QStringView(text).trimmed().isEmpty())
         return true;
+    // A large file's entries are counted while they are read.
+    int expected = 0;
+    std::thread counter;
+    if (data.size() >= kCountApartBytes) {
+        try {
+            counter = std::thread([&] { expected = countIncidenceComponents(text); });
+        } catch (const std::system_error &) {
+            // No thread to be had: counted below.
+        }
+    }
     Chronex::ICalFormat format;
     format.setAddedHandler(added);
-    const bool ok = format.fromString(calendar, text);
+    // Valid UTF-8 is the text decoded, less the byte order mark the
+    // decoding passed over: read as it is, it is not encoded again.
+    const bool ok = format.fromUtf8(calendar, data.startsWith(kByteOrderMark) ? data.sliced(3) : data);
+    if (counter.joinable())
+        counter.join();
+    else
+        expected = countIncidenceComponents(text);
     *warnings = format.warnings();
     if (!ok) {
         *error = format.errorString();
@@ -223,7 +245,6 @@ bool CalendarFile::read(const QString &path, Chronex::Calendar *calendar, QStrin
             *error = QStringLiteral("%1 is not a readable calendar").arg(fileName);
         return false;
     }
-    const int expected = countIncidenceComponents(text);
     // A second copy of an entry (same uid, lower sequence) is kept as text.
     if (calendar->incidenceCount() + format.supersededCount() < expected) {
         // Something was skipped (a repeated uid, say); a rewrite would lose it.

@@ -143,7 +143,7 @@ CalendarPrivate::~CalendarPrivate()
         return std::less<const Incidence *>()(a.incidence.data(), b.incidence.data());
     });
     pending.clear();
-    QHash<QString, QList<Incidence *>> uids = std::exchange(byUid, {});
+    QHash<QString, SameUid> uids = std::exchange(byUid, {});
     // The texts and entries as read, until the first save.
     const auto detached = [](auto &list) {
         list.detach();
@@ -202,11 +202,17 @@ void CalendarPrivate::reserve(qsizetype more)
         byUid.reserve(byUid.size() + more);
 }
 
+DayIndex::Keys CalendarPrivate::indexKeys(const Incidence &incidence)
+{
+    const Span span = spanOf(&incidence);
+    return DayIndex::keysFor(incidence, span.start, span.end, incidence.recurs() || standsForLater(&incidence));
+}
+
 void CalendarPrivate::index(Entry &entry)
 {
-    Incidence *i = entry.incidence.data();
-    const Span span = spanOf(i);
-    entry.keys = indexFor(i->type()).insert(entry.incidence, span.start, span.end, i->recurs() || standsForLater(i));
+    const Incidence &i = *entry.incidence;
+    entry.keys = keysOfNextAdd ? *std::exchange(keysOfNextAdd, nullptr) : indexKeys(i);
+    indexFor(i.type()).insert(entry.incidence, entry.keys);
 }
 
 void CalendarPrivate::unindex(Entry &entry)
@@ -596,18 +602,25 @@ bool Calendar::addIncidence(const Incidence::Ptr &incidence)
 {
     if (!incidence)
         return false;
-    if (d->entries.contains(incidence.data())) {
+    // Each table looked up once: a large file adds thousands in a row.
+    const qsizetype held = d->entries.size();
+    CalendarPrivate::Entry &entry = d->entries[incidence.data()];
+    if (d->entries.size() == held) {
         qCWarning(lcChronexCalendar) << "incidence" << incidence->uid() << "is already in the calendar";
         return false;
     }
-    if (d->find(incidence->uid(), incidence->recurrenceId())) {
-        qCWarning(lcChronexCalendar) << "the calendar already holds an incidence" << incidence->instanceIdentifier();
-        return false;
+    CalendarPrivate::SameUid &sameUid = d->byUid[incidence->uid()];
+    const QDateTime recurrenceId = incidence->recurrenceId();
+    for (const Incidence *other : std::as_const(sameUid)) {
+        if (sameRecurrenceId(other->recurrenceId(), recurrenceId, other->allDay())) {
+            d->entries.remove(incidence.data());
+            qCWarning(lcChronexCalendar) << "the calendar already holds an incidence" << incidence->instanceIdentifier();
+            return false;
+        }
     }
-    CalendarPrivate::Entry &entry = d->entries[incidence.data()];
+    sameUid.append(incidence.data());
     entry.incidence = incidence;
     entry.uid = incidence->uid();
-    d->byUid[entry.uid].append(incidence.data());
     if (QSet<Incidence *> *kind = d->entriesOfKind(incidence->type()))
         kind->insert(incidence.data());
     d->index(entry);

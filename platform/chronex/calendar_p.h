@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QWeakPointer>
 
 #include <functional>
@@ -59,6 +60,12 @@ public:
     // indexes step by step.
     void reserve(qsizetype more);
     void index(Entry &entry);
+    // Where the day index keeps an incidence: from the incidence alone, so
+    // a reader may work it out on its own thread.
+    static DayIndex::Keys indexKeys(const Incidence &incidence);
+    // Those of the incidence added next, where its reader worked them out
+    // (an add that does not index it leaves them).
+    const DayIndex::Keys *keysOfNextAdd = nullptr;
     void unindex(Entry &entry);
     void rekey(Entry &entry);
     Incidence::Ptr find(const QString &uid, const QDateTime &recurrenceId) const;
@@ -110,7 +117,9 @@ public:
     bool updating = false;
 
     QHash<Incidence *, Entry> entries;
-    QHash<QString, QList<Incidence *>> byUid;
+    // Mostly one incidence a uid, held in place: no block of its own each.
+    using SameUid = QVarLengthArray<Incidence *, 1>;
+    QHash<QString, SameUid> byUid;
     // The to-dos and journals among the entries: a calendar of many events
     // lists its few to-dos without walking every event.
     QSet<Incidence *> todoEntries;

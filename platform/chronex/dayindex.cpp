@@ -16,22 +16,19 @@ qint64 DayIndex::utcJulianDay(const QDateTime &dt)
     return (ms >= 0 ? ms / dayMs : (ms - dayMs + 1) / dayMs) + julianDayOfEpoch;
 }
 
-DayIndex::Keys DayIndex::insert(const Incidence::Ptr &incidence, const QDateTime &start, const QDateTime &end,
-                                bool recurring)
+DayIndex::Keys DayIndex::keysFor(const Incidence &incidence, const QDateTime &start, const QDateTime &end,
+                                 bool recurring)
 {
     Keys k;
     if (recurring) {
         k.where = Keys::Recurring;
-        mRecurring.insert(incidence.data(), incidence);
-        mSeriesBounds.remove(incidence.data());
         return k;
     }
     if (!start.isValid()) {
         k.where = Keys::Undated;
-        mUndated.insert(incidence.data(), incidence);
         return k;
     }
-    k.allDay = incidence->allDay();
+    k.allDay = incidence.allDay();
     if (k.allDay) {
         k.first = start.date().toJulianDay();
         k.last = end.isValid() ? end.date().toJulianDay() : k.first;
@@ -41,14 +38,29 @@ DayIndex::Keys DayIndex::insert(const Incidence::Ptr &incidence, const QDateTime
     }
     if (k.last < k.first)
         k.last = k.first;
-    if (k.last - k.first > LongSpanDays) {
-        k.where = Keys::Long;
-        mLong.insert(incidence.data(), incidence);
-        return k;
-    }
-    k.where = Keys::Days;
-    addTo(k.allDay ? mAllDay : mTimed, k.first, k.last, incidence);
+    k.where = k.last - k.first > LongSpanDays ? Keys::Long : Keys::Days;
     return k;
+}
+
+void DayIndex::insert(const Incidence::Ptr &incidence, const Keys &keys)
+{
+    switch (keys.where) {
+    case Keys::Recurring:
+        mRecurring.insert(incidence.data(), incidence);
+        mSeriesBounds.remove(incidence.data());
+        break;
+    case Keys::Undated:
+        mUndated.insert(incidence.data(), incidence);
+        break;
+    case Keys::Long:
+        mLong.insert(incidence.data(), incidence);
+        break;
+    case Keys::Days:
+        addTo(keys.allDay ? mAllDay : mTimed, keys.first, keys.last, incidence);
+        break;
+    case Keys::None:
+        break;
+    }
 }
 
 void DayIndex::remove(Incidence *incidence, const Keys &keys)

@@ -36,7 +36,17 @@ public:
         enum Where { None, Days, Long, Recurring, Undated } where = None;
     };
 
-    Keys insert(const Incidence::Ptr &incidence, const QDateTime &start, const QDateTime &end, bool recurring);
+    Keys insert(const Incidence::Ptr &incidence, const QDateTime &start, const QDateTime &end, bool recurring)
+    {
+        const Keys keys = keysFor(*incidence, start, end, recurring);
+        insert(incidence, keys);
+        return keys;
+    }
+    // Where insert() keeps an incidence of that span: worked out from the
+    // incidence alone, so also on another thread, before it is inserted.
+    static Keys keysFor(const Incidence &incidence, const QDateTime &start, const QDateTime &end, bool recurring);
+    // Keeps incidence where keys, from keysFor() on it as it is, say.
+    void insert(const Incidence::Ptr &incidence, const Keys &keys);
     void remove(Incidence *incidence, const Keys &keys);
 
     // Calls fn(const Incidence::Ptr &) once for every candidate for the UTC

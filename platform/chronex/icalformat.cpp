@@ -6,6 +6,7 @@
 #include "icalwriter_p.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -153,6 +154,11 @@ void ICalFormat::addRead(Calendar *calendar, Incidence::List &incidences, bool i
 
 bool ICalFormat::fromString(Calendar *calendar, const QString &text)
 {
+    return fromUtf8(calendar, text.toUtf8());
+}
+
+bool ICalFormat::fromUtf8(Calendar *calendar, const QByteArray &text)
+{
     clearError();
     mWarnings.clear();
     mSuperseded = 0;
@@ -165,7 +171,7 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
     }
     const bool intoEmpty = calendar->incidenceCount() == 0 && calendar->preservedComponents().isEmpty()
         && calendar->d->sourceHeader.isEmpty();
-    const Scan s = scan(text.toUtf8());
+    const Scan s = scan(text);
     if (!s.error.isEmpty()) {
         setError(s.error, s.errorLine);
         return false;
@@ -190,24 +196,32 @@ bool ICalFormat::fromString(Calendar *calendar, const QString &text)
     const bool wasModified = calendar->isModified();
     bool along = intoEmpty && d->observers->observers.isEmpty() && !d->image;
     Incidence::List added;
-    QHash<QString, qsizetype> byInstance;
+    QSet<QString> instances;
     if (along) {
         qsizetype expected = 0;
         for (const Block &b : s.blocks)
             expected += b.children.size();
         d->reserve(expected);
-        byInstance.reserve(expected);
+        instances.reserve(expected);
         added.reserve(expected);
         mReadTexts.reserve(expected);
         mReadZones.reserve(expected);
-        reader.onRead = [&](const Incidence::Ptr &incidence, const QString &id) {
+        reader.onRead = [&](const Incidence::Ptr &incidence, const QString &id, const DayIndex::Keys *keys) {
             if (!along)
                 return;
-            if (byInstance.contains(id) || !calendar->addIncidence(incidence)) {
+            const qsizetype seen = instances.size();
+            instances.insert(id);
+            if (instances.size() == seen) {
                 along = false;
                 return;
             }
-            byInstance.insert(id, added.size());
+            d->keysOfNextAdd = keys;
+            const bool taken = calendar->addIncidence(incidence);
+            d->keysOfNextAdd = nullptr;
+            if (!taken) {
+                along = false;
+                return;
+            }
             added.append(incidence);
             mReadTexts.append(incidence->sourceText());
             mReadZones.append(incidence->sourceZones());

@@ -38,6 +38,9 @@ public:
     // skipped with a warning). Calendar-level X- properties become the
     // calendar's custom properties.
     bool fromString(Calendar *calendar, const QString &text);
+    // The same for the bytes of a file: valid UTF-8, without the byte order
+    // mark a decoding passes over.
+    bool fromUtf8(Calendar *calendar, const QByteArray &text);
     // Told of each incidence fromString() adds to the calendar (true), as it
     // adds it and in the order of the text, and of each it takes out again
     // (false): a large file's entries are added while the others are still

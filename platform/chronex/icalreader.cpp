@@ -1,10 +1,12 @@
 #include "icalreader_p.h"
 
 #include "calendar.h"
+#include "calendar_p.h"
 #include "calformat.h"
 #include "customzones_p.h"
 #include "event.h"
 #include "journal.h"
+#include "parallelpieces_p.h"
 #include "todo.h"
 
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -39,7 +42,11 @@ constexpr QByteArrayView interpretedAlarmNames[] = {"ACTION", "DESCRIPTION", "DU
 
 template<std::size_t N> bool listed(const QByteArrayView (&names)[N], QByteArrayView name)
 {
-    return std::binary_search(std::begin(names), std::end(names), name);
+    // The standard comparison orders bytes alike and is inlined: every line
+    // of every entry is looked up here.
+    return std::binary_search(std::begin(names), std::end(names), name, [](QByteArrayView a, QByteArrayView b) {
+        return std::string_view(a.data(), size_t(a.size())) < std::string_view(b.data(), size_t(b.size()));
+    });
 }
 
 // The kinds of component read here, by the scan's upper-case name; other
@@ -238,7 +245,13 @@ std::optional<icalcomponent_kind> ICalReader::kindRead(int beginLine) const
     const QByteArrayView value = line.sliced(valueAt);
     if (!validName(value))
         return std::nullopt;
-    return icalcomponent_string_to_kind(value.toByteArray().constData());
+    // Asked of every component of a file in a row: no copy on the heap.
+    char name[32];
+    if (value.size() >= qsizetype(sizeof name))
+        return icalcomponent_string_to_kind(value.toByteArray().constData());
+    std::memcpy(name, value.data(), size_t(value.size()));
+    name[value.size()] = '\0';
+    return icalcomponent_string_to_kind(name);
 }
 
 int ICalReader::lineOf(const Block &block, const QString &propertyName) const
@@ -413,7 +426,7 @@ QDateTime ICalReader::readTime(icalproperty *p, const icaltimetype &t, bool *isD
         return localTime(date, time);
     const char *tzid = icalparameter_get_tzid(tzParam);
     if (tzid && !mTzidsUsed.contains(QByteArrayView(tzid)))
-        mTzidsUsed.append(QByteArray(tzid));
+        mTzidsUsed.append(mHasLastZone && mLastTzid == tzid ? mLastTzid : QByteArray(tzid));
     const QTimeZone zone = zoneFor(tzid);
     if (zone.isValid())
         return mZonedTimes.make(date, time, zone);
@@ -952,16 +965,23 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
 
     // Its text as it stood, with the definitions of the zones it names.
     std::sort(mTzidsUsed.begin(), mTzidsUsed.end());
-    QByteArray key;
-    for (const QByteArray &tzid : std::as_const(mTzidsUsed)) {
-        if (mZoneTexts.contains(tzid))
-            key += tzid + '\n';
+    // Entries in a row mostly name the same zones.
+    if (mTzidsUsed != mLastTzidsUsed || !mHasLastZoneSet) {
+        QByteArray key;
+        for (const QByteArray &tzid : std::as_const(mTzidsUsed)) {
+            if (mZoneTexts.contains(tzid))
+                key += tzid + '\n';
+        }
+        QByteArray &set = mZoneSets[key];
+        if (set.isEmpty()) {
+            for (const QByteArray &tzid : std::as_const(mTzidsUsed))
+                set += mZoneTexts.value(tzid);
+        }
+        mLastTzidsUsed = mTzidsUsed;
+        mLastZoneSet = set;
+        mHasLastZoneSet = true;
     }
-    QByteArray &zones = mZoneSets[key];
-    if (zones.isEmpty()) {
-        for (const QByteArray &tzid : std::as_const(mTzidsUsed))
-            zones += mZoneTexts.value(tzid);
-    }
+    const QByteArray &zones = mLastZoneSet;
     QByteArray text = mScan.rawRange(block.begin, block.end).toByteArray();
     if (holds(text, "X-VOLATILE-") || holds(text, "x-volatile-")) {
         // Storage marks never come from a file, nor go back to one.
@@ -986,21 +1006,30 @@ Incidence::Ptr ICalReader::readIncidence(icalcomponent *c, const Block &block)
 
 namespace {
 
-// The TZIDs the parameters of a text name, as libical reads them (quotes
-// taken off). A form this misses only leaves its entry to the reading
-// thread.
-QList<QByteArray> tzidsIn(QByteArrayView text)
+// The TZIDs named by the parameters in text[begin, end), in order, each
+// once, as libical reads them (quotes taken off; a quoted one may end past
+// end). stopped tells that a quote was never closed: nothing after it is
+// read then.
+struct TzidsFound {
+    QList<QByteArray> tzids;
+    bool stopped = false;
+};
+
+TzidsFound tzidsBetween(QByteArrayView text, qsizetype begin, qsizetype end)
 {
     constexpr QByteArrayView marker = ";TZID=";
-    QList<QByteArray> out;
+    const QByteArrayView part = text.sliced(begin, end - begin);
+    TzidsFound found;
     QByteArrayView last;
-    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size())) {
-        qsizetype from = at + marker.size();
+    for (qsizetype at = part.indexOf(marker); at >= 0; at = part.indexOf(marker, at + marker.size())) {
+        qsizetype from = begin + at + marker.size();
         qsizetype to = from;
         if (from < text.size() && text[from] == '"') {
             to = text.indexOf('"', ++from);
-            if (to < 0)
+            if (to < 0) {
+                found.stopped = true;
                 break;
+            }
         } else {
             while (to < text.size() && text[to] != ';' && text[to] != ':' && text[to] != '\r' && text[to] != '\n')
                 ++to;
@@ -1009,8 +1038,42 @@ QList<QByteArray> tzidsIn(QByteArrayView text)
         if (tzid == last)
             continue;
         last = tzid;
-        if (!out.contains(tzid))
-            out.append(tzid.toByteArray());
+        if (!found.tzids.contains(tzid))
+            found.tzids.append(tzid.toByteArray());
+    }
+    return found;
+}
+
+// The TZIDs the parameters of a text name, as libical reads them (quotes
+// taken off). A form this misses only leaves its entry to the reading
+// thread. A large text is searched in pieces, on several threads: a name
+// never holds a line feed, so none is cut by a piece ending after one.
+QList<QByteArray> tzidsIn(QByteArrayView text)
+{
+    constexpr qsizetype bytesPerPiece = 64 * 1024;
+    const qsizetype wanted = std::clamp<qsizetype>(text.size() / bytesPerPiece, 1, 64);
+    QList<qsizetype> at{0};
+    for (qsizetype k = 1; k < wanted; ++k) {
+        const qsizetype feed = text.indexOf('\n', std::max(at.last(), text.size() * k / wanted));
+        if (feed < 0)
+            break;
+        if (feed + 1 > at.last() && feed + 1 < text.size())
+            at.append(feed + 1);
+    }
+    at.append(text.size());
+    std::vector<TzidsFound> parts(size_t(at.size() - 1));
+    forPieces(qsizetype(parts.size()), 2, [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            parts[size_t(k)] = tzidsBetween(text, at[k], at[k + 1]);
+    });
+    QList<QByteArray> out;
+    for (const TzidsFound &part : parts) {
+        for (const QByteArray &tzid : part.tzids) {
+            if (!out.contains(tzid))
+                out.append(tzid);
+        }
+        if (part.stopped)
+            break;
     }
     return out;
 }
@@ -1117,7 +1180,7 @@ bool ICalReader::readComponentsApart(const Block &block, Incidence::List *out)
         if (incidence) {
             out->append(incidence);
             if (onRead)
-                onRead(incidence, slot.identifier);
+                onRead(incidence, slot.identifier, slot.hasKeys ? &slot.keys : nullptr);
         }
         return true;
     };
@@ -1187,8 +1250,11 @@ void ICalReader::convert(std::span<const Block *const> blocks, std::span<Slot> s
             slot.messages.clear();
             continue;
         }
-        if (incidence)
+        if (incidence) {
             slot.identifier = incidence->instanceIdentifier();
+            slot.keys = CalendarPrivate::indexKeys(*incidence);
+            slot.hasKeys = true;
+        }
         slot.incidence = std::move(incidence);
         slot.component.reset();
     }
@@ -1364,6 +1430,7 @@ bool ICalReader::readCalendar(const Block &block, Incidence::List *out, Calendar
 {
     mZoneTexts.clear();
     mZoneSets.clear();
+    mHasLastZoneSet = false;
     for (const Block &child : block.children) {
         if (child.name != "VTIMEZONE")
             continue;

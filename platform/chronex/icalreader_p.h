@@ -5,6 +5,7 @@
 // iCalendar text into incidences through libical.
 
 #include "icalscan_p.h"
+#include "dayindex_p.h"
 #include "icalsupport_p.h"
 #include "zonedtimes_p.h"
 
@@ -43,7 +44,9 @@ public:
     // the order of the file, with its instanceIdentifier(), while the
     // reading goes on; where the calendar must be read again whole, out is
     // cut back and what was told goes again.
-    std::function<void(const Incidence::Ptr &, const QString &)> onRead;
+    // Where the calendar's day index keeps it comes along where a worker
+    // worked it out (else null).
+    std::function<void(const Incidence::Ptr &, const QString &, const DayIndex::Keys *)> onRead;
 
     QString error() const { return mError; }
     int errorLine() const { return mErrorLine; }
@@ -106,6 +109,8 @@ private:
         IcalSupport::ComponentPtr component;
         Incidence::Ptr incidence;
         QString identifier; // the incidence's, made while it is at hand
+        DayIndex::Keys keys; // where the calendar's day index keeps it
+        bool hasKeys = false;
         QList<Message> messages;
         bool readable = true; // libical made of it the kind the scan named
     };
@@ -145,6 +150,10 @@ private:
     QHash<QByteArray, QByteArray> mZoneTexts;
     QList<QByteArray> mTzidsUsed;
     QHash<QByteArray, QByteArray> mZoneSets;
+    // The set the last entry named, and what it was made of.
+    bool mHasLastZoneSet = false;
+    QList<QByteArray> mLastTzidsUsed;
+    QByteArray mLastZoneSet;
 };
 
 } // namespace Chronex

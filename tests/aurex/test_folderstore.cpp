@@ -8,6 +8,7 @@
 #include "testmain.h"
 
 #include "calformat.h"
+#include "icalformat.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -221,6 +222,52 @@ private Q_SLOTS:
 
         f.reopen();
         QCOMPARE(readFile(path), contents);
+    }
+
+    // The bytes of a file are read as the text they decode to: a byte order
+    // mark at the start is no part of it, one further on and characters of
+    // every length are; a large file (counted on a thread of its own) the
+    // same as a small one.
+    void fileIsReadAsTheTextItDecodesTo_data()
+    {
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("small") << false << 3;
+        QTest::newRow("small, byte order mark") << true << 3;
+        QTest::newRow("large, byte order mark") << true << 3000;
+    }
+
+    void fileIsReadAsTheTextItDecodesTo()
+    {
+        QFETCH(bool, mark);
+        QFETCH(int, entries);
+        const QString odd = QStringLiteral("Caf\u00e9 \u20ac \U0001F600 \uFEFF\uFFFF end");
+        QString text = QString::fromLatin1(kValidHead);
+        for (int i = 0; i < entries; ++i) {
+            text += QStringLiteral("BEGIN:VEVENT\r\nUID:u%1\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240304T090000Z\r\n"
+                                   "SUMMARY:%2 %1\r\nEND:VEVENT\r\n")
+                        .arg(i)
+                        .arg(odd);
+        }
+        text += QStringLiteral("END:VCALENDAR\r\n");
+        const QByteArray bytes = (mark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+        StoreFixture f;
+        QVERIFY(writeFile(QDir(f.path()).filePath(QStringLiteral("odd.ics")), bytes));
+        f.reopen();
+        const Collection odds = f.store()->collections().value(0);
+        QCOMPARE(f.store()->collectionError(odds.id()), QString());
+        QVERIFY(odds.rights() & Collection::CanChangeItem);
+
+        Chronex::Calendar expected;
+        QVERIFY(Chronex::ICalFormat().fromString(&expected, text));
+        const Item::List items = f.store()->items(odds.id());
+        QCOMPARE(items.size(), entries);
+        for (int i = 0; i < entries; ++i) {
+            const Chronex::Incidence::Ptr stored = f.store()->incidence(items[i].id());
+            QCOMPARE(stored->summary(), QStringLiteral("%1 %2").arg(odd).arg(i));
+            QVERIFY(stored->equals(*expected.incidence(stored->uid())));
+            QCOMPARE(stored->sourceText(), expected.incidence(stored->uid())->sourceText());
+        }
     }
 
     void refusedWriteChangesNothing_data()

@@ -10,6 +10,8 @@
 #include "testmain.h"
 #include "todo.h"
 
+#include <QMap>
+
 #include <algorithm>
 
 using namespace Chronex;
@@ -212,6 +214,16 @@ private Q_SLOTS:
         QStringList pieceWarnings;
         QString pieceError;
         QStringList pieceSummaries;
+        // What the calendar finds on every fourth day of the entries' months:
+        // its day index is made from where the workers said each entry lies.
+        QMap<QDate, QStringList> pieceDays;
+        const auto onDays = [](const Calendar &calendar, QMap<QDate, QStringList> *days) {
+            for (QDate d(2024, 3, 1); d <= QDate(2024, 7, 31); d = d.addDays(4)) {
+                // By summary: an entry without uid gets another at every reading.
+                for (const Incidence::Ptr &i : calendar.incidences(d))
+                    (*days)[d] << i->summary() + i->recurrenceId().toString(Qt::ISODate);
+            }
+        };
         // Few enough to be read on one thread.
         constexpr int kPiece = 500;
         for (int from = 0; from < count; from += kPiece) {
@@ -222,6 +234,7 @@ private Q_SLOTS:
                 pieceError = pieceFormat.errorString();
             pieceWarnings += pieceFormat.warnings();
             pieceSummaries += summariesWritten(piece);
+            onDays(piece, &pieceDays);
             for (const Incidence::Ptr &expected : piece.rawIncidences()) {
                 // A made-up uid is another at every reading.
                 if (expected->summary().startsWith(QLatin1String("Note ")))
@@ -235,6 +248,16 @@ private Q_SLOTS:
         QCOMPARE(format.warnings(), pieceWarnings);
         QCOMPARE(format.errorString(), pieceError);
         QCOMPARE(summariesWritten(whole), pieceSummaries);
+        QMap<QDate, QStringList> wholeDays;
+        onDays(whole, &wholeDays);
+        for (auto it = pieceDays.begin(); it != pieceDays.end(); ++it) {
+            QStringList expected = it.value();
+            QStringList read = wholeDays.value(it.key());
+            expected.sort();
+            read.sort();
+            QCOMPARE(read, expected);
+        }
+        QCOMPARE(wholeDays.keys(), pieceDays.keys());
 
         QCOMPARE(whole.incidence(QStringLiteral("e2"))->dtStart().toUTC(),
                  QDateTime(QDate(2024, 5, 12), QTime(5, 0), Qt::UTC));
