@@ -157,6 +157,9 @@ private:
     void setHolidayMasks();
     bool updateEventDates(AgendaItem *item, bool addIncidence, Aurex::Collection::Id collectionId);
     void createDayLabels(bool force);
+    // The day labels as createDayLabels(force) builds them; with inPlace
+    // the headers may give the boxes they have new texts instead.
+    void labelDays(bool force, bool inPlace);
     void createTimeBarHeaders();
     void updateTimeBarWidth();
 

@@ -65,7 +65,12 @@ void AgendaView::updateView()
 
 void AgendaView::fillAgenda(bool force)
 {
-    createDayLabels(force);
+    // Every updateView() labels the days again, and every change of dates
+    // queues one. Without decorations the labels can only have new texts,
+    // a new today or new holidays, all of which the boxes there are take
+    // in place: made anew, each box and label of a shown header would be
+    // shown, polished and laid out again on every change of week.
+    labelDays(force, true);
     if (changes() == 0) {
         return;
     }

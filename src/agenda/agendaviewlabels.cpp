@@ -50,6 +50,13 @@ namespace Orvane {
 
 void AgendaView::createDayLabels(bool force)
 {
+    // Only new dates: the header's boxes may take them in place. A forced
+    // rebuild (settings changed) makes them anew.
+    labelDays(force, !force);
+}
+
+void AgendaView::labelDays(bool force, bool inPlace)
+{
     if (!force && d->mLabelledDates == d->mShownDates) {
         return;
     }
@@ -57,12 +64,10 @@ void AgendaView::createDayLabels(bool force)
 
     const Prefs::Ptr prefs = preferences();
     const QStringList plugins = prefs->selectedPlugins();
-    // Only new dates: the header's boxes may take them in place. A forced
-    // rebuild (settings changed) makes them anew.
     const bool topDecorated = d->mTopDayLabelsFrame->createDayLabels(
-        d->mShownDates, true, prefs->decorationsAtAgendaViewTop(), plugins, !force);
+        d->mShownDates, true, prefs->decorationsAtAgendaViewTop(), plugins, inPlace);
     const bool bottomDecorated = d->mBottomDayLabelsFrame->createDayLabels(
-        d->mShownDates, false, prefs->decorationsAtAgendaViewBottom(), plugins, !force);
+        d->mShownDates, false, prefs->decorationsAtAgendaViewBottom(), plugins, inPlace);
 
     // With decorations the header takes part in the splitter, so the user
     // can give it the room they need.

@@ -67,6 +67,29 @@ AgendaHeader *topHeader(const AgendaView &view)
     return nullptr;
 }
 
+// What each day box shows: texts, tool tip, today's mark, minimum width
+// and holiday names.
+QStringList describeDays(const AgendaHeader &header)
+{
+    QStringList lines;
+    const QList<QWidget *> boxes = dayBoxes(header);
+    const QList<AlternateLabel *> labels = header.dayLabels();
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        const AlternateLabel *label = labels.value(i);
+        QStringList holidays;
+        for (const TalSqueezedTextLabel *holiday : boxes.at(i)->findChildren<TalSqueezedTextLabel *>()) {
+            holidays.append(holiday->fullText() + (holiday->isHidden() ? QStringLiteral(" (hidden)") : QString()));
+        }
+        lines.append(QStringLiteral("%1 | %2 | bold %3 underline %4 | min %5 | %6")
+                         .arg(label->text(), label->toolTip())
+                         .arg(label->font().bold())
+                         .arg(label->font().underline())
+                         .arg(label->minimumWidth())
+                         .arg(holidays.join(QLatin1Char(','))));
+    }
+    return lines;
+}
+
 AgendaHeader *bottomHeader(const AgendaView &view)
 {
     for (AgendaHeader *header : view.findChildren<AgendaHeader *>()) {
@@ -308,25 +331,6 @@ private Q_SLOTS:
         Brisco::TalCalPrefs *prefs = Brisco::TalCalPrefs::instance();
         prefs->setHolidayRegions({QStringLiteral("de")});
         prefs->setHolidayCategories({QStringLiteral("public")});
-        const auto describe = [](const AgendaHeader &header) {
-            QStringList lines;
-            const QList<QWidget *> boxes = dayBoxes(header);
-            const QList<AlternateLabel *> labels = header.dayLabels();
-            for (qsizetype i = 0; i < boxes.size(); ++i) {
-                const AlternateLabel *label = labels.value(i);
-                QStringList holidays;
-                for (const TalSqueezedTextLabel *holiday : boxes.at(i)->findChildren<TalSqueezedTextLabel *>()) {
-                    holidays.append(holiday->fullText() + (holiday->isHidden() ? QStringLiteral(" (hidden)") : QString()));
-                }
-                lines.append(QStringLiteral("%1 | %2 | bold %3 underline %4 | min %5 | %6")
-                                 .arg(label->text(), label->toolTip())
-                                 .arg(label->font().bold())
-                                 .arg(label->font().underline())
-                                 .arg(label->minimumWidth())
-                                 .arg(holidays.join(QLatin1Char(','))));
-            }
-            return lines;
-        };
 
         QWidget parent;
         parent.resize(700, 60);
@@ -349,9 +353,9 @@ private Q_SLOTS:
             freshParent.show();
             QVERIFY(QTest::qWaitForWindowExposed(&freshParent));
             OrvaneTest::spinEventLoop();
-            QCOMPARE(describe(header), describe(fresh));
+            QCOMPARE(describeDays(header), describeDays(fresh));
         }
-        QVERIFY(describe(header).at(2).contains(QStringLiteral("bold 1 underline 1")));
+        QVERIFY(describeDays(header).at(2).contains(QStringLiteral("bold 1 underline 1")));
         // Fewer days are new boxes.
         header.createDayLabels(week().mid(0, 3), true, {}, {}, true);
         QCOMPARE(dayBoxes(header).size(), 3);
@@ -460,6 +464,54 @@ private Q_SLOTS:
         QCOMPARE(top->parentWidget(), &view);
         QVERIFY(!top->isHidden());
         QVERIFY(bottom->isHidden());
+    }
+
+    // Every updateView() labels the days again. Without decorations the
+    // boxes there are take the new day, today and holidays, and then show
+    // what a view made anew shows; with decorations the plug-ins are loaded
+    // anew and the labels made anew.
+    void refreshShowsWhatANewViewShows()
+    {
+        const auto shownView = [](QWidget *host, const Prefs::Ptr &prefs) {
+            host->resize(900, 300);
+            auto *view = new AgendaView(prefs, kMonday, kMonday.addDays(6), true, false, host);
+            view->setGeometry(0, 0, 900, 300);
+            host->show();
+            return view;
+        };
+        const auto prefs = Prefs::Ptr::create();
+        QWidget host;
+        AgendaView *view = shownView(&host, prefs);
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        OrvaneTest::spinEventLoop();
+        AgendaHeader *top = topHeader(*view);
+        const QPointer<AlternateLabel> first = top->dayLabels().first();
+
+        // Past midnight into Ascension Day, with the German public holidays.
+        TalClock::setFixed(QDateTime(QDate(2024, 5, 9), QTime(0, 5)));
+        Brisco::TalCalPrefs::instance()->setHolidayRegions({QStringLiteral("de")});
+        Brisco::TalCalPrefs::instance()->setHolidayCategories({QStringLiteral("public")});
+        view->updateView();
+        QVERIFY(!first.isNull());
+        OrvaneTest::spinEventLoop();
+
+        QWidget freshHost;
+        AgendaView *fresh = shownView(&freshHost, Prefs::Ptr::create());
+        QVERIFY(QTest::qWaitForWindowExposed(&freshHost));
+        OrvaneTest::spinEventLoop();
+        const QStringList days = describeDays(*top);
+        QCOMPARE(days, describeDays(*topHeader(*fresh)));
+        QVERIFY(days.at(3).contains(QStringLiteral("bold 1 underline 1")));
+        QVERIFY(days.at(3).contains(QStringLiteral("Ascension Day")));
+        QVERIFY(days.at(2).contains(QStringLiteral("bold 0 underline 0")));
+
+        const QString decoration = QStringLiteral("orvanetestdecoration");
+        prefs->setSelectedPlugins({decoration});
+        prefs->setDecorationsAtAgendaViewTop({decoration});
+        view->updateView();
+        QVERIFY(first.isNull());
+        QVERIFY(!decorationTexts(dayBoxes(*top).at(1)).isEmpty());
+        TalClock::setFixed(QDateTime(QDate(2024, 5, 8), QTime(9, 30)));
     }
 
     void rebuildOnlyWhenDatesChange()
