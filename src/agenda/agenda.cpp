@@ -205,14 +205,13 @@ void AgendaPrivate::addNewItem(AgendaItem *item, const Chronex::Incidence::Ptr &
     item->installEventFilter(q);
     const int slot = appendItem(item);
     if (mFillDepth > 0) {
-        if (mWaitingItems.isEmpty()) {
+        if (mWaitingItems.empty()) {
             mWaitingLines = mAllDayLines;
         }
-        mWaitingItems.append(AgendaItem::QPtr(item));
-        // Placed in the index now, among the items inserted before it as
-        // on an insert outside a fill, while its widget is still at hand;
-        // the widgets take the result once the fill ends.
-        assignSubCells(item, slot, std::numeric_limits<qint64>::max(), true);
+        // Placed once the fill ends: the placements then run one after the
+        // other over the index alone, which stays in the cache, instead of
+        // between the making of widgets.
+        mWaitingItems.push_back({slot, mCellIndex.sequenceAt(slot), 0});
         return;
     }
     placeSubCells(item);
@@ -304,10 +303,15 @@ void AgendaPrivate::assignSubCells(AgendaItem *item, int slot, qint64 before, bo
 
 void AgendaPrivate::placeWaitingItems()
 {
-    if (mWaitingItems.isEmpty()) {
+    if (mWaitingItems.empty()) {
         return;
     }
-    mWaitingItems.clear();
+    // Each among the live items inserted before it, in their order.
+    for (const Noted &waiting : std::exchange(mWaitingItems, {})) {
+        if (mSlotItems[size_t(waiting.slot)] && mCellIndex.sequenceAt(waiting.slot) == waiting.sequence) {
+            assignSubCells(itemAt(waiting.slot), waiting.slot, waiting.sequence, true);
+        }
+    }
     const std::vector<Noted> noted = std::exchange(mNoted, {});
     const std::vector<int> members = std::exchange(mNotedMembers, {});
 

@@ -95,22 +95,23 @@ public:
     // mItemsToDelete by address, for the checks on every placement; the
     // guard tells a queued item from a new one at a reused address.
     QHash<const AgendaItem *, AgendaItem::QPtr> mQueuedItems;
-    // A fill in progress: its depth, its items not yet laid out, and the
-    // all-day lines before the first of them.
-    int mFillDepth = 0;
-    AgendaItem::List mWaitingItems;
-    int mWaitingLines = 1;
     // A guard for each slot of the cell index, to hand out in conflict
     // lists without going through each neighbour's widget.
     std::vector<AgendaItem::QPtr> mSlotItems;
-    // Conflict lists a fill's placement noted: for each placed item its
-    // slot, its insertion number (a slot a deleted item left may be taken
-    // again) and how many members follow in mNotedMembers.
+    // An item of a fill by its slot and its insertion number (a slot a
+    // deleted item left may be taken again), and for a placed one how
+    // many members of its conflict list follow in mNotedMembers.
     struct Noted {
         int slot;
         qint64 sequence;
         int count;
     };
+    // A fill in progress: its depth, its items not yet placed, and the
+    // all-day lines before the first of them.
+    int mFillDepth = 0;
+    std::vector<Noted> mWaitingItems;
+    int mWaitingLines = 1;
+    // Conflict lists a fill's placement noted.
     std::vector<Noted> mNoted;
     std::vector<int> mNotedMembers;
     bool mFillHoldsUpdates = false;
@@ -152,10 +153,10 @@ public:
     int syncCells(AgendaItem *item);
     // The sub-cells the index holds for the item onto the item.
     void syncSubCells(AgendaItem *item, int slot);
-    // The items a fill inserted (placed in the index as they came, each
-    // among the ones before it) and the neighbours whose widths they
-    // changed take their sub-cells, conflict lists and geometry, each
-    // widget once; then the new ones are shown.
+    // The items a fill inserted are placed in the index, each among the
+    // ones inserted before it as one by one; then they and the neighbours
+    // whose widths they changed take their sub-cells, conflict lists and
+    // geometry, each widget once, and the new ones are shown.
     void placeWaitingItems();
     void placeAgendaItem(AgendaItem *item, double subCellWidth);
     double calcSubCellWidth(const AgendaItem *item) const;
