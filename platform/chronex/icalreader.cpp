@@ -5,6 +5,7 @@
 #include "calformat.h"
 #include "customzones_p.h"
 #include "event.h"
+#include "helperthreads_p.h"
 #include "journal.h"
 #include "parallelpieces_p.h"
 #include "todo.h"
@@ -18,8 +19,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace Chronex {
 
@@ -1269,9 +1268,8 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
     };
     // Asking for the number of cores reads a system file: not for a text
     // too short to share out, as that of one entry being stored.
-    const qsizetype threads = n / kBlocksPerThread < 2
-        ? 1
-        : std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kParseThreads, n / kBlocksPerThread});
+    const qsizetype threads =
+        n / kBlocksPerThread < 2 ? 1 : std::min<qsizetype>({HelperThreads::cores(), kParseThreads, n / kBlocksPerThread});
     if (threads < 2) {
         for (qsizetype i = 0; i < n; ++i) {
             Slot slot;
@@ -1340,25 +1338,17 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
     // to a calendar and more as it comes) keeps this thread busy enough: it
     // reads blocks itself only beside a few workers, or none.
     const bool takeOnly = threads >= kTakeOnlyThreads;
-    std::vector<std::thread> workers;
-    for (qsizetype k = takeOnly ? 0 : 1; k < threads; ++k) {
-        try {
-            workers.emplace_back([&] {
-                ICalReader own(mScan, nullptr);
-                work(own, false);
-            });
-        } catch (const std::system_error &) {
-            // No thread to be had: the others do its share.
-            break;
-        }
-    }
-    if (!takeOnly || workers.size() < 2) {
+    // Where fewer threads can be had, the others do their share.
+    HelperThreads workers(takeOnly ? threads : threads - 1, [&](qsizetype) {
+        ICalReader own(mScan, nullptr);
+        work(own, false);
+    });
+    if (!takeOnly || workers.started() < 2) {
         ICalReader own(mScan, nullptr);
         work(own, true);
     }
     takeReady(Read);
-    for (std::thread &w : workers)
-        w.join();
+    workers.wait();
     takeReady(All);
     return ok;
 }

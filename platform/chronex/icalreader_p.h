@@ -6,6 +6,7 @@
 
 #include "icalscan_p.h"
 #include "dayindex_p.h"
+#include "helperthreads_p.h"
 #include "icalsupport_p.h"
 #include "zonedtimes_p.h"
 
@@ -81,7 +82,7 @@ private:
     Alarm::Ptr readAlarm(icalcomponent *c, const ICalText::Block &block);
     void readCustom(icalproperty *p, CustomProperties *target);
     int lineOf(const ICalText::Block &block, const QString &propertyName) const;
-    static constexpr qsizetype kParseThreads = 8;
+    static constexpr qsizetype kParseThreads = HelperThreads::MaxThreads;
     static constexpr qsizetype kBlocksPerThread = 256;
     static constexpr qsizetype kTakeOnlyThreads = 4;
 

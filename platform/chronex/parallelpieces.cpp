@@ -1,15 +1,14 @@
 #include "parallelpieces_p.h"
 
+#include "helperthreads_p.h"
+
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace Chronex {
 
 namespace {
-constexpr qsizetype kMaxThreads = 8;
+constexpr qsizetype kMaxThreads = HelperThreads::MaxThreads;
 // Several pieces a thread, so that a thread the machine holds back delays
 // the others little.
 constexpr qsizetype kPiecesPerThread = 4;
@@ -20,8 +19,7 @@ void forPieces(qsizetype count, qsizetype minPerThread, const std::function<void
     const qsizetype most = count / std::max<qsizetype>(1, minPerThread);
     // Asking for the number of cores reads a system file: not for a job
     // too small to share out.
-    const qsizetype threads =
-        most < 2 ? 1 : std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()), kMaxThreads, most});
+    const qsizetype threads = most < 2 ? 1 : std::min<qsizetype>({HelperThreads::cores(), kMaxThreads, most});
     if (threads < 2) {
         if (count > 0)
             work(0, count);
@@ -38,19 +36,10 @@ void forPieces(qsizetype count, qsizetype minPerThread, const std::function<void
             work(count * piece / pieces, count * (piece + 1) / pieces);
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (qsizetype k = 1; k < threads; ++k) {
-        try {
-            helpers.emplace_back(run);
-        } catch (const std::system_error &) {
-            // No thread to be had: the others do its share.
-            break;
-        }
-    }
+    // The others do the share of a thread that cannot be had.
+    HelperThreads helpers(threads - 1, [&](qsizetype) { run(); });
     run();
-    for (std::thread &h : helpers)
-        h.join();
+    helpers.wait();
 }
 
 } // namespace Chronex
