@@ -239,7 +239,16 @@ void AgendaItem::showPlaced(const std::vector<AgendaItem *> &items)
         }
     }
     for (AgendaItem *item : items) {
+        // A widget shown in a shown parent posts itself a repaint, and each
+        // post wakes the event loop, a system call per item with the glib
+        // event loop. Items of a fill are shown while their grid holds its
+        // repaints and repaints once after: the item marks its place dirty
+        // at once instead, as a widget shown off screen does, which the hold
+        // leaves to the grid's one repaint.
+        item->setAttribute(Qt::WA_DontShowOnScreen);
         item->show();
+        item->setAttribute(Qt::WA_DontShowOnScreen, false);
+        item->setAttribute(Qt::WA_Mapped, false);
     }
 }
 

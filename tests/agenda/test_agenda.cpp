@@ -641,6 +641,19 @@ void TestAgenda::shownGridRepaintsOnceAfterAFill()
     for (const AgendaItem::QPtr &item : first) {
         QVERIFY2(counter.paints.value(item.data()) > 0, qPrintable(item->label()));
     }
+    // The items are left as Qt leaves a widget it showed itself, so a later
+    // show of one of them (as a chain part gets) paints it as usual.
+    QWidget sibling(&agenda);
+    sibling.show();
+    for (const Qt::WidgetAttribute attribute : {Qt::WA_DontShowOnScreen, Qt::WA_Mapped}) {
+        QCOMPARE(first.first()->testAttribute(attribute), sibling.testAttribute(attribute));
+    }
+    first.first()->hide();
+    OrvaneTest::spinEventLoop(20);
+    counter.paints.clear();
+    first.first()->show();
+    OrvaneTest::spinEventLoop(20);
+    QVERIFY(counter.paints.value(first.first().data()) > 0);
 
     // Clearing a shown grid repaints the places its items leave, and
     // filling it anew lets the repaints go too.
