@@ -179,6 +179,11 @@ bool IncidenceMonthItem::isResizable() const
     return isMoveable();
 }
 
+QTime IncidenceMonthItem::startTime() const
+{
+    return mStartTime;
+}
+
 bool IncidenceMonthItem::greaterThanFallback(const MonthItem *other) const
 {
     const auto *o = qobject_cast<const IncidenceMonthItem *>(other);

@@ -56,6 +56,9 @@ public:
     Aurex::Item::Id aurexItemId() const;
     QDateTime recurrenceId() const;
     QColor catColor() const;
+    // The start's time of day, by which items of one day and kind are
+    // ordered.
+    QTime startTime() const;
 
 protected Q_SLOTS:
     void updateSelection(const Aurex::Item &incidence, QDate date);

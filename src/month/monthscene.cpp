@@ -6,6 +6,7 @@
 #include "monthview.h"
 #include "scrollindicator.h"
 
+#include <QCoreApplication>
 #include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
@@ -53,6 +54,12 @@ MonthScene::~MonthScene()
 
 void MonthScene::clearAll()
 {
+    // The scene searches its list of items waiting for their (queued)
+    // polish for each such item removed: a rebuild that follows another in
+    // the same turn of the event loop, as the first ones after construction
+    // do, would clear in time that grows with the square of the items.
+    // Letting the scene's queued work run first keeps the clearing linear.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     qDeleteAll(mCells);
     mCells.clear();
     qDeleteAll(mItems);

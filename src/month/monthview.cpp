@@ -622,24 +622,56 @@ void MonthView::reloadIncidences()
 
     d->addHolidays(firstDate, lastDate);
 
-    // The order is computed once per item, not at every comparison.
+    // The order is computed once per item, not at every comparison: the
+    // items' own tie-break (holidays first, then by time of day and uid)
+    // is read into the key for the two kinds the view makes, so a crowded
+    // grid's many ties compare keys instead of calling into scattered items.
+    enum class Kind { Holiday, Incidence, Other };
     struct Keyed {
         MonthItem *item;
         int span;
         QDate start;
         bool allDay;
+        Kind kind;
+        QTime time;
+        QString uid;
     };
     QList<Keyed> keyed;
     const QList<MonthItem *> items = d->scene->items();
     keyed.reserve(items.size());
     for (MonthItem *item : items) {
-        keyed.append({item, item->daySpan(), item->startDate(), item->allDay()});
+        Keyed k{item, item->daySpan(), item->startDate(), item->allDay(), Kind::Other, {}, {}};
+        if (item->metaObject() == &HolidayMonthItem::staticMetaObject) {
+            k.kind = Kind::Holiday;
+        } else if (item->metaObject() == &IncidenceMonthItem::staticMetaObject) {
+            const auto *incidenceItem = static_cast<const IncidenceMonthItem *>(item);
+            k.kind = Kind::Incidence;
+            k.time = incidenceItem->startTime();
+            if (const Chronex::Incidence::Ptr incidence = incidenceItem->incidence()) {
+                k.uid = incidence->uid();
+            }
+        }
+        keyed.append(std::move(k));
     }
+    // The same order as MonthItem::greaterThanFallback for the view's own
+    // kinds; any other kind of item asks the items.
+    const auto fallback = [](const Keyed &a, const Keyed &b) {
+        if (a.kind == Kind::Other || b.kind == Kind::Other) {
+            return a.item->greaterThanFallback(b.item);
+        }
+        if (a.kind == Kind::Incidence && b.kind == Kind::Incidence) {
+            if (a.time == b.time) {
+                return a.uid < b.uid;
+            }
+            return a.time < b.time;
+        }
+        return b.kind != Kind::Holiday;
+    };
     // Items without a start never go before another; kept apart, the rest
     // has a strict order to sort by.
     const auto undated =
         std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed &k) { return k.start.isValid(); });
-    std::sort(keyed.begin(), undated, [](const Keyed &a, const Keyed &b) {
+    std::sort(keyed.begin(), undated, [&fallback](const Keyed &a, const Keyed &b) {
         if (a.span != b.span) {
             return a.span > b.span;
         }
@@ -649,7 +681,7 @@ void MonthView::reloadIncidences()
         if (a.allDay != b.allDay) {
             return a.allDay;
         }
-        return a.item->greaterThanFallback(b.item);
+        return fallback(a, b);
     });
     QList<MonthItem *> sorted;
     sorted.reserve(keyed.size());

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void shownRangeAndCells();
     void orderAndRows();
     void holidaysGoFirstAndDeduplicate();
+    void crowdedOrderIsTheItemsOwn();
     void texts_data();
     void texts();
     void recurringOccurrenceShowsItsOwnTime();
@@ -224,6 +225,52 @@ void MonthViewTest::holidaysGoFirstAndDeduplicate()
     }
     // The background still knows the day.
     QVERIFY(grid.view.isHoliday(QDate(2024, 4, 1)));
+}
+
+// The rebuild sorts by keys it reads once per item; with many ties the
+// order must still be the one the items' own comparison gives.
+void MonthViewTest::crowdedOrderIsTheItemsOwn()
+{
+    Brisco::TalCalPrefs::instance()->setHolidayRegions({QStringLiteral("de")});
+    Grid grid;
+    const QDate day(2024, 4, 1); // Easter Monday
+    const QStringList uids{QStringLiteral("m"), QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("Z"),
+                           QStringLiteral("b"), QStringLiteral("A")};
+    for (const QString &uid : uids) {
+        for (int hour : {9, 10}) {
+            auto timed = StoreFixture::event(QStringLiteral("timed"), at(day, hour), at(day, hour, 30));
+            timed->setUid(uid + QString::number(hour));
+            grid.add(timed);
+        }
+        auto allDay = StoreFixture::allDayEvent(QStringLiteral("all day"), day, day);
+        allDay->setUid(uid + QStringLiteral("-day"));
+        grid.add(allDay);
+        auto twoDays = StoreFixture::event(QStringLiteral("two days"), at(day, 9), at(day.addDays(1), 9));
+        twoDays->setUid(uid + QStringLiteral("-two"));
+        grid.add(twoDays);
+    }
+    grid.rebuild();
+
+    const QList<MonthItem *> order = grid.view.scene()->items();
+    const auto holidays = std::count_if(order.cbegin(), order.cend(),
+                                        [](MonthItem *item) { return qobject_cast<HolidayMonthItem *>(item); });
+    QVERIFY(holidays > 0);
+    QCOMPARE(order.size(), 4 * uids.size() + holidays);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        for (qsizetype j = i + 1; j < order.size(); ++j) {
+            QVERIFY2(!MonthItem::greaterThan(order.at(j), order.at(i)),
+                     qPrintable(QStringLiteral("%1 before %2").arg(i).arg(j)));
+        }
+    }
+    // Equal times: by uid, as the items compare them.
+    QStringList nine;
+    for (IncidenceMonthItem *item : grid.items(QStringLiteral("timed"))) {
+        if (item->startTime() == QTime(9, 0)) {
+            nine.append(item->incidence()->uid());
+        }
+    }
+    QCOMPARE(nine, (QStringList{QStringLiteral("A9"), QStringLiteral("B9"), QStringLiteral("Z9"), QStringLiteral("a9"),
+                                QStringLiteral("b9"), QStringLiteral("m9")}));
 }
 
 void MonthViewTest::texts_data()
