@@ -55,6 +55,11 @@ JournalFrame::JournalFrame(const Aurex::Item &item, const Aurex::CollectionCalen
 {
     d->calendar = calendar;
 
+    // The sheets go on before the children are made: a sheet set on a
+    // frame that has children re-styles and re-polishes each of them.
+    setFrameStyle(QFrame::Box);
+    setStyleSheet(QStringLiteral("QFrame { border: 1px solid; border-radius: 7px; } "));
+
     auto *layout = new QVBoxLayout(this);
     d->browser = new Ferrin::SafeTextBrowser(this);
     d->browser->setFrameStyle(QFrame::NoFrame);
@@ -85,9 +90,6 @@ JournalFrame::JournalFrame(const Aurex::Item &item, const Aurex::CollectionCalen
     buttons->addWidget(d->deleteButton);
     buttons->addWidget(d->printButton);
     buttons->addWidget(d->printPreviewButton);
-
-    setFrameStyle(QFrame::Box);
-    setStyleSheet(QStringLiteral("QFrame { border: 1px solid; border-radius: 7px; } "));
 
     connect(d->editButton, &QPushButton::clicked, this, &JournalFrame::editItem);
     // Deleting starts on press, before the button is released.
@@ -151,6 +153,8 @@ void JournalFrame::readJournal(const Aurex::Item &item)
     cursor.movePosition(QTextCursor::Start);
     const QTextCharFormat plain = cursor.charFormat();
 
+    // One edit: the document is laid out once, not after every insert.
+    cursor.beginEditBlock();
     if (journal) {
         if (!journal->summary().isEmpty()) {
             cursor.insertText(journal->summary(), JournalFonts::headingFormat(base, 4, dpi));
@@ -171,6 +175,7 @@ void JournalFrame::readJournal(const Aurex::Item &item)
             cursor.insertText(journal->description(), plain);
         }
     }
+    cursor.endEditBlock();
 
     cursor.movePosition(QTextCursor::Start);
     d->browser->setTextCursor(cursor);
