@@ -57,16 +57,27 @@ void TodoViewSortFilterProxyModel::setSourceModel(QAbstractItemModel *model)
     QSortFilterProxyModel::setSourceModel(model);
 }
 
+TodoViewSortFilterProxyModel::CacheTable &TodoViewSortFilterProxyModel::cacheTable(int role) const
+{
+    for (auto &table : mCache) {
+        if (table.first == role)
+            return table.second;
+    }
+    mCache.append({role, CacheTable()});
+    return mCache.last().second;
+}
+
 QVariant TodoViewSortFilterProxyModel::cached(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const CacheKey key{index.row(), index.column(), index.internalId(), role};
-    const auto it = mCache.constFind(key);
-    if (it != mCache.cend())
+    CacheTable &table = cacheTable(role);
+    const CacheKey key{index.row(), index.column(), index.internalId()};
+    const auto it = table.constFind(key);
+    if (it != table.cend())
         return *it;
     const QVariant value = index.data(role);
-    mCache.insert(key, value);
+    table.insert(key, value);
     return value;
 }
 
@@ -82,12 +93,11 @@ void TodoViewSortFilterProxyModel::dropCache(const QModelIndex &topLeft, const Q
         return;
     }
     const int columns = topLeft.model()->columnCount(topLeft.parent());
-    const int roles[] = {Qt::DisplayRole, Qt::EditRole, TodoModel::TodoPointerRole, filterRole(), sortRole()};
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         for (int column = 0; column < columns; ++column) {
             const QModelIndex cell = topLeft.sibling(row, column);
-            for (int role : roles)
-                mCache.remove(CacheKey{row, column, cell.internalId(), role});
+            for (auto &table : mCache)
+                table.second.remove(CacheKey{row, column, cell.internalId()});
         }
     }
 }
@@ -152,7 +162,8 @@ bool TodoViewSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelI
     bool result = true;
     const QRegularExpression expression = filterRegularExpression();
     if (!expression.pattern().isEmpty()) {
-        const QModelIndex key = model->index(sourceRow, filterKeyColumn() < 0 ? 0 : filterKeyColumn(), sourceParent);
+        const int keyColumn = filterKeyColumn() < 0 ? 0 : filterKeyColumn();
+        const QModelIndex key = keyColumn == 0 ? index0 : model->index(sourceRow, keyColumn, sourceParent);
         const QString text = cached(key, filterRole()).toString();
         result = expression.isValid() ? expression.match(text).hasMatch()
                                       : text.contains(expression.pattern(), filterCaseSensitivity());

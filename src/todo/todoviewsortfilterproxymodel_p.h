@@ -66,17 +66,18 @@ private:
         int row;
         int column;
         quintptr id;
-        int role;
-        bool operator==(const CacheKey &o) const
-        {
-            return row == o.row && column == o.column && id == o.id && role == o.role;
-        }
+        bool operator==(const CacheKey &o) const { return row == o.row && column == o.column && id == o.id; }
     };
     friend size_t qHash(const CacheKey &key, size_t seed) noexcept
     {
-        return qHashMulti(seed, key.row, key.column, key.id, key.role);
+        return qHashMulti(seed, key.row, key.column, key.id);
     }
-    mutable QHash<CacheKey, QVariant> mCache;
+    // One table per role: a pass over the rows reads one role of each,
+    // and a table of that role alone stays small enough to be quick to
+    // search when the rows are many.
+    using CacheTable = QHash<CacheKey, QVariant>;
+    CacheTable &cacheTable(int role) const;
+    mutable QList<std::pair<int, CacheTable>> mCache;
     QCollator mCollator;
     QList<QMetaObject::Connection> mCacheConnections;
 };
