@@ -49,9 +49,18 @@ void AgendaCellIndex::list(int slot)
     if (!entry.listed) {
         return;
     }
+    const Listing listing{entry.sequence, slot, c.left, c.top};
     for (int col = c.left; col <= c.right; ++col) {
         for (int row = c.top; row <= c.bottom; ++row) {
-            mCells[size_t(col) * size_t(mRows) + size_t(row)].push_back({entry.sequence, slot, c.left, c.top});
+            // Each cell lists its entries in the order they were added, so
+            // that a look-up for the ones added before a given entry stops
+            // at the first later one; an entry that moves keeps its place.
+            auto &bucket = mCells[size_t(col) * size_t(mRows) + size_t(row)];
+            if (bucket.empty() || bucket.back() < listing) {
+                bucket.push_back(listing);
+            } else {
+                bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), listing), listing);
+            }
         }
     }
 }
@@ -69,8 +78,7 @@ void AgendaCellIndex::unlist(int slot)
             const auto it =
                 std::find_if(bucket.begin(), bucket.end(), [slot](const Listing &listing) { return listing.slot == slot; });
             if (it != bucket.end()) {
-                *it = bucket.back();
-                bucket.pop_back();
+                bucket.erase(it);
             }
         }
     }
@@ -192,8 +200,10 @@ bool AgendaCellIndex::collect(const AgendaCells &span, qint64 before, const Agen
     const auto take = [&](int col, int firstRow, int lastRow) {
         for (int row = firstRow; row <= lastRow; ++row) {
             for (const Listing &listing : mCells[size_t(col) * size_t(mRows) + size_t(row)]) {
-                if (listing.sequence < before && col == std::max(listing.left, c.left)
-                    && row == std::max(listing.top, c.top)) {
+                if (listing.sequence >= before) {
+                    break;
+                }
+                if (col == std::max(listing.left, c.left) && row == std::max(listing.top, c.top)) {
                     mHits.push_back(listing);
                 }
             }

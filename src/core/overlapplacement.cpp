@@ -28,15 +28,18 @@ void OverlapPlacement::place(const QList<PlacedSpan> &placed, const OverlapSpan 
     result.widerRegion.reset();
     QVarLengthArray<bool, 64> isConflict(placed.size());
     // The agenda gives the spans that meet this one, nearly all of which
-    // overlap it: room for all at once instead of a list grown step by step.
-    result.conflicts.reserve(placed.size());
+    // overlap it: room for all at once, written in place instead of
+    // appended one by one (this runs once per overlapping pair).
+    result.conflicts.resize(placed.size());
+    qsizetype *conflict = result.conflicts.data();
+    qsizetype neighbours = 0;
     for (qsizetype i = 0; i < placed.size(); ++i) {
         isConflict[i] = placed.at(i).span.overlaps(span);
         if (isConflict[i]) {
-            result.conflicts.append(i);
+            conflict[neighbours++] = i;
         }
     }
-    const qsizetype neighbours = result.conflicts.size();
+    result.conflicts.resize(neighbours);
     if (neighbours == 0) {
         return;
     }

@@ -76,6 +76,22 @@ void TestAgendaCellIndex::movesKeepTheirOrder()
     QObject c;
     QCOMPARE(index.move(&c, {0, 0, 0, 1}), -1);
     QVERIFY(!index.contains(&c));
+
+    // The items added before one are found also after moves and
+    // removals changed what the cells hold.
+    QObject d, e, f;
+    index.insert(&d, {6, 6, 0, 3});
+    index.insert(&e, {6, 6, 2, 5});
+    index.insert(&f, {6, 6, 0, 5});
+    index.move(&d, {5, 5, 0, 3});
+    index.move(&d, {6, 6, 1, 3});
+    index.move(&b, {6, 6, 0, 0});
+    index.remove(&e);
+    index.insert(&e, {6, 6, 0, 5});
+    index.querySlots({6, 6, 0, 5}, &slots, index.sequence(&f));
+    QCOMPARE(slots, (std::vector<int>{index.slot(&b), index.slot(&d)}));
+    index.querySlots({6, 6, 2, 2}, &slots, index.sequence(&e));
+    QCOMPARE(slots, (std::vector<int>{index.slot(&d), index.slot(&f)}));
 }
 
 void TestAgendaCellIndex::deletedItemsAreNeverReturned()
