@@ -236,6 +236,15 @@ void CalendarPrivate::rekey(Entry &entry)
         byUid[entry.uid].append(i);
     }
     index(entry);
+    if (handedOutTodos && i->type() == Incidence::TypeTodo) {
+        const Todo::List &todos = handedOutTodos->todos;
+        const auto at =
+            std::lower_bound(todos.cbegin(), todos.cend(), i, [](const Todo::Ptr &todo, const Incidence *i) {
+                return std::less<const Incidence *>()(todo.data(), i);
+            });
+        if (at != todos.cend() && at->data() == i)
+            handedOutTodos->traits[at - todos.cbegin()] = traitsOf(static_cast<const Todo &>(*i));
+    }
 }
 
 void CalendarPrivate::incidenceUpdated(Incidence *incidence)
@@ -614,7 +623,8 @@ bool Calendar::addIncidence(const Incidence::Ptr &incidence)
     for (const Incidence *other : std::as_const(sameUid)) {
         if (sameRecurrenceId(other->recurrenceId(), recurrenceId, other->allDay())) {
             d->entries.remove(incidence.data());
-            qCWarning(lcChronexCalendar) << "the calendar already holds an incidence" << incidence->instanceIdentifier();
+            qCWarning(lcChronexCalendar) << "the calendar already holds an incidence"
+                                         << incidence->instanceIdentifier();
             return false;
         }
     }
@@ -842,6 +852,37 @@ template<typename List, typename Less> List sorted(List list, SortDirection dire
 }
 } // namespace
 
+const CalendarPrivate::HandedOutTodos &CalendarPrivate::todosToHandOut() const
+{
+    if (!handedOutTodos) {
+        HandedOutTodos made;
+        made.todos = ofKind<Todo>(entries, todoEntries);
+        std::sort(made.todos.begin(), made.todos.end(),
+                  [](const Todo::Ptr &a, const Todo::Ptr &b) { return std::less<const Todo *>()(a.data(), b.data()); });
+        made.traits.reserve(made.todos.size());
+        for (const Todo::Ptr &todo : std::as_const(made.todos))
+            made.traits.append(traitsOf(*todo));
+        handedOutTodos = std::move(made);
+    }
+    return *handedOutTodos;
+}
+
+quint8 CalendarPrivate::traitsOf(const Todo &todo)
+{
+    return (todo.isCompleted() ? 0 : TodoOpen) | (todo.attendeeCount() > 0 ? TodoWithAttendees : 0);
+}
+
+Todo::List CalendarPrivate::todosWith(TodoTrait trait) const
+{
+    const HandedOutTodos &all = todosToHandOut();
+    Todo::List result;
+    for (qsizetype i = 0; i < all.todos.size(); ++i) {
+        if (all.traits.at(i) & trait)
+            result.append(all.todos.at(i));
+    }
+    return result;
+}
+
 Incidence::List Calendar::rawIncidences() const
 {
     Incidence::List result;
@@ -937,9 +978,17 @@ Event::List Calendar::events(const QDateTime &dt) const
 
 Todo::List Calendar::rawTodos(TodoSortField sortField, SortDirection direction) const
 {
-    if (!d->handedOutTodos)
-        d->handedOutTodos = ofKind<Todo>(d->entries, d->todoEntries);
-    return sortTodos(*d->handedOutTodos, sortField, direction);
+    return sortTodos(d->todosToHandOut().todos, sortField, direction);
+}
+
+Todo::List Calendar::openTodos() const
+{
+    return filtered(*d, d->todosWith(CalendarPrivate::TodoOpen));
+}
+
+Todo::List Calendar::todosWithAttendees() const
+{
+    return filtered(*d, d->todosWith(CalendarPrivate::TodoWithAttendees));
 }
 
 Todo::List Calendar::rawTodos(const QDate &start, const QDate &end, const QTimeZone &zone, bool inclusive) const

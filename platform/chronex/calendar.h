@@ -159,6 +159,12 @@ public:
     Todo::List todos(const QDate &date) const;
     Todo::List todos(const QDate &start, const QDate &end, const QTimeZone &zone = QTimeZone(),
                      bool inclusive = false) const;
+    // Of todos(), those not completed, and those with attendees, in the
+    // same order. What they depend on is kept up to date as the to-dos
+    // change, so a calendar of many completed to-dos answers without
+    // looking at each.
+    Todo::List openTodos() const;
+    Todo::List todosWithAttendees() const;
 
     Journal::List journals(JournalSortField sortField = JournalSortField::Unsorted,
                            SortDirection direction = SortDirection::Ascending) const;

@@ -128,8 +128,21 @@ public:
     QSet<Incidence *> *entriesOfKind(Incidence::IncidenceType type);
     // The to-dos as last handed out, kept until one is added or removed:
     // views list every to-do again at each rebuild, and a list shared with
-    // them costs nothing to hand out again.
-    mutable std::optional<Todo::List> handedOutTodos;
+    // them costs nothing to hand out again. Beside each, what views ask of
+    // it (kept true by rekey()), so that finding the few open to-dos among
+    // years of completed ones reads these flags instead of every to-do,
+    // which lie scattered over memory. In the order of their addresses,
+    // which finds one by its address and reads them in the order they lie.
+    enum TodoTrait : quint8 { TodoOpen = 1, TodoWithAttendees = 2 };
+    struct HandedOutTodos {
+        Todo::List todos;
+        QList<quint8> traits;
+    };
+    mutable std::optional<HandedOutTodos> handedOutTodos;
+    const HandedOutTodos &todosToHandOut() const;
+    static quint8 traitsOf(const Todo &todo);
+    // The to-dos whose traits include trait, in hand-out order. Unfiltered.
+    Todo::List todosWith(TodoTrait trait) const;
     DayIndex events;
     DayIndex todos;
     DayIndex journals;

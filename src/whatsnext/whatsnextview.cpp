@@ -233,26 +233,16 @@ void WhatsNextView::updateView()
 
         d->todos.clear();
         d->todoHeadingWritten = false;
-        // Each calendar's to-dos are gone through once per page, and each
-        // to-do is looked at once: a calendar of years holds thousands of
-        // completed ones, scattered over memory. Completed ones are never
-        // listed, and leaving them out before sorting keeps that cost with
-        // the open ones; only to-dos that invite someone can await a reply.
+        // Each calendar is asked once per page for its open to-dos and for
+        // those that invite someone (only they can await a reply): a
+        // calendar of years holds thousands of completed to-dos, and it
+        // answers without looking at each. Leaving the completed ones out
+        // before sorting keeps that cost with the open ones.
         QList<Chronex::Todo::List> invitingTodos;
         Chronex::Todo::List todos;
         for (const Aurex::CollectionCalendar::Ptr &calendar : calendars) {
-            const Chronex::Todo::List all = calendar ? calendar->todos() : Chronex::Todo::List();
-            Chronex::Todo::List open;
-            Chronex::Todo::List inviting;
-            for (const Chronex::Todo::Ptr &todo : all) {
-                if (!todo->isCompleted()) {
-                    open.append(todo);
-                }
-                if (todo->attendeeCount() > 0) {
-                    inviting.append(todo);
-                }
-            }
-            invitingTodos.append(inviting);
+            const Chronex::Todo::List open = calendar ? calendar->openTodos() : Chronex::Todo::List();
+            invitingTodos.append(calendar ? calendar->todosWithAttendees() : Chronex::Todo::List());
             todos +=
                 Chronex::Calendar::sortTodos(open, Chronex::TodoSortField::DueDate, Chronex::SortDirection::Ascending);
         }

@@ -491,6 +491,78 @@ private Q_SLOTS:
         QCOMPARE(cal.events().size(), 1);
     }
 
+    // Open to-dos and to-dos with attendees are answered from what the
+    // calendar keeps of each; every kind of change, in place or through
+    // updateIncidence, shows in the next answer.
+    void openAndInvitingTodosFollowChanges()
+    {
+        const auto names = [](const Todo::List &todos) {
+            QStringList s;
+            for (const Todo::Ptr &t : todos)
+                s.append(t->summary());
+            s.sort();
+            return s.join(QLatin1Char(' '));
+        };
+        Calendar cal(berlinZone);
+        for (const char *summary : {"a", "b", "c"}) {
+            Todo::Ptr t(new Todo);
+            t->setUid(QLatin1String(summary));
+            t->setSummary(QLatin1String(summary));
+            QVERIFY(cal.addIncidence(t));
+        }
+        const Todo::Ptr a = cal.todo(QStringLiteral("a"));
+        const Todo::Ptr b = cal.todo(QStringLiteral("b"));
+        QCOMPARE(names(cal.openTodos()), QStringLiteral("a b c"));
+        QCOMPARE(names(cal.todosWithAttendees()), QString());
+
+        a->setCompleted(berlin(2024, 6, 9, 12));
+        b->addAttendee(Attendee(QStringLiteral("Me"), QStringLiteral("me@example.org")));
+        QCOMPARE(names(cal.openTodos()), QStringLiteral("b c"));
+        QCOMPARE(names(cal.todosWithAttendees()), QStringLiteral("b"));
+
+        a->setPercentComplete(50);
+        b->clearAttendees();
+        QCOMPARE(names(cal.openTodos()), QStringLiteral("a b c"));
+        QCOMPARE(names(cal.todosWithAttendees()), QString());
+
+        // Changed through a copy, as a store does.
+        const Todo::Ptr changed = b->clone().staticCast<Todo>();
+        changed->setStatus(Incidence::StatusCompleted);
+        changed->addAttendee(Attendee(QStringLiteral("Me"), QStringLiteral("me@example.org")));
+        QVERIFY(cal.updateIncidence(changed));
+        QCOMPARE(names(cal.openTodos()), QStringLiteral("a c"));
+        QCOMPARE(names(cal.todosWithAttendees()), QStringLiteral("b"));
+
+        // Several changes told at once.
+        const Todo::Ptr c = cal.todo(QStringLiteral("c"));
+        c->startUpdates();
+        c->setCompleted(berlin(2024, 6, 9, 12));
+        c->addAttendee(Attendee(QStringLiteral("Me"), QStringLiteral("me@example.org")));
+        c->endUpdates();
+        QCOMPARE(names(cal.openTodos()), QStringLiteral("a"));
+        QCOMPARE(names(cal.todosWithAttendees()), QStringLiteral("b c"));
+
+        Todo::Ptr d(new Todo);
+        d->setUid(QStringLiteral("d"));
+        d->setSummary(QStringLiteral("d"));
+        QVERIFY(cal.addIncidence(d));
+        QVERIFY(cal.deleteIncidence(a));
+        QCOMPARE(names(cal.openTodos()), QStringLiteral("d"));
+
+        CalFilter filter;
+        filter.setCriteria(CalFilter::ShowCategories);
+        filter.setCategoryList({QStringLiteral("work")});
+        d->setCategories({QStringLiteral("work")});
+        Todo::Ptr e(new Todo);
+        e->setUid(QStringLiteral("e"));
+        e->setSummary(QStringLiteral("e"));
+        QVERIFY(cal.addIncidence(e));
+        cal.setFilter(&filter);
+        QCOMPARE(names(cal.openTodos()), QStringLiteral("d"));
+        cal.setFilter(nullptr);
+        QCOMPARE(names(cal.openTodos()), QStringLiteral("d e"));
+    }
+
     void addingTwiceIsRefused()
     {
         Calendar cal;

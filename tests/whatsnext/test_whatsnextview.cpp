@@ -302,11 +302,15 @@ private Q_SLOTS:
         completed->setCompleted(at(monday, 8));
         item.setPayload(completed);
         QVERIFY(store.changer()->modifyIncidence(item) >= 0);
+        QVERIFY(store.settle());
+        view.updateView();
+        QVERIFY2(!view.text().contains(QStringLiteral(">Added</a>")), qPrintable(view.text()));
+        QVERIFY(view.text().contains(QStringLiteral("need a reply")));
+
         const Aurex::Item invitedItem = store.calendar(personal)->item(Aurex::CalendarUtils::incidence(invited));
         QVERIFY(store.changer()->deleteIncidence(invitedItem) >= 0);
         QVERIFY(store.settle());
         view.updateView();
-        QVERIFY2(!view.text().contains(QStringLiteral(">Added</a>")), qPrintable(view.text()));
         QVERIFY(!view.text().contains(QStringLiteral("need a reply")));
         QVERIFY(view.text().contains(QStringLiteral(">Kept</a>")));
     }
