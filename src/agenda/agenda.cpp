@@ -388,8 +388,9 @@ void AgendaPrivate::placeWaitingItems()
             setItemGeometry(item, g.subCellRect(cellsOf(item), item->subCell(), calcSubCellWidth(item), mAllDayMode));
         }
     };
+    constexpr size_t ShowBatch = 128;
     std::vector<AgendaItem *> shown;
-    shown.reserve(noted.size());
+    shown.reserve(grew ? noted.size() : std::min(noted.size(), ShowBatch));
     auto member = members.cbegin();
     for (const Noted &n : noted) {
         const auto first = member;
@@ -426,9 +427,16 @@ void AgendaPrivate::placeWaitingItems()
         setPending(item, begin);
         item->mListedAsConflict = entries.size() > begin;
         layOut(item, n.slot);
-        // Shown once all are placed (and the all-day row is laid out anew
-        // when it must be).
+        // Shown a batch at a time (showPlaced runs each step of a show over
+        // the whole batch), while the batch's widgets are still in the
+        // cache from their place being set; over all the items of a large
+        // fill, each step would fetch every widget anew. When the all-day
+        // row must first be laid out anew, all wait for it.
         shown.push_back(item);
+        if (!grew && shown.size() == ShowBatch) {
+            AgendaItem::showPlaced(shown);
+            shown.clear();
+        }
     }
     if (grew) {
         fitAllDayRow();
