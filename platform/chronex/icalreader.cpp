@@ -1319,9 +1319,25 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
             }
         }
     };
-    const auto work = [&](ICalReader &own, bool takeAlong) {
-        own.mTable = &mResolved;
+    // Each worker reads its times in zones of its own, and keeps zone
+    // texts of its own: the count of owners of a zone every time holds is
+    // changed at every time made and freed, and one count the threads all
+    // change goes from core to core at every change.
+    std::vector<ZoneTable> tables(size_t(threads) + 1, mResolved);
+    for (size_t k = 1; k < tables.size(); ++k) {
+        for (ZoneEntry &entry : tables[k]) {
+            if (!entry.zone.isValid())
+                continue;
+            const QTimeZone own(entry.zone.id());
+            if (own.isValid() && own == entry.zone)
+                entry.zone = own;
+        }
+    }
+    const auto work = [&](ICalReader &own, qsizetype k, bool takeAlong) {
+        own.mTable = &tables[size_t(k)];
         own.mZoneTexts = mZoneTexts;
+        for (QByteArray &text : own.mZoneTexts)
+            text = QByteArray(text.constData(), text.size());
         for (qsizetype from; !stop.load(std::memory_order_relaxed) && (from = next.fetch_add(step)) < n;) {
             const size_t size = size_t(std::min(step, n - from));
             for (qsizetype i = from; i < from + qsizetype(size); ++i)
@@ -1339,13 +1355,13 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
     // reads blocks itself only beside a few workers, or none.
     const bool takeOnly = threads >= kTakeOnlyThreads;
     // Where fewer threads can be had, the others do their share.
-    HelperThreads workers(takeOnly ? threads : threads - 1, [&](qsizetype) {
+    HelperThreads workers(takeOnly ? threads : threads - 1, [&](qsizetype k) {
         ICalReader own(mScan, nullptr);
-        work(own, false);
+        work(own, k, false);
     });
     if (!takeOnly || workers.started() < 2) {
         ICalReader own(mScan, nullptr);
-        work(own, true);
+        work(own, 0, true);
     }
     takeReady(Read);
     workers.wait();
