@@ -211,18 +211,147 @@ bool uidValueOfRelation(const Scan &scan, int line, qsizetype *at, qsizetype *le
 
 } // namespace
 
+bool ICalReader::plainValue(QByteArrayView line, qsizetype nameSize, bool category, QByteArray *out)
+{
+    if (line.size() <= nameSize + 1 || line[nameSize] != ':')
+        return false;
+    const QByteArrayView value = line.sliced(nameSize + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    // libical takes the blanks off either end before it undoes escapes,
+    // and splits categories at commas.
+    if (blank(value.front()) || blank(value.back()) || value.back() == '\\')
+        return false;
+    if (category && (value.contains(',') || value.contains('\\')))
+        return false;
+    // Without out, only whether it is plain.
+    if (out)
+        out->resize(value.size());
+    char *const to = out ? out->data() : nullptr;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char c = value[i];
+        if (c == '\\') {
+            const char e = value[++i];
+            switch (e) {
+            case 'n':
+            case 'N':
+                c = '\n';
+                break;
+            case 't':
+            case 'T':
+                c = '\t';
+                break;
+            case 'r':
+            case 'R':
+                c = '\r';
+                break;
+            case 'b':
+            case 'B':
+                c = '\b';
+                break;
+            case 'f':
+            case 'F':
+                c = '\f';
+                break;
+            case ',':
+            case ';':
+            case '"':
+            case '\\':
+                c = e;
+                break;
+            default:
+                // An escape libical does not know is a blank; one before
+                // a byte of a longer character is left to libical.
+                if (uchar(e) >= 0x80)
+                    return false;
+                c = ' ';
+                break;
+            }
+        }
+        if (to)
+            to[n] = c;
+        ++n;
+    }
+    if (out)
+        out->truncate(n);
+    return true;
+}
+
+namespace {
+
+// The text properties read from the text itself where every line of the
+// name in the entry is plain (see plainValue()).
+constexpr std::pair<QByteArrayView, ICalReader::PlainKind> plainNames[] = {
+    {"SUMMARY", ICalReader::PlainSummary},
+    {"DESCRIPTION", ICalReader::PlainDescription},
+    {"LOCATION", ICalReader::PlainLocation},
+    {"CATEGORIES", ICalReader::PlainCategories},
+};
+
+// A stamp libical reads without complaint, which is not read here (the
+// text keeps it): nothing for libical to do.
+bool plainStamp(QByteArrayView line)
+{
+    constexpr QByteArrayView name = "DTSTAMP:";
+    if (line.size() != name.size() + 16 || qstrnicmp(line.data(), name.data(), name.size()) != 0)
+        return false;
+    const QByteArrayView v = line.sliced(name.size());
+    for (qsizetype i = 0; i < 15; ++i) {
+        if (i != 8 && (v[i] < '0' || v[i] > '9'))
+            return false;
+    }
+    return v[8] == 'T' && v[15] == 'Z' && !v.startsWith("0000");
+}
+
+} // namespace
+
+int ICalReader::plainKinds(const Block &block) const
+{
+    if (!readHere(kindNamed(block.name)) || kindNamed(block.name) == ICAL_VTIMEZONE_COMPONENT)
+        return 0;
+    int seen = 0;
+    int refused = 0;
+    forOwnLines(block, [&](int i) {
+        const QByteArrayView name = mScan.lines[i].name;
+        for (const auto &[plain, kind] : plainNames) {
+            if (name != plain)
+                continue;
+            seen |= kind;
+            if (!plainValue(mScan.bytes(i), name.size(), kind == PlainCategories, nullptr))
+                refused |= kind;
+        }
+    });
+    return seen & ~refused;
+}
+
 IcalSupport::ComponentPtr ICalReader::parse(const Block &block)
 {
     mText.truncate(0);
     const QByteArrayView range = mScan.range(block.begin, block.end);
-    if (!holds(range, "RELATED-TO;") && !holds(range, "related-to;")) {
+    const int plain = plainKinds(block);
+    const bool relations = holds(range, "RELATED-TO;") || holds(range, "related-to;");
+    if (!relations && !plain && !holds(range, "DTSTAMP:")) {
         mText.append(range);
     } else {
+        // Lines libical would read as they are read here, or not read at
+        // all, are left out of what it parses.
+        const bool incidence = readHere(kindNamed(block.name)) && kindNamed(block.name) != ICAL_VTIMEZONE_COMPONENT;
+        auto child = block.children.cbegin();
         for (int i = block.begin; i <= block.end; ++i) {
+            while (child != block.children.cend() && child->end < i)
+                ++child;
+            const bool own = child == block.children.cend() || i < child->begin;
+            const QByteArrayView line = mScan.bytes(i);
+            if (own && incidence && i != block.begin && i != block.end) {
+                const QByteArrayView name = mScan.lines[i].name;
+                if ((name == "DTSTAMP" && plainStamp(line))
+                    || std::any_of(std::begin(plainNames), std::end(plainNames),
+                                   [&](const auto &p) { return (plain & p.second) && name == p.first; }))
+                    continue;
+            }
             qsizetype at = 0;
             qsizetype length = 0;
-            const QByteArrayView line = mScan.bytes(i);
-            if (uidValueOfRelation(mScan, i, &at, &length)) {
+            if (relations && uidValueOfRelation(mScan, i, &at, &length)) {
                 mText.append(line.first(at));
                 mText.append(line.sliced(at + length));
             } else {
@@ -268,7 +397,11 @@ QString ICalReader::sharedText(const char *utf8)
 {
     if (!utf8)
         return QString();
-    const QByteArrayView key(utf8, qstrlen(utf8));
+    return sharedText(QByteArrayView(utf8, qstrlen(utf8)));
+}
+
+QString ICalReader::sharedText(QByteArrayView key)
+{
     for (const auto &[bytes, text] : std::as_const(mSharedTexts)) {
         if (bytes == key)
             return text;
@@ -586,12 +719,38 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
     QList<int> ruleLines;
     int rruleCount = 0;
     int exruleCount = 0;
+    // Plain text lines are read here, in the order of the file, the same
+    // as libical would read them (and it was not given them to read).
+    const int plain = plainKinds(block);
+    QByteArray plainText;
     forOwnLines(block, [&](int i) {
         const QByteArrayView name = mScan.lines[i].name;
         if (name == "X-LIC-ERROR")
             literalErrors.append(valueOf(mScan.bytes(i)));
         else if (name == "RRULE" || name == "EXRULE")
             ruleLines.append(i);
+        if (!plain)
+            return;
+        for (const auto &[text, kind] : plainNames) {
+            if (!(plain & kind) || name != text
+                || !plainValue(mScan.bytes(i), name.size(), kind == PlainCategories, &plainText))
+                continue;
+            switch (kind) {
+            case PlainSummary:
+                incidence->setSummary(QString::fromUtf8(plainText));
+                break;
+            case PlainDescription:
+                incidence->setDescription(QString::fromUtf8(plainText));
+                break;
+            case PlainLocation:
+                incidence->setLocation(QString::fromUtf8(plainText));
+                break;
+            case PlainCategories:
+                if (!plainText.isEmpty())
+                    categories.append(sharedText(QByteArrayView(plainText)));
+                break;
+            }
+        }
     });
 
     for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
@@ -603,15 +762,20 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             incidence->setUid(fromUtf8(icalproperty_get_uid(p)).trimmed());
             break;
         case ICAL_SUMMARY_PROPERTY:
-            incidence->setSummary(fromUtf8(icalproperty_get_summary(p)), isRich(p));
+            if (!(plain & PlainSummary))
+                incidence->setSummary(fromUtf8(icalproperty_get_summary(p)), isRich(p));
             break;
         case ICAL_DESCRIPTION_PROPERTY:
-            incidence->setDescription(fromUtf8(icalproperty_get_description(p)), isRich(p));
+            if (!(plain & PlainDescription))
+                incidence->setDescription(fromUtf8(icalproperty_get_description(p)), isRich(p));
             break;
         case ICAL_LOCATION_PROPERTY:
-            incidence->setLocation(fromUtf8(icalproperty_get_location(p)), isRich(p));
+            if (!(plain & PlainLocation))
+                incidence->setLocation(fromUtf8(icalproperty_get_location(p)), isRich(p));
             break;
         case ICAL_CATEGORIES_PROPERTY: {
+            if (plain & PlainCategories)
+                break;
             // libical gives one value per property, its escapes undone: a
             // comma left in it is part of the category.
             const QString value = sharedText(icalproperty_get_categories(p));

@@ -49,6 +49,15 @@ public:
     // worked it out (else null).
     std::function<void(const Incidence::Ptr &, const QString &, const DayIndex::Keys *)> onRead;
 
+    // Text properties read from the text itself where every line of the
+    // name in an entry is plain, as a mask.
+    enum PlainKind { PlainSummary = 1, PlainDescription = 2, PlainLocation = 4, PlainCategories = 8 };
+    // What libical makes of the value of a text line whose name is
+    // nameSize long and that has no parameters, into out (if given); false where it
+    // may make anything else of it (or where a category holds a comma, at
+    // which libical splits categories, or a backslash).
+    static bool plainValue(QByteArrayView line, qsizetype nameSize, bool category, QByteArray *out);
+
     QString error() const { return mError; }
     int errorLine() const { return mErrorLine; }
 
@@ -76,6 +85,9 @@ private:
     // The text of a value that repeats across a calendar (a category), one
     // shared copy for all its uses.
     QString sharedText(const char *utf8);
+    QString sharedText(QByteArrayView utf8);
+    // The plain kinds of an entry's block (none for other blocks).
+    int plainKinds(const ICalText::Block &block) const;
     QDateTime readTime(icalproperty *p, const icaltimetype &t, bool *isDate = nullptr);
     Incidence::Ptr readIncidence(icalcomponent *c, const ICalText::Block &block);
     void readCommon(icalcomponent *c, const ICalText::Block &block, Incidence *incidence, bool *broken);

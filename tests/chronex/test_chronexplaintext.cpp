@@ -1,0 +1,133 @@
+// Plain text lines (a summary, a description, a location, a category) are
+// read from the text itself and not given to libical: what is read must be
+// exactly what libical makes of the line, escapes, blanks and all, and any
+// line that might read otherwise is left to libical.
+
+#include "calendar.h"
+#include "icalformat.h"
+#include "icalreader_p.h"
+#include "alarm.h"
+#include "testmain.h"
+
+#include <libical/ical.h>
+
+using namespace Chronex;
+
+namespace {
+
+// What libical makes of one property line of an event: its text value, or
+// for categories each value; null where it makes no such property.
+QList<QByteArray> libicalValues(const QByteArray &line)
+{
+    const QByteArray text = "BEGIN:VEVENT\r\n" + line + "\r\nEND:VEVENT\r\n";
+    icalcomponent *c = icalparser_parse_string(text.constData());
+    QList<QByteArray> out;
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        switch (icalproperty_isa(p)) {
+        case ICAL_SUMMARY_PROPERTY:
+            out << QByteArray(icalproperty_get_summary(p));
+            break;
+        case ICAL_DESCRIPTION_PROPERTY:
+            out << QByteArray(icalproperty_get_description(p));
+            break;
+        case ICAL_CATEGORIES_PROPERTY:
+            out << QByteArray(icalproperty_get_categories(p));
+            break;
+        default:
+            out << QByteArray("(other property)");
+            break;
+        }
+    }
+    icalcomponent_free(c);
+    return out;
+}
+
+QList<QByteArray> values()
+{
+    QList<QByteArray> list = {"plain",
+                              "two  blanks inside",
+                              " blank first",
+                              "blank last ",
+                              "\ttab first",
+                              "tab last\t",
+                              "a;b:c\"d'e=f",
+                              "a,b",
+                              "backslash last\\",
+                              "\\ escaped blank first",
+                              "escaped blank last\\ ",
+                              "\\\\",
+                              "\\\\n",
+                              "\\n\\N\\t\\T\\r\\R\\b\\B\\f\\F",
+                              "\\,\\;\\\"\\\\",
+                              "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+                              "\xc2\xa0non-breaking ends\xc2\xa0",
+                              "escaped \\\xc3\xa9 letter",
+                              "Agenda item 7\\, notes follow.\\nSecond line."};
+    // Every escape of a printable character.
+    for (char c = 0x20; c < 0x7f; ++c)
+        list << QByteArray("a\\") + c + "b";
+    return list;
+}
+
+} // namespace
+
+class TestChronexPlainText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readAsLibicalReadsIt()
+    {
+        int taken = 0;
+        for (const char *name : {"SUMMARY", "DESCRIPTION", "CATEGORIES"}) {
+            const bool category = qstrcmp(name, "CATEGORIES") == 0;
+            for (const QByteArray &value : values()) {
+                const QByteArray line = QByteArray(name) + ':' + value;
+                QByteArray read;
+                if (!ICalReader::plainValue(line, qstrlen(name), category, &read))
+                    continue;
+                ++taken;
+                QCOMPARE(QList<QByteArray>{read}, libicalValues(line));
+            }
+        }
+        // Most of them are read here.
+        QVERIFY2(taken > 200, qPrintable(QString::number(taken)));
+    }
+
+    // An entry whose lines are read here and one whose lines go to libical
+    // (one of its summaries has a parameter) read alike, in the order of
+    // the file, in a calendar large enough to be read on several threads.
+    void entriesReadAlikeEitherWay()
+    {
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+        for (int i = 0; i < 1200; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            const QByteArray second = i % 2 ? "SUMMARY;LANGUAGE=en:Second " : "SUMMARY:Second ";
+            text += "BEGIN:VEVENT\r\nUID:u" + n + "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240304T090000Z\r\n"
+                + "SUMMARY:First " + n + "\r\n" + second + n + "\r\nDESCRIPTION:Line\\none\\, " + n
+                + "\r\nLOCATION:Room " + n + "\r\nCATEGORIES:Work\r\nCATEGORIES:Team " + n + "\r\n"
+                + "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Alarm " + n
+                + "\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT\r\n";
+        }
+        text += "END:VCALENDAR\r\n";
+        Calendar calendar;
+        ICalFormat format;
+        QVERIFY(format.fromString(&calendar, QString::fromUtf8(text)));
+        QCOMPARE(calendar.incidenceCount(), 1200);
+        for (int i = 0; i < 1200; ++i) {
+            const Incidence::Ptr e = calendar.incidence(QStringLiteral("u%1").arg(i));
+            QVERIFY(e);
+            QCOMPARE(e->summary(), QStringLiteral("Second %1").arg(i));
+            QCOMPARE(e->description(), QStringLiteral("Line\none, %1").arg(i));
+            QCOMPARE(e->location(), QStringLiteral("Room %1").arg(i));
+            QCOMPARE(e->categories(), QStringList({QStringLiteral("Work"), QStringLiteral("Team %1").arg(i)}));
+            QCOMPARE(e->alarms().size(), 1);
+            QCOMPARE(e->alarms().first()->text(), QStringLiteral("Alarm %1").arg(i));
+        }
+        QCOMPARE(format.warnings(), QStringList());
+    }
+};
+
+ORVANE_TEST_MAIN(TestChronexPlainText, "Europe/Berlin", "en_US")
+#include "test_chronexplaintext.moc"
