@@ -221,7 +221,11 @@ void AgendaItem::setVisible(bool visible)
 
 void AgendaItem::showPlaced(const std::vector<AgendaItem *> &items)
 {
-    if (items.empty()) {
+    const QWidget *parent = items.empty() ? nullptr : items.front()->parentWidget();
+    if (!parent || !parent->isVisible()) {
+        for (AgendaItem *item : items) {
+            item->show();
+        }
         return;
     }
     // Qt's show of a widget in a shown parent runs through more code than
@@ -232,11 +236,8 @@ void AgendaItem::showPlaced(const std::vector<AgendaItem *> &items)
     for (AgendaItem *item : items) {
         item->ensurePolished();
     }
-    const QWidget *parent = items.front()->parentWidget();
-    if (parent && parent->isVisible()) {
-        for (AgendaItem *item : items) {
-            QAccessible::queryAccessibleInterface(item);
-        }
+    for (AgendaItem *item : items) {
+        QAccessible::queryAccessibleInterface(item);
     }
     for (AgendaItem *item : items) {
         // A widget shown in a shown parent posts itself a repaint, and each

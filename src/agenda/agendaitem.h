@@ -68,8 +68,9 @@ public:
 
     // Shown, the item takes the place it was given while hidden.
     void setVisible(bool visible) override;
-    // Shows items placed while hidden, as show() does, each step for all of
-    // them in turn.
+    // Shows the items a fill placed, as show() does; in a shown grid, which
+    // holds its repaints for the fill, each step for all of them in turn and
+    // without a posted repaint per item.
     static void showPlaced(const std::vector<AgendaItem *> &items);
 
     // --- cells ----------------------------------------------------------
