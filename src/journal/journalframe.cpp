@@ -149,6 +149,12 @@ void JournalFrame::readJournal(const Aurex::Item &item)
     const Chronex::Journal::Ptr journal = Aurex::CalendarUtils::journal(item);
 
     d->browser->clear();
+    // A browser that has not been shown yet lays its page out at the size
+    // it gets when shown (its pending resize does that), so laying the page
+    // out now, at the size a new widget starts with, would be done in vain.
+    if (d->browser->testAttribute(Qt::WA_PendingResizeEvent)) {
+        d->browser->document()->setPageSize(QSizeF(0, 0));
+    }
     QTextCursor cursor(d->browser->document());
     cursor.movePosition(QTextCursor::Start);
     const QTextCharFormat plain = cursor.charFormat();

@@ -5,7 +5,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QVBoxLayout>
 
 #include "calendarutils.h"
 #include "journaldateview.h"
@@ -125,6 +128,50 @@ private Q_SLOTS:
             QCOMPARE(buttons.at(i)->objectName(), names.at(i));
             QCOMPARE(buttons.at(i)->text(), texts.at(i));
         }
+    }
+
+    // A page made before its browser is shown is laid out when it is, at
+    // the width it is shown with; a page changed later at once.
+    void pageIsLaidOutAtTheShownWidth()
+    {
+        StoreFixture store;
+        const Aurex::Collection collection = store.addCollection(QStringLiteral("Diary"));
+        auto journal = StoreFixture::journal(QStringLiteral("Walk"), QDateTime(day, QTime(9, 30)));
+        journal->setDescription(QStringLiteral("Along the river, past the mill and the old bridge, then home."));
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        const Aurex::Item walk = store.addIncidence(collection, journal);
+        auto *frame = new JournalFrame(walk, store.calendar(collection), &window);
+        layout->addWidget(frame);
+        window.resize(640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const auto laidOut = [](Ferrin::SafeTextBrowser *browser) {
+            QTextDocument *document = browser->document();
+            QCOMPARE(document->pageSize().width(), qreal(browser->viewport()->width()));
+            QVERIFY(document->documentLayout()->documentSize().height() > 0);
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                QVERIFY(block.layout()->lineCount() > 0);
+                QVERIFY(block.layout()->boundingRect().width() <= browser->viewport()->width());
+            }
+        };
+        Ferrin::SafeTextBrowser *browser = browserOf(frame);
+        QVERIFY(browser->viewport()->width() > 300);
+        laidOut(browser);
+
+        auto longer = StoreFixture::journal(QStringLiteral("Run"), QDateTime(day, QTime(7, 0)));
+        longer->setDescription(QStringLiteral("Twice round the park.\nThen breakfast."));
+        frame->setJournal(store.addIncidence(collection, longer));
+        laidOut(browser);
+        QCOMPARE(blockTexts(frame).first(), QStringLiteral("Run"));
+
+        // Drawn without ever being shown, a frame lays its page out too.
+        JournalFrame unshown(walk, store.calendar(collection));
+        unshown.resize(400, 300);
+        QVERIFY(!unshown.grab().isNull());
+        laidOut(browserOf(&unshown));
     }
 
     void rights_data()
