@@ -8,6 +8,10 @@
 
 namespace Orvane {
 
+// A row goes with its bars: taken out first, they are deleted as items of
+// no model. Deleted in it, each bar would have the model look for its place
+// among the cells of all rows.
+
 TimelineItem::TimelineItem(const Aurex::CollectionCalendar::Ptr &calendar, int index, QStandardItemModel *model,
                            QObject *parent)
     : QObject(parent)
@@ -19,7 +23,7 @@ TimelineItem::TimelineItem(const Aurex::CollectionCalendar::Ptr &calendar, int i
     }
     index = std::min(index, mModel->rowCount());
     if (index < mModel->rowCount()) {
-        mModel->removeRow(index);
+        qDeleteAll(mModel->takeRow(index));
     }
     mHeader = new QStandardItem;
     mHeader->setData(int(Skein::TypeTask), Skein::ItemTypeRole);
@@ -34,8 +38,7 @@ TimelineItem::~TimelineItem()
 void TimelineItem::takeFromModel()
 {
     if (mModel && mHeader) {
-        // Deleting the row deletes its bars.
-        mModel->removeRow(mHeader->row());
+        qDeleteAll(mModel->takeRow(row()));
     }
     mHeader = nullptr;
     mBars.clear();
@@ -43,7 +46,15 @@ void TimelineItem::takeFromModel()
 
 int TimelineItem::row() const
 {
-    return mModel && mHeader ? mHeader->row() : -1;
+    if (!mModel || !mHeader) {
+        return -1;
+    }
+    // The header's own row() searches its model's cells, which grow with
+    // every bar of every row: the row it was last found at is tried first.
+    if (mModel->item(mLastRow, 0) != mHeader) {
+        mLastRow = mHeader->row();
+    }
+    return mLastRow;
 }
 
 void TimelineItem::insertIncidence(const Aurex::Item &item, const QDateTime &startIn, const QDateTime &endIn)
@@ -76,7 +87,13 @@ void TimelineItem::insertIncidence(const Aurex::Item &item, const QDateTime &sta
     bars.append(bar);
     // Each bar gets a cell of its own at the end of the row; cells of
     // removed bars stay empty.
-    mModel->setItem(mHeader->row(), mNextColumn++, bar);
+    // Every new column moves the cells of all rows and makes the model's
+    // items look their positions up anew: the columns grow in steps that
+    // double, as a list's capacity does, and the chart skips empty cells.
+    if (mNextColumn >= mModel->columnCount()) {
+        mModel->setColumnCount(std::max(mNextColumn + 1, 2 * mModel->columnCount()));
+    }
+    mModel->setItem(row(), mNextColumn++, bar);
 }
 
 void TimelineItem::removeIncidence(const Aurex::Item &item)

@@ -57,6 +57,7 @@ private:
     QColor mColor;
     QStandardItem *mHeader = nullptr;
     int mNextColumn = 1;
+    mutable int mLastRow = 0;
 };
 
 } // namespace Orvane

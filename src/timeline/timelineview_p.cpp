@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 #include <QStandardItemModel>
 #include <QTimeZone>
 
@@ -68,6 +70,8 @@ void TimelineViewPrivate::insertIncidence(const Aurex::CollectionCalendar::Ptr &
     if (!incidence) {
         return;
     }
+    // A bar the view adds is no move of the user's.
+    const QScopedValueRollback<bool> guard(changingBars, true);
     if (incidence->recurs()) {
         insertOccurrences(calendar, row, incidence);
         return;
@@ -86,6 +90,7 @@ void TimelineViewPrivate::insertOccurrences(const Aurex::CollectionCalendar::Ptr
     if (!calendar || !row || !series || !startDate.isValid() || !endDate.isValid()) {
         return;
     }
+    const QScopedValueRollback<bool> guard(changingBars, true);
     // The plan includes an occurrence that began before the first day and
     // lasts into it, and stands exceptions in for the occurrences they move.
     const OccurrencePlan plan = OccurrencePlan::make(*calendar, series, startDate, endDate, TalClock::today());
@@ -146,7 +151,13 @@ void TimelineViewPrivate::clearRows()
     // A host may refill the view from a signal the view emits while a
     // handler up the stack still holds a row: take the rows out of the
     // model now, free them later.
-    for (TimelineItem *row : std::as_const(rows)) {
+    // The last row first: a row taken out from above moves the cells of
+    // all rows below it, and the model then looks for each of their bars
+    // when they go.
+    QList<TimelineItem *> byRow = rows.values();
+    std::sort(byRow.begin(), byRow.end(),
+              [](const TimelineItem *a, const TimelineItem *b) { return a->row() > b->row(); });
+    for (TimelineItem *row : std::as_const(byRow)) {
         row->takeFromModel();
         row->deleteLater();
     }

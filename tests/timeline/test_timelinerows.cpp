@@ -72,6 +72,16 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(third.row(), 1);
         QCOMPARE(barsOfRow(model, 1).size(), 1);
+        // Bars added later go to the row where it now is; a row above
+        // taken out and put back moves it down again.
+        third.insertIncidence(eventItem(2, at(12), at(13)));
+        QCOMPARE(barsOfRow(model, 1).size(), 2);
+        model.insertRow(0, new QStandardItem);
+        QCOMPARE(third.row(), 2);
+        third.insertIncidence(eventItem(3, at(14), at(15)));
+        QCOMPARE(barsOfRow(model, 2).size(), 3);
+        QCOMPARE(first.row(), 1);
+        QVERIFY(barsOfRow(model, 1).isEmpty());
     }
 
     void oneBarPerOccurrence()
