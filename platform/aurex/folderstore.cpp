@@ -202,13 +202,20 @@ Item::List FolderStore::items(Collection::Id id) const
     if (!c)
         return {};
     const Collection col = d->makeCollection(*c);
+    // The copies first, the items that carry them after: the copies are
+    // what a caller keeps, and the items it lets go of then leave one free
+    // stretch of memory instead of a gap beside every copy.
+    Chronex::Incidence::List copies;
+    copies.reserve(c->order.size());
+    for (Item::Id itemId : c->order)
+        copies.append(FolderStorePrivate::reportCopy(c->items.value(itemId)));
     Item::List out;
     out.reserve(c->order.size());
-    for (Item::Id itemId : c->order) {
-        Item item(itemId);
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        Item item(c->order.at(i));
         item.setStorageCollectionId(c->id);
         item.setParentCollection(col);
-        item.setPayload(FolderStorePrivate::reportCopy(c->items.value(itemId)));
+        item.setPayload(copies.at(i));
         out << item;
     }
     return out;
