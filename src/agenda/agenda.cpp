@@ -356,7 +356,27 @@ void AgendaPrivate::placeWaitingItems()
     // The lists go into one table the fill's items share (see
     // AgendaConflictTable): numbers here, guarded pointers once read.
     auto table = std::make_shared<AgendaConflictTable>();
-    table->items.assign(mSlotItems.begin(), mSlotItems.begin() + qsizetype(std::min(slots, mSlotItems.size())));
+    // A fill of most of the grid takes a guard of every item, by slot; a
+    // small fill into a full grid only those of the items its lists name,
+    // rather than one of every item of the grid.
+    const bool everySlot = 2 * noted.size() >= slots;
+    std::vector<int> tableIndex;
+    if (everySlot) {
+        table->items.assign(mSlotItems.begin(), mSlotItems.begin() + qsizetype(std::min(slots, mSlotItems.size())));
+    } else {
+        tableIndex.assign(slots, -1);
+    }
+    const auto inTable = [&](int slot) {
+        if (everySlot) {
+            return slot;
+        }
+        int &index = tableIndex[size_t(slot)];
+        if (index < 0) {
+            index = int(table->items.size());
+            table->items.push_back(mSlotItems[size_t(slot)]);
+        }
+        return index;
+    };
     table->entries.reserve(2 * members.size());
     std::vector<int> &entries = table->entries;
     // A neighbour's slot counts while it holds the item that was there at
@@ -365,7 +385,7 @@ void AgendaPrivate::placeWaitingItems()
         for (int i = laterStart[size_t(slot)]; i < laterStart[size_t(slot) + 1]; ++i) {
             const int other = later[size_t(i)];
             if (state[size_t(other)] != Gone && mCellIndex.sequenceAt(other) > sequence) {
-                entries.push_back(other);
+                entries.push_back(inTable(other));
             }
         }
     };
@@ -418,7 +438,7 @@ void AgendaPrivate::placeWaitingItems()
         const size_t begin = entries.size();
         for (auto m = first; m != member; ++m) {
             if (state[size_t(*m)] != Gone && mCellIndex.sequenceAt(*m) < n.sequence) {
-                entries.push_back(*m);
+                entries.push_back(inTable(*m));
             }
         }
         appendLater(n.slot, n.sequence);

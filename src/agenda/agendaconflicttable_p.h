@@ -14,8 +14,9 @@ namespace Orvane {
 // into one table of guards that the fill's items share, and an item turns
 // its own part into guarded pointers the first time its list is used.
 struct AgendaConflictTable {
-    // The grid's items when the fill ended, one guard each; a guard goes
-    // null when its item is deleted, as the entry of a list would.
+    // The items the lists name, as they were when the fill ended, one
+    // guard each; a guard goes null when its item is deleted, as the entry
+    // of a list would.
     std::vector<AgendaItem::QPtr> items;
     // The lists' entries as indices into items, one list after the other.
     std::vector<int> entries;

@@ -454,6 +454,7 @@ void TestAgenda::fillPlacesAsInsertsDo_data()
         << QList<S>{{S::AllDay, 0, 2}, {S::AllDay, 1, 3}, {S::AllDay, 2, 2}, {S::AllDay, 4, 4}, {S::AllDay, 0, 6}};
     QTest::newRow("a random week") << false << 0 << randomWeek(20240506, 400, false);
     QTest::newRow("a random week with items before") << false << 100 << randomWeek(7, 400, false);
+    QTest::newRow("a few items into a full week") << false << 380 << randomWeek(7, 400, false);
     QTest::newRow("a random all-day week") << true << 0 << randomWeek(42, 40, true);
 }
 
