@@ -232,6 +232,14 @@ public:
     void insertSources(const QList<QModelIndex> &sources)
     {
         QList<Node *> added;
+        // A batch sizes the tables once instead of rehashing them as they
+        // grow.
+        if (sources.size() > 1) {
+            added.reserve(sources.size());
+            byId.reserve(byId.size() + sources.size());
+            byUid.reserve(byUid.size() + sources.size());
+            uidCount.reserve(uidCount.size() + sources.size());
+        }
         for (const QModelIndex &source : sources) {
             if (Node *node = makeNode(source)) {
                 added << node;
