@@ -311,8 +311,15 @@ int ICalReader::plainKinds(const Block &block) const
         return 0;
     int seen = 0;
     int refused = 0;
+    int uidLines = 0;
+    int uidLine = -1;
     forOwnLines(block, [&](int i) {
         const QByteArrayView name = mScan.lines[i].name;
+        if (name == "UID") {
+            ++uidLines;
+            uidLine = i;
+            return;
+        }
         for (const auto &[plain, kind] : plainNames) {
             if (name != plain)
                 continue;
@@ -321,7 +328,21 @@ int ICalReader::plainKinds(const Block &block) const
                 refused |= kind;
         }
     });
-    return seen & ~refused;
+    const int kinds = seen & ~refused;
+    // The uid names the entry in what reading the lines after it reports:
+    // read here, it is read before all others, so only where libical is
+    // given no line before it.
+    if (uidLines != 1 || !plainValue(mScan.bytes(uidLine), 3, false, nullptr))
+        return kinds;
+    for (int i = block.begin + 1; i < uidLine; ++i) {
+        const QByteArrayView name = mScan.lines[i].name;
+        if (name == "DTSTAMP" && plainStamp(mScan.bytes(i)))
+            continue;
+        if (!std::any_of(std::begin(plainNames), std::end(plainNames),
+                         [&](const auto &p) { return (kinds & p.second) && name == p.first; }))
+            return kinds;
+    }
+    return kinds | PlainUid;
 }
 
 IcalSupport::ComponentPtr ICalReader::parse(const Block &block)
@@ -344,7 +365,7 @@ IcalSupport::ComponentPtr ICalReader::parse(const Block &block)
             const QByteArrayView line = mScan.bytes(i);
             if (own && incidence && i != block.begin && i != block.end) {
                 const QByteArrayView name = mScan.lines[i].name;
-                if ((name == "DTSTAMP" && plainStamp(line))
+                if ((name == "DTSTAMP" && plainStamp(line)) || ((plain & PlainUid) && name == "UID")
                     || std::any_of(std::begin(plainNames), std::end(plainNames),
                                    [&](const auto &p) { return (plain & p.second) && name == p.first; }))
                     continue;
@@ -723,6 +744,12 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
     // as libical would read them (and it was not given them to read).
     const int plain = plainKinds(block);
     QByteArray plainText;
+    if (plain & PlainUid) {
+        forOwnLines(block, [&](int i) {
+            if (mScan.lines[i].name == "UID" && plainValue(mScan.bytes(i), 3, false, &plainText))
+                incidence->setUid(QString::fromUtf8(plainText).trimmed());
+        });
+    }
     forOwnLines(block, [&](int i) {
         const QByteArrayView name = mScan.lines[i].name;
         if (name == "X-LIC-ERROR")
@@ -749,6 +776,8 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
                 if (!plainText.isEmpty())
                     categories.append(sharedText(QByteArrayView(plainText)));
                 break;
+            case PlainUid: // read above, before all others
+                break;
             }
         }
     });
@@ -759,7 +788,8 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
         case ICAL_UID_PROPERTY:
             // An escape libical does not know becomes a blank, which a
             // written file cannot keep at either end; a blank uid is none.
-            incidence->setUid(fromUtf8(icalproperty_get_uid(p)).trimmed());
+            if (!(plain & PlainUid))
+                incidence->setUid(fromUtf8(icalproperty_get_uid(p)).trimmed());
             break;
         case ICAL_SUMMARY_PROPERTY:
             if (!(plain & PlainSummary))

@@ -51,7 +51,7 @@ public:
 
     // Text properties read from the text itself where every line of the
     // name in an entry is plain, as a mask.
-    enum PlainKind { PlainSummary = 1, PlainDescription = 2, PlainLocation = 4, PlainCategories = 8 };
+    enum PlainKind { PlainSummary = 1, PlainDescription = 2, PlainLocation = 4, PlainCategories = 8, PlainUid = 16 };
     // What libical makes of the value of a text line whose name is
     // nameSize long and that has no parameters, into out (if given); false where it
     // may make anything else of it (or where a category holds a comma, at

@@ -31,6 +31,9 @@ QList<QByteArray> libicalValues(const QByteArray &line)
         case ICAL_DESCRIPTION_PROPERTY:
             out << QByteArray(icalproperty_get_description(p));
             break;
+        case ICAL_UID_PROPERTY:
+            out << QByteArray(icalproperty_get_uid(p));
+            break;
         case ICAL_CATEGORIES_PROPERTY:
             out << QByteArray(icalproperty_get_categories(p));
             break;
@@ -80,7 +83,7 @@ private Q_SLOTS:
     void readAsLibicalReadsIt()
     {
         int taken = 0;
-        for (const char *name : {"SUMMARY", "DESCRIPTION", "CATEGORIES"}) {
+        for (const char *name : {"SUMMARY", "DESCRIPTION", "UID", "CATEGORIES"}) {
             const bool category = qstrcmp(name, "CATEGORIES") == 0;
             for (const QByteArray &value : values()) {
                 const QByteArray line = QByteArray(name) + ':' + value;
@@ -92,7 +95,28 @@ private Q_SLOTS:
             }
         }
         // Most of them are read here.
-        QVERIFY2(taken > 200, qPrintable(QString::number(taken)));
+        QVERIFY2(taken > 300, qPrintable(QString::number(taken)));
+    }
+
+    // The uid names the entry in the warnings about the lines after it, not
+    // in those about the lines before it, whoever reads it.
+    void uidNamesWhatFollowsIt()
+    {
+        const QByteArray rule = "RRULE:FREQ=WEEKLY;UNTIL=10120054\r\n";
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                                "BEGIN:VEVENT\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Rule first\r\n"
+            + rule
+            + "UID:first\r\nDTSTART:20240304T090000Z\r\nEND:VEVENT\r\n"
+              "BEGIN:VEVENT\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Uid first\r\nUID:second\r\n"
+            + rule + "DTSTART:20240305T090000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        Calendar calendar;
+        ICalFormat format;
+        QVERIFY(format.fromString(&calendar, QString::fromUtf8(text)));
+        QCOMPARE(calendar.incidenceCount(), 2);
+        const QStringList warnings = format.warnings();
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings[0].contains(QLatin1String("\"\": the RRULE")), qPrintable(warnings[0]));
+        QVERIFY2(warnings[1].contains(QLatin1String("\"second\": the RRULE")), qPrintable(warnings[1]));
     }
 
     // An entry whose lines are read here and one whose lines go to libical
