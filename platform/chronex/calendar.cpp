@@ -123,13 +123,10 @@ CalendarPrivate::~CalendarPrivate()
 {
     // A large calendar's entries are a great many small blocks spread over
     // the heap, and letting them go is mostly waiting for memory; it is
-    // done on a few threads, all finished before the calendar is. The day
-    // indexes and the to-dos last handed out go first, here, so that the entries' last owners are the
-    // ones let go on the threads; the table of uids, which only points at
-    // the entries, goes as a whole on one of them.
-    events = DayIndex();
-    todos = DayIndex();
-    journals = DayIndex();
+    // done on a few threads, all finished before the calendar is. What
+    // only points at the entries (the day indexes, the table of uids, the
+    // entries and texts as read) goes first, so that the entries' last
+    // owners are the ones let go after, in the order of their addresses.
     handedOutTodos.reset();
     std::vector<Entry> held;
     held.reserve(size_t(entries.size()));
@@ -154,12 +151,15 @@ CalendarPrivate::~CalendarPrivate()
     const qsizetype zones = image ? detached(image->unplacedZones) : 0;
     const qsizetype count = qsizetype(held.size());
     const auto scaled = [count](qsizetype at, qsizetype size) { return size * at / count; };
+    const auto holds = [](qsizetype from, qsizetype to, qsizetype at) { return from <= at && at < to; };
     forPieces(count, 1000, [&](qsizetype from, qsizetype to) {
-        if (from == 0)
+        if (holds(from, to, 0))
             uids = {};
-        for (qsizetype i = from; i < to; ++i) {
-            held[size_t(i)].incidence->unregisterObserver(this);
-            held[size_t(i)] = Entry();
+        if (holds(from, to, count / 3))
+            events = DayIndex();
+        if (holds(from, to, 2 * count / 3)) {
+            todos = DayIndex();
+            journals = DayIndex();
         }
         for (qsizetype i = scaled(from, unplaced); i < scaled(to, unplaced); ++i)
             image->unplaced[i].reset();
@@ -167,6 +167,12 @@ CalendarPrivate::~CalendarPrivate()
             image->unplacedTexts[i] = QByteArray();
         for (qsizetype i = scaled(from, zones); i < scaled(to, zones); ++i)
             image->unplacedZones[i] = QByteArray();
+    });
+    forPieces(count, 1000, [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            held[size_t(i)].incidence->unregisterObserver(this);
+            held[size_t(i)] = Entry();
+        }
     });
     image.reset();
 }
