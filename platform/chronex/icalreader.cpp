@@ -303,7 +303,70 @@ bool plainStamp(QByteArrayView line)
     return v[8] == 'T' && v[15] == 'Z' && !v.startsWith("0000");
 }
 
+// The digits of value [from, from + count), or -1 where one is none.
+int digitsAt(QByteArrayView value, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (value[i] < '0' || value[i] > '9')
+            return -1;
+        n = n * 10 + (value[i] - '0');
+    }
+    return n;
+}
+
 } // namespace
+
+bool ICalReader::plainTime(QByteArrayView line, qsizetype nameSize, PlainTime *out) const
+{
+    QByteArrayView rest = line.sliced(nameSize);
+    *out = PlainTime();
+    bool date = false;
+    if (rest.startsWith(";VALUE=DATE:")) {
+        date = true;
+        rest = rest.sliced(11);
+    } else if (rest.startsWith(";TZID=")) {
+        const qsizetype colon = rest.indexOf(':');
+        if (colon < 0)
+            return false;
+        const QByteArrayView tzid = rest.sliced(6, colon - 6);
+        if (tzid.isEmpty() || tzid.contains('"') || tzid.contains(';') || tzid.contains(','))
+            return false;
+        out->tzid = tzid.toByteArray();
+        // Only a zone that gives its times without a word: what else a
+        // TZID may bring (libical's rules, a warning) stays in its place.
+        if (mTable) {
+            const auto known = mTable->constFind(out->tzid);
+            if (known == mTable->constEnd() || known->icalRules || !known->zone.isValid())
+                return false;
+        } else {
+            const auto known = mZones.constFind(out->tzid);
+            if (known == mZones.constEnd() || !known->isValid())
+                return false;
+        }
+        rest = rest.sliced(colon);
+    }
+    if (!rest.startsWith(':'))
+        return false;
+    const QByteArrayView value = rest.sliced(1);
+    const bool utc = !date && out->tzid.isNull() && value.size() == 16 && value[15] == 'Z';
+    if (value.size() != (date ? 8 : utc ? 16 : 15) || (!date && value[8] != 'T'))
+        return false;
+    icaltimetype &t = out->time;
+    t = icaltime_null_time();
+    t.year = digitsAt(value, 0, 4);
+    t.month = digitsAt(value, 4, 2);
+    t.day = digitsAt(value, 6, 2);
+    if (!date) {
+        t.hour = digitsAt(value, 9, 2);
+        t.minute = digitsAt(value, 11, 2);
+        t.second = digitsAt(value, 13, 2);
+    }
+    t.is_date = date ? 1 : 0;
+    if (utc)
+        t.zone = icaltimezone_get_utc_timezone();
+    return t.year > 0 && t.month >= 0 && t.day >= 0 && t.hour >= 0 && t.minute >= 0 && t.second >= 0;
+}
 
 int ICalReader::plainKinds(const Block &block) const
 {
@@ -313,6 +376,10 @@ int ICalReader::plainKinds(const Block &block) const
     int refused = 0;
     int uidLines = 0;
     int uidLine = -1;
+    int starts = 0;
+    int ends = 0;
+    bool due = false;
+    PlainTime time;
     forOwnLines(block, [&](int i) {
         const QByteArrayView name = mScan.lines[i].name;
         if (name == "UID") {
@@ -320,6 +387,15 @@ int ICalReader::plainKinds(const Block &block) const
             uidLine = i;
             return;
         }
+        if (name == "DTSTART" || name == "DTEND") {
+            int &count = name == "DTSTART" ? starts : ends;
+            // Counted twice where it cannot be read here.
+            count += plainTime(mScan.bytes(i), name.size(), &time) ? 1 : 2;
+            return;
+        }
+        // A due time read before the start would make the entry all-day.
+        if (name == "DUE")
+            due = true;
         for (const auto &[plain, kind] : plainNames) {
             if (name != plain)
                 continue;
@@ -328,7 +404,7 @@ int ICalReader::plainKinds(const Block &block) const
                 refused |= kind;
         }
     });
-    const int kinds = seen & ~refused;
+    const int kinds = (seen & ~refused) | (starts == 1 && !due ? PlainStart : 0) | (ends == 1 ? PlainEnd : 0);
     // The uid names the entry in what reading the lines after it reports:
     // read here, it is read before all others, so only where libical is
     // given no line before it.
@@ -366,6 +442,7 @@ IcalSupport::ComponentPtr ICalReader::parse(const Block &block)
             if (own && incidence && i != block.begin && i != block.end) {
                 const QByteArrayView name = mScan.lines[i].name;
                 if ((name == "DTSTAMP" && plainStamp(line)) || ((plain & PlainUid) && name == "UID")
+                    || ((plain & PlainStart) && name == "DTSTART") || ((plain & PlainEnd) && name == "DTEND")
                     || std::any_of(std::begin(plainNames), std::end(plainNames),
                                    [&](const auto &p) { return (plain & p.second) && name == p.first; }))
                     continue;
@@ -562,6 +639,12 @@ void ICalReader::learnZones(const QList<icalcomponent *> &vtimezones)
 
 QDateTime ICalReader::readTime(icalproperty *p, const icaltimetype &t, bool *isDate)
 {
+    icalparameter *tzParam = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    return readTime(tzParam, tzParam ? icalparameter_get_tzid(tzParam) : nullptr, t, isDate);
+}
+
+QDateTime ICalReader::readTime(bool hasTzid, const char *tzid, const icaltimetype &t, bool *isDate)
+{
     if (icaltime_is_null_time(t))
         return QDateTime();
     const QDate date = toDate(t);
@@ -574,10 +657,8 @@ QDateTime ICalReader::readTime(icalproperty *p, const icaltimetype &t, bool *isD
     const QTime time = toTime(t);
     if (icaltime_is_utc(t))
         return QDateTime(date, time, Qt::UTC);
-    icalparameter *tzParam = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
-    if (!tzParam)
+    if (!hasTzid)
         return localTime(date, time);
-    const char *tzid = icalparameter_get_tzid(tzParam);
     if (tzid && !mTzidsUsed.contains(QByteArrayView(tzid)))
         mTzidsUsed.append(mHasLastZone && mLastTzid == tzid ? mLastTzid : QByteArray(tzid));
     const QTimeZone zone = zoneFor(tzid);
@@ -750,6 +831,24 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
                 incidence->setUid(QString::fromUtf8(plainText).trimmed());
         });
     }
+    // A start and an end of the plain forms give no word of their own:
+    // read before the others, they read as where they stand.
+    if (plain & (PlainStart | PlainEnd)) {
+        PlainTime time;
+        forOwnLines(block, [&](int i) {
+            const QByteArrayView name = mScan.lines[i].name;
+            const bool isStart = (plain & PlainStart) && name == "DTSTART";
+            if ((!isStart && !((plain & PlainEnd) && name == "DTEND")) || !plainTime(mScan.bytes(i), name.size(), &time))
+                return;
+            const char *const tzid = time.tzid.isNull() ? nullptr : time.tzid.constData();
+            if (isStart) {
+                start = readTime(tzid != nullptr, tzid, time.time, &allDay);
+            } else {
+                end = readTime(tzid != nullptr, tzid, time.time, nullptr);
+                hasEnd = end.isValid();
+            }
+        });
+    }
     forOwnLines(block, [&](int i) {
         const QByteArrayView name = mScan.lines[i].name;
         if (name == "X-LIC-ERROR")
@@ -777,6 +876,8 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
                     categories.append(sharedText(QByteArrayView(plainText)));
                 break;
             case PlainUid: // read above, before all others
+            case PlainStart:
+            case PlainEnd:
                 break;
             }
         }
@@ -823,11 +924,14 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             incidence->setStatus(mapTo(statuses, icalproperty_get_status(p)));
             break;
         case ICAL_DTSTART_PROPERTY:
-            start = readTime(p, icalproperty_get_dtstart(p), &allDay);
+            if (!(plain & PlainStart))
+                start = readTime(p, icalproperty_get_dtstart(p), &allDay);
             break;
         case ICAL_DTEND_PROPERTY:
-            end = readTime(p, icalproperty_get_dtend(p));
-            hasEnd = end.isValid();
+            if (!(plain & PlainEnd)) {
+                end = readTime(p, icalproperty_get_dtend(p));
+                hasEnd = end.isValid();
+            }
             break;
         case ICAL_DUE_PROPERTY: {
             bool dueIsDate = false;

@@ -51,7 +51,15 @@ public:
 
     // Text properties read from the text itself where every line of the
     // name in an entry is plain, as a mask.
-    enum PlainKind { PlainSummary = 1, PlainDescription = 2, PlainLocation = 4, PlainCategories = 8, PlainUid = 16 };
+    enum PlainKind {
+        PlainSummary = 1,
+        PlainDescription = 2,
+        PlainLocation = 4,
+        PlainCategories = 8,
+        PlainUid = 16,
+        PlainStart = 32,
+        PlainEnd = 64,
+    };
     // What libical makes of the value of a text line whose name is
     // nameSize long and that has no parameters, into out (if given); false where it
     // may make anything else of it (or where a category holds a comma, at
@@ -89,6 +97,17 @@ private:
     // The plain kinds of an entry's block (none for other blocks).
     int plainKinds(const ICalText::Block &block) const;
     QDateTime readTime(icalproperty *p, const icaltimetype &t, bool *isDate = nullptr);
+    // The same for a time of a property with a TZID (or none).
+    QDateTime readTime(bool hasTzid, const char *tzid, const icaltimetype &t, bool *isDate);
+    // A start or end line read here: the time libical would give, and its TZID.
+    struct PlainTime {
+        icaltimetype time = icaltime_null_time();
+        QByteArray tzid; // null where there is none
+    };
+    // Whether the line (a start or end of name nameSize long) is a time in
+    // UTC, a floating one, one of a single TZID that gives its times
+    // without a word, or a date, in the plain form libical reads so.
+    bool plainTime(QByteArrayView line, qsizetype nameSize, PlainTime *out) const;
     Incidence::Ptr readIncidence(icalcomponent *c, const ICalText::Block &block);
     void readCommon(icalcomponent *c, const ICalText::Block &block, Incidence *incidence, bool *broken);
     Alarm::Ptr readAlarm(icalcomponent *c, const ICalText::Block &block);

@@ -4,12 +4,15 @@
 // line that might read otherwise is left to libical.
 
 #include "calendar.h"
+#include "event.h"
 #include "icalformat.h"
 #include "icalreader_p.h"
 #include "alarm.h"
 #include "testmain.h"
 
 #include <libical/ical.h>
+
+#include <memory>
 
 using namespace Chronex;
 
@@ -117,6 +120,71 @@ private Q_SLOTS:
         QCOMPARE(warnings.size(), 2);
         QVERIFY2(warnings[0].contains(QLatin1String("\"\": the RRULE")), qPrintable(warnings[0]));
         QVERIFY2(warnings[1].contains(QLatin1String("\"second\": the RRULE")), qPrintable(warnings[1]));
+    }
+
+    // A start and an end read from the text are the times libical's values
+    // give: in UTC, floating, in a zone of the file or of the system, a
+    // date, and forms of odd numbers; the same lines with a parameter that
+    // changes nothing go to libical.
+    void timesReadAsLibicalGivesThem_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("UTC") << QByteArray(":20240304T090000Z") << QByteArray(":20240304T100000Z");
+        QTest::newRow("floating") << QByteArray(":20240304T090000") << QByteArray(":20240304T100000");
+        QTest::newRow("zone") << QByteArray(";TZID=Europe/Berlin:20240331T013000")
+                              << QByteArray(";TZID=Europe/Berlin:20240331T033000");
+        QTest::newRow("zone of the file") << QByteArray(";TZID=Test/Own:20240304T090000")
+                                          << QByteArray(";TZID=Test/Own:20240304T100000");
+        QTest::newRow("unknown zone") << QByteArray(";TZID=Nowhere/Else:20240304T090000")
+                                      << QByteArray(";TZID=Nowhere/Else:20240304T100000");
+        QTest::newRow("in the gap") << QByteArray(";TZID=Europe/Berlin:20240331T023000")
+                                    << QByteArray(";TZID=Europe/Berlin:20241027T023000");
+        QTest::newRow("dates") << QByteArray(";VALUE=DATE:20240304") << QByteArray(";VALUE=DATE:20240306");
+        QTest::newRow("odd numbers") << QByteArray(":20241399T256161Z") << QByteArray(":00010100T000000");
+        QTest::newRow("end before start") << QByteArray(":20240304T090000Z") << QByteArray(":20240303T090000Z");
+    }
+
+    void timesReadAsLibicalGivesThem()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, end);
+        const auto read = [&](const QByteArray &parameter, QStringList *warnings) {
+            QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                              "BEGIN:VTIMEZONE\r\nTZID:Test/Own\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                              "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+            // Enough entries to be read on several threads.
+            for (int i = 0; i < 600; ++i) {
+                text += "BEGIN:VEVENT\r\nDTSTAMP:20240101T000000Z\r\nUID:u" + QByteArray::number(i)
+                    + "\r\nSUMMARY:S\r\nDTSTART" + parameter + start + "\r\nDTEND" + parameter + end
+                    + "\r\nEND:VEVENT\r\n";
+            }
+            text += "END:VCALENDAR\r\n";
+            auto calendar = std::make_unique<Calendar>();
+            ICalFormat format;
+            format.fromString(calendar.get(), QString::fromUtf8(text));
+            *warnings = format.warnings();
+            return calendar;
+        };
+        QStringList plainWarnings;
+        QStringList libicalWarnings;
+        const auto plain = read(QByteArray(), &plainWarnings);
+        const auto viaLibical = read(QByteArray(";X-SAME=1"), &libicalWarnings);
+        QCOMPARE(plainWarnings, libicalWarnings);
+        QCOMPARE(plain->incidenceCount(), viaLibical->incidenceCount());
+        const auto described = [](const QDateTime &dt) {
+            return dt.toString(Qt::ISODateWithMs) + QLatin1Char(' ') + QString::number(int(dt.timeSpec()))
+                + QLatin1Char(' ') + QString::fromUtf8(dt.timeZone().id()) + QLatin1Char(' ')
+                + QString::number(dt.isValid() ? dt.offsetFromUtc() : 0);
+        };
+        for (const Incidence::Ptr &expected : viaLibical->rawIncidences()) {
+            const auto e = plain->incidence(expected->uid()).dynamicCast<Event>();
+            QVERIFY(e);
+            const auto x = expected.dynamicCast<Event>();
+            QCOMPARE(described(e->dtStart()), described(x->dtStart()));
+            QCOMPARE(described(e->dtEnd()), described(x->dtEnd()));
+            QCOMPARE(e->allDay(), x->allDay());
+        }
     }
 
     // An entry whose lines are read here and one whose lines go to libical
