@@ -637,6 +637,24 @@ void ICalReader::learnZones(const QList<icalcomponent *> &vtimezones)
     }
 }
 
+QDateTime ICalReader::localMidnight(const QDate &date)
+{
+    if (!mMidnights)
+        return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+    // Made outside the lock: Qt makes local times under a lock of its own,
+    // which the threads would otherwise queue for once per date and entry.
+    {
+        const std::lock_guard<std::mutex> lock(mMidnights->mutex);
+        const auto known = mMidnights->days.constFind(date.toJulianDay());
+        if (known != mMidnights->days.cend())
+            return *known;
+    }
+    const QDateTime made(date, QTime(0, 0), Qt::LocalTime);
+    const std::lock_guard<std::mutex> lock(mMidnights->mutex);
+    mMidnights->days.insert(date.toJulianDay(), made);
+    return made;
+}
+
 QDateTime ICalReader::readTime(icalproperty *p, const icaltimetype &t, bool *isDate)
 {
     icalparameter *tzParam = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
@@ -653,7 +671,7 @@ QDateTime ICalReader::readTime(bool hasTzid, const char *tzid, const icaltimetyp
     if (isDate)
         *isDate = t.is_date;
     if (t.is_date)
-        return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+        return localMidnight(date);
     const QTime time = toTime(t);
     if (icaltime_is_utc(t))
         return QDateTime(date, time, Qt::UTC);
@@ -1631,8 +1649,12 @@ bool ICalReader::readBlocks(std::span<const Block *const> blocks, const std::fun
                 entry.zone = own;
         }
     }
+    // The local midnights of the dates read, shared: all-day entries of a
+    // calendar mostly begin and end on days others do too.
+    Midnights midnights;
     const auto work = [&](ICalReader &own, qsizetype k, bool takeAlong) {
         own.mTable = &tables[size_t(k)];
+        own.mMidnights = &midnights;
         own.mZoneTexts = mZoneTexts;
         for (QByteArray &text : own.mZoneTexts)
             text = QByteArray(text.constData(), text.size());

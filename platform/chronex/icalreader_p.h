@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -96,6 +97,13 @@ private:
     QString sharedText(QByteArrayView utf8);
     // The plain kinds of an entry's block (none for other blocks).
     int plainKinds(const ICalText::Block &block) const;
+    // The local midnights of dates, made once for all workers of a read.
+    struct Midnights {
+        std::mutex mutex;
+        QHash<qint64, QDateTime> days;
+    };
+    Midnights *mMidnights = nullptr;
+    QDateTime localMidnight(const QDate &date);
     QDateTime readTime(icalproperty *p, const icaltimetype &t, bool *isDate = nullptr);
     // The same for a time of a property with a TZID (or none).
     QDateTime readTime(bool hasTzid, const char *tzid, const icaltimetype &t, bool *isDate);
