@@ -655,6 +655,24 @@ QDateTime ICalReader::localMidnight(const QDate &date)
     return made;
 }
 
+QDateTime ICalReader::dayBefore(const QDate &date)
+{
+    // What the midnight of date, moved a day back, is: Qt keeps its
+    // daylight flag there, so it is not simply the midnight before.
+    if (!mMidnights)
+        return localMidnight(date).addDays(-1);
+    {
+        const std::lock_guard<std::mutex> lock(mMidnights->mutex);
+        const auto known = mMidnights->daysBefore.constFind(date.toJulianDay());
+        if (known != mMidnights->daysBefore.cend())
+            return *known;
+    }
+    const QDateTime made = localMidnight(date).addDays(-1);
+    const std::lock_guard<std::mutex> lock(mMidnights->mutex);
+    mMidnights->daysBefore.insert(date.toJulianDay(), made);
+    return made;
+}
+
 QDateTime ICalReader::readTime(icalproperty *p, const icaltimetype &t, bool *isDate)
 {
     icalparameter *tzParam = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
@@ -824,6 +842,9 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
     QDateTime end;
     QDateTime due;
     bool hasEnd = false;
+    // An end date, as read: the end made of it is its local midnight.
+    bool endIsDate = false;
+    QDate endDate;
     Duration duration;
     bool hasDuration = false;
     QString recurrenceDue;
@@ -862,7 +883,8 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             if (isStart) {
                 start = readTime(tzid != nullptr, tzid, time.time, &allDay);
             } else {
-                end = readTime(tzid != nullptr, tzid, time.time, nullptr);
+                end = readTime(tzid != nullptr, tzid, time.time, &endIsDate);
+                endDate = toDate(time.time);
                 hasEnd = end.isValid();
             }
         });
@@ -947,7 +969,9 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
             break;
         case ICAL_DTEND_PROPERTY:
             if (!(plain & PlainEnd)) {
-                end = readTime(p, icalproperty_get_dtend(p));
+                const icaltimetype t = icalproperty_get_dtend(p);
+                end = readTime(p, t, &endIsDate);
+                endDate = toDate(t);
                 hasEnd = end.isValid();
             }
             break;
@@ -1173,7 +1197,7 @@ void ICalReader::readCommon(icalcomponent *c, const Block &block, Incidence *inc
         if (hasEnd) {
             // The file's end date of an all-day event is exclusive.
             if (allDay)
-                end = end.addDays(-1);
+                end = endIsDate ? dayBefore(endDate) : end.addDays(-1);
             event->setDtEnd(start.isValid() && end < start ? start : end);
         } else if (hasDuration) {
             event->setDuration(duration);

@@ -101,9 +101,12 @@ private:
     struct Midnights {
         std::mutex mutex;
         QHash<qint64, QDateTime> days;
+        QHash<qint64, QDateTime> daysBefore;
     };
     Midnights *mMidnights = nullptr;
     QDateTime localMidnight(const QDate &date);
+    // The midnight of date, moved a day back (an all-day end as kept).
+    QDateTime dayBefore(const QDate &date);
     QDateTime readTime(icalproperty *p, const icaltimetype &t, bool *isDate = nullptr);
     // The same for a time of a property with a TZID (or none).
     QDateTime readTime(bool hasTzid, const char *tzid, const icaltimetype &t, bool *isDate);
