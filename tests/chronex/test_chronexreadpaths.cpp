@@ -37,9 +37,9 @@ QString timeText(const QDateTime &t)
 {
     if (!t.isValid())
         return QStringLiteral("(none)");
-    const QString spec = t.timeSpec() == Qt::TimeZone ? QString::fromUtf8(t.timeZone().id())
+    const QString kind = t.timeSpec() == Qt::TimeZone ? QString::fromUtf8(t.timeZone().id())
                                                        : QString::number(int(t.timeSpec()));
-    return t.toString(Qt::ISODate) + QLatin1Char(' ') + spec;
+    return t.toString(Qt::ISODate) + QLatin1Char(' ') + kind;
 }
 
 // What one reading gives, entry by entry, in an order of its own.
