@@ -56,9 +56,28 @@ using namespace AgendaItemPainting;
 namespace {
 
 // Birthday and anniversary marks count only when they read exactly "YES".
-bool markSet(const Chronex::Incidence &incidence, const char *key)
+// The names are literals: each item asks twice, and building the byte
+// arrays from C strings would allocate four times per item.
+bool markSet(const Chronex::Incidence &incidence, const QByteArray &key)
 {
-    return incidence.customProperty("ZADR", key) == QLatin1String("YES");
+    return incidence.customProperty(QByteArrayLiteral("ZADR"), key) == QLatin1String("YES");
+}
+
+// The palette every item asks for: a transparent window in every colour
+// group over what it inherits. Only the roles it sets take part when a
+// widget's palette is resolved, so one request serves every item; building
+// it per item cost a palette copy and four brushes each. Made on first use
+// and kept, as brushes must not outlive the application's own palette.
+const QPalette &transparentWindowRequest()
+{
+    static const QPalette *const request = [] {
+        auto *palette = new QPalette;
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette->setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
+        }
+        return palette;
+    }();
+    return *request;
 }
 
 // The label is drawn and quoted as plain text; a rich summary gives its
@@ -177,7 +196,8 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
     mIncidence = incidence->clone();
 
     // Without a start there is no year to count the age from.
-    if ((markSet(*mIncidence, "BIRTHDAY") || markSet(*mIncidence, "ANNIVERSARY")) && mIncidence->dtStart().isValid()) {
+    if ((markSet(*mIncidence, QByteArrayLiteral("BIRTHDAY")) || markSet(*mIncidence, QByteArrayLiteral("ANNIVERSARY")))
+        && mIncidence->dtStart().isValid()) {
         const int years = occurrence.toLocalTime().date().year() - mIncidence->dtStart().date().year();
         if (years > 0) {
             mIncidence->setReadOnly(false);
@@ -192,12 +212,17 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
     mIncidenceWatch = std::make_unique<IncidenceWatch>(this);
     mIncidenceWatch->watch(mIncidence);
 
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, QBrush(Qt::transparent));
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
+    if (palette().resolveMask() == 0) {
+        setPalette(transparentWindowRequest());
+    } else {
+        // A palette that already holds roles of its own (a style sheet's)
+        // keeps them beside the window.
+        QPalette pal = palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
+        }
+        setPalette(pal);
     }
-    setPalette(pal);
     setMouseTracking(true);
 
     mResourceColor = QColor();

@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -109,6 +110,40 @@ bool dropOn(AgendaItem *item, const QString &format, const QByteArray &data)
         QCoreApplication::sendEvent(item, &drop);
     }
     return enter.isAccepted();
+}
+
+// What an item's palette was made as: the widget's own palette with a
+// transparent window in every colour group, set on the widget.
+void askForTransparentWindow(QWidget *widget)
+{
+    QPalette pal = widget->palette();
+    pal.setBrush(QPalette::Window, QBrush(Qt::transparent));
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
+    }
+    widget->setPalette(pal);
+}
+
+// Every brush of every colour group, and which roles the palette holds as
+// its own; empty when they agree.
+QString paletteDifference(const QPalette &actual, const QPalette &expected)
+{
+    if (actual.resolveMask() != expected.resolveMask()) {
+        return QStringLiteral("resolve mask %1, expected %2").arg(actual.resolveMask()).arg(expected.resolveMask());
+    }
+    for (int group = 0; group < int(QPalette::NColorGroups); ++group) {
+        for (int role = 0; role < int(QPalette::NColorRoles); ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            if (actual.brush(g, r) != expected.brush(g, r)) {
+                return QStringLiteral("group %1 role %2: %3, expected %4")
+                    .arg(group)
+                    .arg(role)
+                    .arg(actual.brush(g, r).color().name(QColor::HexArgb), expected.brush(g, r).color().name(QColor::HexArgb));
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -958,6 +993,66 @@ private Q_SLOTS:
         const QAccessible::Id id = QAccessible::uniqueId(itemInterface);
         delete item;
         QVERIFY(!QAccessible::accessibleInterface(id));
+    }
+
+    // The grid shows through an item wherever it paints nothing, in every
+    // colour group, and an item follows later palette changes of the grid
+    // and of the application as a widget that asked for that itself does.
+    void paletteShowsTheGridThrough_data()
+    {
+        QTest::addColumn<QString>("gridSetting");
+        QTest::newRow("application palette") << QString();
+        QTest::newRow("grid palette") << QStringLiteral("palette");
+        QTest::newRow("grid style sheet") << QStringLiteral("style sheet");
+    }
+
+    void paletteShowsTheGridThrough()
+    {
+        QFETCH(QString, gridSetting);
+        if (gridSetting == QLatin1String("palette")) {
+            QPalette grid = mGrid->palette();
+            grid.setColor(QPalette::Window, QColor(10, 20, 30));
+            grid.setColor(QPalette::Inactive, QPalette::Base, QColor(40, 50, 60));
+            grid.setColor(QPalette::Disabled, QPalette::Text, QColor(70, 80, 90));
+            grid.setColor(QPalette::Highlight, QColor(100, 110, 120));
+            mGrid->setPalette(grid);
+        } else if (gridSetting == QLatin1String("style sheet")) {
+            mGrid->setStyleSheet(QStringLiteral("* { color: #123456; background: #654321; }"));
+        }
+        auto *reference = new QWidget(mGrid);
+        askForTransparentWindow(reference);
+        AgendaItem *item = makeItem(QStringLiteral("A"));
+        AgendaItem *invalid = makeItem(QStringLiteral("X"), Chronex::Incidence::Ptr());
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(item->palette().brush(group, QPalette::Window), QBrush(Qt::transparent, Qt::SolidPattern));
+        }
+        QCOMPARE(paletteDifference(item->palette(), reference->palette()), QString());
+        QVERIFY(item->testAttribute(Qt::WA_SetPalette));
+        // An invalid item leaves its palette alone.
+        QVERIFY(!invalid->testAttribute(Qt::WA_SetPalette));
+
+        QPalette changed = mGrid->palette();
+        changed.setColor(QPalette::Window, QColor(200, 0, 0));
+        changed.setColor(QPalette::Base, QColor(0, 200, 0));
+        changed.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0, 0, 200));
+        mGrid->setPalette(changed);
+        QCOMPARE(item->palette().color(QPalette::Base), QColor(0, 200, 0));
+        QCOMPARE(paletteDifference(item->palette(), reference->palette()), QString());
+
+        const QPalette application = QApplication::palette();
+        QPalette newApplication = application;
+        newApplication.setColor(QPalette::Button, QColor(1, 2, 3));
+        newApplication.setColor(QPalette::Inactive, QPalette::Window, QColor(4, 5, 6));
+        QApplication::setPalette(newApplication);
+        const QString afterApplicationChange = paletteDifference(item->palette(), reference->palette());
+        QApplication::setPalette(application);
+        QCOMPARE(afterApplicationChange, QString());
+
+        // An item made after the change asks for the same.
+        AgendaItem *later = makeItem(QStringLiteral("B"));
+        auto *laterReference = new QWidget(mGrid);
+        askForTransparentWindow(laterReference);
+        QCOMPARE(paletteDifference(later->palette(), laterReference->palette()), QString());
     }
 
     void smokeRender()
