@@ -306,12 +306,16 @@ void AgendaPrivate::placeWaitingItems()
     if (mWaitingItems.empty()) {
         return;
     }
-    // Each among the live items inserted before it, in their order.
+    // Each among the live items inserted before it, in their order. The
+    // placements touch the index alone and delete nothing, so which items
+    // live is read once for all of them.
+    mCellIndex.holdLiveness();
     for (const Noted &waiting : std::exchange(mWaitingItems, {})) {
         if (mSlotItems[size_t(waiting.slot)] && mCellIndex.sequenceAt(waiting.slot) == waiting.sequence) {
             assignSubCells(itemAt(waiting.slot), waiting.slot, waiting.sequence, true);
         }
     }
+    mCellIndex.releaseLiveness();
     const std::vector<Noted> noted = std::exchange(mNoted, {});
     const std::vector<int> members = std::exchange(mNotedMembers, {});
 

@@ -24,10 +24,20 @@ void AgendaCellIndex::reset(int columns, int rows)
 
 void AgendaCellIndex::clear()
 {
+    mLivenessHeld = false;
     mEntries.clear();
     mFreeSlots.clear();
     mSlots.clear();
     mCells.assign(size_t(mColumns) * size_t(mRows), {});
+}
+
+void AgendaCellIndex::holdLiveness()
+{
+    mLivenessHeld = false;
+    for (Entry &entry : mEntries) {
+        entry.live = entry.item && isLive(entry);
+    }
+    mLivenessHeld = true;
 }
 
 bool AgendaCellIndex::clip(const AgendaCells &cells, AgendaCells *clipped) const
@@ -89,6 +99,8 @@ int AgendaCellIndex::insert(QObject *item, const AgendaCells &cells)
     if (!item) {
         return -1;
     }
+    // A change of the items ends a hold: what it read may no longer be so.
+    mLivenessHeld = false;
     const auto found = mSlots.constFind(item);
     if (found == mSlots.constEnd()) {
         int slot;
@@ -153,6 +165,7 @@ void AgendaCellIndex::remove(QObject *item)
     if (found == mSlots.constEnd()) {
         return;
     }
+    mLivenessHeld = false;
     const int slot = found.value();
     unlist(slot);
     mSlots.erase(found);

@@ -78,6 +78,14 @@ public:
     void querySlotsAround(const AgendaCells &span, const AgendaCells &inner, std::vector<int> *found,
                           qint64 before = std::numeric_limits<qint64>::max()) const;
 
+    // While held, each entry counts as live as it was when the hold
+    // began. A placement pass, in which nothing can be deleted, asks about
+    // the same neighbours again and again, and each ask would read the
+    // neighbour's guard: a small block of its own somewhere in the heap,
+    // mostly out of the cache by then. Holding reads each guard once.
+    void holdLiveness();
+    void releaseLiveness() { mLivenessHeld = false; }
+
 private:
     struct Entry {
         QPointer<QObject> guard;
@@ -87,6 +95,8 @@ private:
         int subCell = 0;
         int subCells = 1;
         bool listed = false;
+        // Liveness at the start of a hold.
+        bool live = false;
     };
     // What a cell lists of an entry: its place in the order, and the first
     // column and row it covers in the grid, so that a look-up takes each
@@ -105,7 +115,7 @@ private:
     void unlist(int slot);
     void list(int slot);
     void setCells(int slot, const AgendaCells &cells);
-    bool isLive(const Entry &entry) const { return entry.guard == entry.item; }
+    bool isLive(const Entry &entry) const { return mLivenessHeld ? entry.live : entry.guard == entry.item; }
     // The listings of the live entries meeting the span, sorted; with
     // inner, those taken from the cells outside it only.
     bool collect(const AgendaCells &span, qint64 before, const AgendaCells *inner = nullptr) const;
@@ -114,6 +124,7 @@ private:
     int mColumns = 0;
     int mRows = 0;
     qint64 mNextSequence = 0;
+    bool mLivenessHeld = false;
     mutable std::vector<Listing> mHits;
     // Records by slot, the free slots, and each item's slot.
     std::vector<Entry> mEntries;

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void findsWhatSharesCells();
     void movesKeepTheirOrder();
     void deletedItemsAreNeverReturned();
+    void heldLivenessAnswersAsTheGuardsDid();
     void cellsOutsideTheGrid();
 };
 
@@ -128,6 +129,52 @@ void TestAgendaCellIndex::deletedItemsAreNeverReturned()
     QVERIFY(reused >= 0 && reused < index.slotCount());
     QCOMPARE(index.subCells(reused), 1);
     QCOMPARE(index.query({0, 1, 0, 95}), (QList<QObject *>{next.get(), &other}));
+}
+
+// A hold answers what the guards said when it began; any change of the
+// items ends it, so nothing deleted before the change comes back after it.
+void TestAgendaCellIndex::heldLivenessAnswersAsTheGuardsDid()
+{
+    AgendaCellIndex index;
+    index.reset(7, 96);
+    QObject a, c;
+    auto b = std::make_unique<QObject>();
+    auto later = std::make_unique<QObject>();
+    index.insert(&a, {0, 0, 0, 10});
+    index.insert(b.get(), {0, 0, 0, 10});
+    index.insert(&c, {0, 0, 5, 20});
+    index.insert(later.get(), {0, 0, 8, 8});
+    const QObject *bAddress = b.get();
+    b.reset();
+
+    index.holdLiveness();
+    std::vector<int> held;
+    index.querySlots({0, 0, 0, 95}, &held);
+    QCOMPARE(held, (std::vector<int>{index.slot(&a), index.slot(&c), index.slot(later.get())}));
+    QCOMPARE(index.slot(bAddress), -1);
+    std::vector<int> around;
+    index.querySlotsAround({0, 0, 0, 95}, {0, 0, 9, 10}, &around);
+    QCOMPARE(around, held);
+    index.releaseLiveness();
+
+    // Deleted in a hold: the next insert ends it.
+    index.holdLiveness();
+    later.reset();
+    QObject d;
+    index.insert(&d, {0, 0, 8, 8});
+    // Compared as slots: a failure must not print a deleted object.
+    std::vector<int> found;
+    index.querySlots({0, 0, 0, 95}, &found);
+    QCOMPARE(found, (std::vector<int>{index.slot(&a), index.slot(&c), index.slot(&d)}));
+
+    // And a removal does too.
+    auto e = std::make_unique<QObject>();
+    index.insert(e.get(), {0, 0, 30, 30});
+    index.holdLiveness();
+    e.reset();
+    index.remove(&d);
+    index.querySlots({0, 0, 0, 95}, &found);
+    QCOMPARE(found, (std::vector<int>{index.slot(&a), index.slot(&c)}));
 }
 
 void TestAgendaCellIndex::cellsOutsideTheGrid()
