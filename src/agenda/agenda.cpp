@@ -191,8 +191,10 @@ AgendaItem::QPtr AgendaPrivate::createAgendaItem(const Chronex::Incidence::Ptr &
         return {};
     }
     auto *item = new AgendaItem(mView, mCalendar, incidence, itemPos, itemCount, occurrence, isSelected, q);
-    QObject::connect(item, &AgendaItem::removeAgendaItem, q, &Agenda::removeAgendaItem);
+    // The later signal first: its connection makes the item's table of
+    // signals long enough for both at once, instead of growing it again.
     QObject::connect(item, &AgendaItem::showAgendaItem, q, &Agenda::showAgendaItem);
+    QObject::connect(item, &AgendaItem::removeAgendaItem, q, &Agenda::removeAgendaItem);
     mItemsByUid.insert(incidence->uid(), AgendaItem::QPtr(item));
     return AgendaItem::QPtr(item);
 }
