@@ -170,12 +170,16 @@ void AgendaPrivate::collectPlacedAt(const AgendaCells &cells, int except, qint64
     mPlacedSpans.resize(n);
 }
 
-void AgendaPrivate::collectAround(const AgendaCells &region, const AgendaCells &cells, int except, qint64 before)
+void AgendaPrivate::collectAround(const AgendaCells &region, const AgendaCells &cells, int except, qint64 before,
+                                  int fromSubCell)
 {
     mCellIndex.querySlotsAround(region, cells, &mFound, before);
     const OverlapSpan span = spanOf(cells);
     mAroundSpans.clear();
     for (const int slot : mFound) {
+        if (mCellIndex.subCell(slot) < fromSubCell) {
+            continue;
+        }
         const OverlapSpan other = spanOf(mCellIndex.cells(slot));
         if (slot != except && !other.overlaps(span)) {
             mAroundSpans.append({other, mCellIndex.subCell(slot), mCellIndex.subCells(slot)});
@@ -263,7 +267,10 @@ void AgendaPrivate::assignSubCells(AgendaItem *item, int slot, qint64 before, bo
     if (placement.widerRegion && placement.conflicts.size() == mPlacedSpans.size()) {
         // Only the items around this one in the region can still ask for
         // a width; the ones it meets were all found already.
-        collectAround(cellsOfSpan(*placement.widerRegion), cells, slot, before);
+        // The width only grows from what the group needs, and a span
+        // beside the group asks for more only from a sub-cell at or past
+        // it, so the others need not be gathered.
+        collectAround(cellsOfSpan(*placement.widerRegion), cells, slot, before, placement.subColumns);
         placement.widen(mPlacedSpans, mAroundSpans);
     } else if (placement.widerRegion) {
         collectPlacedAt(cellsOfSpan(*placement.widerRegion), slot, before);

@@ -234,9 +234,9 @@ private:
     void collectPlacedAt(const AgendaCells &cells, int except, qint64 before = std::numeric_limits<qint64>::max());
     // The spans of the live items of the index in region that do not
     // overlap cells, but the one in slot except, in insertion order, into
-    // mAroundSpans.
-    void collectAround(const AgendaCells &region, const AgendaCells &cells, int except,
-                       qint64 before = std::numeric_limits<qint64>::max());
+    // mAroundSpans; only those in a sub-cell of fromSubCell or above.
+    void collectAround(const AgendaCells &region, const AgendaCells &cells, int except, qint64 before,
+                       int fromSubCell);
     void setItemGeometry(AgendaItem *item, const QRect &rect);
     AgendaItem *itemAt(int slot) const { return static_cast<AgendaItem *>(mCellIndex.object(slot)); }
 

@@ -62,9 +62,10 @@ struct OverlapPlacement {
     // Settles the width a placement left a wider region for, when every
     // span it was placed among (placed, as given to place) overlaps the
     // new one: around holds the other spans that meet the region, in their
-    // order. The same width as placing again among all spans of the
-    // region, without going over the ones placed already; the region is
-    // cleared.
+    // order (those in a sub-column below the width the placement gave may
+    // be left out: they never widen it). The same width as placing again
+    // among all spans of the region, without going over the ones placed
+    // already; the region is cleared.
     void widen(const QList<PlacedSpan> &placed, const QList<PlacedSpan> &around);
 
     // Places spans one after the other, each among those before it, as a
