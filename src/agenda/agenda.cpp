@@ -634,6 +634,57 @@ void AgendaPrivate::releaseUpdates()
     q->update();
 }
 
+// Each item Qt shows in a shown grid costs it a look for the widget under
+// the pointer from the window down and a layout request to the grid; items
+// shown with their grid cost neither, as in a hidden view. Only a grid the
+// user could not tell apart does so: not under the pointer (no enter or
+// leave goes anywhere), no grab, no items yet (none is hidden and shown
+// again), repaints on. The focus stays where it is (focusNextPrevChild).
+bool AgendaPrivate::stepAsideForFill()
+{
+    if (q->isWindow() || !q->isVisible() || !q->updatesEnabled() || q->underMouse() || !mItems.isEmpty()
+        || !mItemsToDelete.isEmpty() || QWidget::mouseGrabber() || QWidget::keyboardGrabber()) {
+        return false;
+    }
+    mFillShownExplicitly = q->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    // Held first, so that the step out marks nothing dirty and the items
+    // made meanwhile take the hold over.
+    q->setAttribute(Qt::WA_UpdatesDisabled, true);
+    mSteppingAside = true;
+    q->hide();
+    mSteppingAside = false;
+    return true;
+}
+
+void AgendaPrivate::stepBackAfterFill()
+{
+    // Shown with the grid, each child would post itself a repaint, a
+    // system call each with the glib event loop, and be painted on its own
+    // later. Shown as off screen for the show alone, each marks its place
+    // dirty instead, which the hold leaves to the grid's one repaint.
+    std::vector<QWidget *> marked;
+    marked.reserve(size_t(mItems.size()) + 4);
+    for (QObject *object : q->children()) {
+        if (!object->isWidgetType()) {
+            continue;
+        }
+        auto *child = static_cast<QWidget *>(object);
+        if (!child->isWindow() && !child->isHidden() && !child->testAttribute(Qt::WA_DontShowOnScreen)) {
+            child->setAttribute(Qt::WA_DontShowOnScreen);
+            marked.push_back(child);
+        }
+    }
+    q->show();
+    if (!mFillShownExplicitly) {
+        q->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    }
+    for (QWidget *child : marked) {
+        child->setAttribute(Qt::WA_DontShowOnScreen, false);
+        child->setAttribute(Qt::WA_Mapped, false);
+    }
+    releaseUpdates();
+}
+
 void AgendaPrivate::queueResizeAllContents()
 {
     if (!mResizeQueued) {
@@ -899,6 +950,10 @@ void Agenda::insertMultiItem(const Chronex::Incidence::Ptr &incidence, const QDa
 void Agenda::beginFill()
 {
     if (d->mFillDepth++ == 0) {
+        if (d->stepAsideForFill()) {
+            d->mFillSteppedAside = true;
+            return;
+        }
         d->mFillHoldsUpdates = d->holdUpdates();
         if (isVisible()) {
             // Each item shown in a shown grid posts the grid a layout
@@ -919,7 +974,9 @@ void Agenda::endFill()
     }
     if (--d->mFillDepth == 0) {
         d->placeWaitingItems();
-        if (std::exchange(d->mFillHoldsUpdates, false)) {
+        if (std::exchange(d->mFillSteppedAside, false)) {
+            d->stepBackAfterFill();
+        } else if (std::exchange(d->mFillHoldsUpdates, false)) {
             d->releaseUpdates();
         }
     }
@@ -1404,6 +1461,16 @@ bool Agenda::eventFilter(QObject *object, QEvent *event)
 
 void Agenda::reserved()
 {
+}
+
+bool Agenda::focusNextPrevChild(bool next)
+{
+    // Out of view for a fill, the grid keeps the focus it had: it is back
+    // before anything could be typed.
+    if (d->mSteppingAside) {
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Agenda::keyPressEvent(QKeyEvent *event)

@@ -183,6 +183,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // Pointer, wheel, key and drop handling of the grid and of its items;
     // each returns whether the event was consumed (agendainteraction.cpp).

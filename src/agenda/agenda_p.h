@@ -115,6 +115,11 @@ public:
     std::vector<Noted> mNoted;
     std::vector<int> mNotedMembers;
     bool mFillHoldsUpdates = false;
+    // The fill took the grid out of view (stepAsideForFill), and the step
+    // out itself is under way.
+    bool mFillSteppedAside = false;
+    bool mSteppingAside = false;
+    bool mFillShownExplicitly = false;
     bool mResizeQueued = false;
     bool mDeleteQueued = false;
     bool mTimeLineQueued = false;
@@ -180,6 +185,12 @@ public:
     // the grid once.
     bool holdUpdates();
     void releaseUpdates();
+    // A fill into an empty shown grid takes the grid out of view while its
+    // items are made and placed, holding its repaints, and shows it again
+    // with them at the end, when nothing the user sees or holds can tell;
+    // true when it did.
+    bool stepAsideForFill();
+    void stepBackAfterFill();
     void queueResizeAllContents();
     void queueDeleteItems();
 

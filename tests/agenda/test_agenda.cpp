@@ -14,6 +14,8 @@
 #include "testmain.h"
 
 #include <QHash>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -204,6 +206,8 @@ private Q_SLOTS:
     void fillListsFollowLaterChanges_data();
     void fillListsFollowLaterChanges();
     void shownGridRepaintsOnceAfterAFill();
+    void fillOfAShownGridAsUserSeesIt_data();
+    void fillOfAShownGridAsUserSeesIt();
     void deferredDeletion();
     void queuedItemsStayRemoved();
     void itemDeletedElsewhere();
@@ -730,6 +734,165 @@ void TestAgenda::shownGridRepaintsOnceAfterAFill()
     QCOMPARE(
         moved->geometry(),
         geometry.subCellRect(cells, moved->subCell(), geometry.subCellWidth(cells, moved->subCells(), false), false));
+}
+
+void TestAgenda::fillOfAShownGridAsUserSeesIt_data()
+{
+    QTest::addColumn<bool>("pointerOnGrid");
+    QTest::addColumn<bool>("focusOnGrid");
+    QTest::addColumn<bool>("allDay");
+    QTest::newRow("pointer and focus elsewhere") << false << false << false;
+    QTest::newRow("focus on the grid") << false << true << false;
+    QTest::newRow("pointer on the grid") << true << true << false;
+    QTest::newRow("all-day, focus on the grid") << false << true << true;
+    QTest::newRow("all-day, pointer on the grid") << true << false << true;
+}
+
+void TestAgenda::fillOfAShownGridAsUserSeesIt()
+{
+    QFETCH(bool, pointerOnGrid);
+    QFETCH(bool, focusOnGrid);
+    QFETCH(bool, allDay);
+    StubView view;
+    view.preferences()->setHourSize(10);
+    // A grid in its scroll area in a window, as views hold it, with a
+    // field beside it that can take the focus.
+    struct Host {
+        Host(StubView *view, bool allDay)
+            : field(new QLineEdit(&window))
+            , area(new AgendaScrollArea(allDay, view, true, &window))
+        {
+            auto *layout = new QVBoxLayout(&window);
+            layout->addWidget(field);
+            layout->addWidget(area, 1);
+            area->agenda()->changeColumns(7);
+            area->agenda()->setDateList(week(7));
+            window.resize(700, 600);
+            window.show();
+        }
+        Agenda *agenda() const { return area->agenda(); }
+        QWidget window;
+        QLineEdit *field;
+        AgendaScrollArea *area;
+    };
+    const QList<FillStep> steps = randomWeek(allDay ? 11 : 12, allDay ? 30 : 150, allDay);
+    const auto fill = [&](Agenda *agenda) {
+        agenda->beginFill();
+        for (int i = 0; i < steps.size(); ++i) {
+            const FillStep &step = steps.at(i);
+            const auto event = makeEvent(QStringLiteral("step %1").arg(i));
+            const QDateTime occurrence(monday.addDays(step.first), QTime(10, 0));
+            if (allDay) {
+                agenda->insertAllDayItem(event, occurrence, step.first, step.last, false);
+            } else {
+                agenda->insertItem(event, occurrence, step.first, step.top, step.bottom, 1, 1, false);
+            }
+        }
+        agenda->endFill();
+    };
+
+    // The same fill with the pointer on the grid, where the grid stays in
+    // view, for the places to compare with.
+    Host reference(&view, allDay);
+    QVERIFY(QTest::qWaitForWindowExposed(&reference.window));
+    OrvaneTest::spinEventLoop(20);
+    QTest::mouseMove(reference.agenda(), reference.agenda()->rect().center());
+    QVERIFY(reference.agenda()->underMouse());
+    fill(reference.agenda());
+    OrvaneTest::spinEventLoop(20);
+
+    Host host(&view, allDay);
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    host.window.activateWindow();
+    OrvaneTest::spinEventLoop(20);
+    Agenda *agenda = host.agenda();
+    QWidget *focus = focusOnGrid ? static_cast<QWidget *>(agenda) : host.field;
+    focus->setFocus();
+    QWidget *under = pointerOnGrid ? static_cast<QWidget *>(agenda) : host.field;
+    QTest::mouseMove(under, under->rect().center());
+    OrvaneTest::spinEventLoop(20);
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QCOMPARE(agenda->underMouse(), pointerOnGrid);
+    const bool shownExplicitly = agenda->testAttribute(Qt::WA_WState_ExplicitShowHide);
+
+    // What the grid, its items and the field get from the fill on.
+    struct Watch : QObject {
+        QHash<QObject *, QList<QEvent::Type>> events;
+        QHash<QObject *, int> paints;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            switch (event->type()) {
+            case QEvent::Paint:
+                ++paints[object];
+                break;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+            case QEvent::Enter:
+            case QEvent::Leave:
+            case QEvent::Show:
+            case QEvent::Hide:
+                events[object].append(event->type());
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
+    } watch;
+    agenda->installEventFilter(&watch);
+    host.field->installEventFilter(&watch);
+    fill(agenda);
+
+    // Shown, in focus and under the pointer as before, with nothing sent
+    // that the user could tell. Out of view for the fill (a hide and a
+    // show of the grid) only where the pointer is elsewhere.
+    QVERIFY(agenda->isVisible());
+    QVERIFY(agenda->updatesEnabled());
+    QCOMPARE(agenda->testAttribute(Qt::WA_WState_ExplicitShowHide), shownExplicitly);
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QCOMPARE(agenda->underMouse(), pointerOnGrid);
+    QCOMPARE(watch.events.value(host.field), QList<QEvent::Type>());
+    const QList<QEvent::Type> gridEvents = watch.events.value(agenda);
+    for (const QEvent::Type type : {QEvent::FocusIn, QEvent::FocusOut, QEvent::Enter, QEvent::Leave}) {
+        QVERIFY2(!gridEvents.contains(type), qPrintable(QString::number(int(type))));
+    }
+    QCOMPARE(gridEvents.contains(QEvent::Hide), !pointerOnGrid);
+
+    // Every item left as Qt leaves a widget it shows itself, with no move
+    // or resize still to come.
+    QWidget sibling(agenda);
+    sibling.show();
+    int items = 0;
+    for (QObject *object : agenda->children()) {
+        auto *item = qobject_cast<AgendaItem *>(object);
+        if (!item) {
+            continue;
+        }
+        ++items;
+        QVERIFY(item->isVisible());
+        QVERIFY(item->updatesEnabled());
+        for (const Qt::WidgetAttribute attribute : {Qt::WA_DontShowOnScreen, Qt::WA_Mapped}) {
+            QCOMPARE(item->testAttribute(attribute), sibling.testAttribute(attribute));
+        }
+        QVERIFY(!item->testAttribute(Qt::WA_PendingMoveEvent));
+        QVERIFY(!item->testAttribute(Qt::WA_PendingResizeEvent));
+        item->installEventFilter(&watch);
+    }
+    QCOMPARE(items, int(steps.size()));
+
+    // Each where the grid that stayed in view put it, and the grid's one
+    // repaint paints those in view.
+    OrvaneTest::spinEventLoop(20);
+    QCOMPARE(agenda->size(), reference.agenda()->size());
+    QCOMPARE(layoutOf(*agenda, int(steps.size())), layoutOf(*reference.agenda(), int(steps.size())));
+    QVERIFY(watch.paints.value(agenda) > 0);
+    const QRect inView = agenda->visibleRegion().boundingRect();
+    for (QObject *object : agenda->children()) {
+        auto *item = qobject_cast<AgendaItem *>(object);
+        if (item && inView.intersects(item->geometry())) {
+            QVERIFY2(watch.paints.value(item) > 0, qPrintable(item->label()));
+        }
+    }
 }
 
 void TestAgenda::deferredDeletion()
