@@ -339,8 +339,19 @@ void AgendaPrivate::placeWaitingItems()
     for (size_t slot = 0; slot < std::min(slots, mSlotItems.size()); ++slot) {
         state[slot] = mSlotItems[slot] ? Older : Gone;
     }
+    // The insertion numbers by slot, side by side: the lists below ask
+    // one per overlapping pair, and the index's records are far larger.
+    // Should showing the items change what the index holds, it is asked.
+    std::vector<qint64> sequences(slots);
+    for (size_t slot = 0; slot < slots; ++slot) {
+        sequences[slot] = mCellIndex.sequenceAt(int(slot));
+    }
+    const quint64 itemChanges = mCellIndex.itemChanges();
+    const auto sequenceAt = [&](int slot) {
+        return mCellIndex.itemChanges() == itemChanges ? sequences[size_t(slot)] : mCellIndex.sequenceAt(slot);
+    };
     for (const Noted &n : noted) {
-        if (state[size_t(n.slot)] != Gone && mCellIndex.sequenceAt(n.slot) == n.sequence) {
+        if (state[size_t(n.slot)] != Gone && sequenceAt(n.slot) == n.sequence) {
             state[size_t(n.slot)] = Placed;
         }
     }
@@ -397,7 +408,7 @@ void AgendaPrivate::placeWaitingItems()
     const auto appendLater = [&](int slot, qint64 sequence) {
         for (int i = laterStart[size_t(slot)]; i < laterStart[size_t(slot) + 1]; ++i) {
             const int other = later[size_t(i)];
-            if (state[size_t(other)] != Gone && mCellIndex.sequenceAt(other) > sequence) {
+            if (state[size_t(other)] != Gone && sequenceAt(other) > sequence) {
                 entries.push_back(inTable(other));
             }
         }
@@ -428,19 +439,19 @@ void AgendaPrivate::placeWaitingItems()
     for (const Noted &n : noted) {
         const auto first = member;
         member += n.count;
-        if (state[size_t(n.slot)] != Placed || mCellIndex.sequenceAt(n.slot) != n.sequence) {
+        if (state[size_t(n.slot)] != Placed || sequenceAt(n.slot) != n.sequence) {
             continue;
         }
         AgendaItem *item = mSlotItems[size_t(n.slot)].data();
         for (auto m = first; m != member; ++m) {
-            if (state[size_t(*m)] == Older && mCellIndex.sequenceAt(*m) < n.sequence) {
+            if (state[size_t(*m)] == Older && sequenceAt(*m) < n.sequence) {
                 // An item of before the fill: the new ones join its list,
                 // after what it holds already.
                 state[size_t(*m)] = Done;
                 AgendaItem *older = mSlotItems[size_t(*m)].data();
                 older->takePendingConflicts();
                 const size_t olderBegin = entries.size();
-                appendLater(*m, mCellIndex.sequenceAt(*m));
+                appendLater(*m, sequenceAt(*m));
                 setPending(older, olderBegin);
                 older->mListedAsConflict = true;
                 layOut(older, *m);
@@ -450,7 +461,7 @@ void AgendaPrivate::placeWaitingItems()
         // before it, then those placed after it.
         const size_t begin = entries.size();
         for (auto m = first; m != member; ++m) {
-            if (state[size_t(*m)] != Gone && mCellIndex.sequenceAt(*m) < n.sequence) {
+            if (state[size_t(*m)] != Gone && sequenceAt(*m) < n.sequence) {
                 entries.push_back(inTable(*m));
             }
         }

@@ -25,6 +25,7 @@ void AgendaCellIndex::reset(int columns, int rows)
 void AgendaCellIndex::clear()
 {
     mLivenessHeld = false;
+    ++mItemChanges;
     mEntries.clear();
     mFreeSlots.clear();
     mSlots.clear();
@@ -101,6 +102,7 @@ int AgendaCellIndex::insert(QObject *item, const AgendaCells &cells)
     }
     // A change of the items ends a hold: what it read may no longer be so.
     mLivenessHeld = false;
+    ++mItemChanges;
     const auto found = mSlots.constFind(item);
     if (found == mSlots.constEnd()) {
         int slot;
@@ -166,6 +168,7 @@ void AgendaCellIndex::remove(QObject *item)
         return;
     }
     mLivenessHeld = false;
+    ++mItemChanges;
     const int slot = found.value();
     unlist(slot);
     mSlots.erase(found);

@@ -85,6 +85,10 @@ public:
     // mostly out of the cache by then. Holding reads each guard once.
     void holdLiveness();
     void releaseLiveness() { mLivenessHeld = false; }
+    // Counts the changes of which items the index holds (insertions,
+    // removals, clears): a copy of its insertion numbers holds while the
+    // count stays.
+    quint64 itemChanges() const { return mItemChanges; }
 
 private:
     struct Entry {
@@ -125,6 +129,7 @@ private:
     int mRows = 0;
     qint64 mNextSequence = 0;
     bool mLivenessHeld = false;
+    quint64 mItemChanges = 0;
     mutable std::vector<Listing> mHits;
     // Records by slot, the free slots, and each item's slot.
     std::vector<Entry> mEntries;

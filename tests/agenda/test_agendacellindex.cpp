@@ -18,6 +18,7 @@ private Q_SLOTS:
     void movesKeepTheirOrder();
     void deletedItemsAreNeverReturned();
     void heldLivenessAnswersAsTheGuardsDid();
+    void countsChangesOfItemsOnly();
     void cellsOutsideTheGrid();
 };
 
@@ -175,6 +176,31 @@ void TestAgendaCellIndex::heldLivenessAnswersAsTheGuardsDid()
     index.remove(&d);
     index.querySlots({0, 0, 0, 95}, &found);
     QCOMPARE(found, (std::vector<int>{index.slot(&a), index.slot(&c)}));
+}
+
+// What changes the insertion numbers is counted; moves and sub-cells
+// are not, so a copy of the numbers holds over them.
+void TestAgendaCellIndex::countsChangesOfItemsOnly()
+{
+    AgendaCellIndex index;
+    index.reset(7, 96);
+    QObject a, b;
+    quint64 changes = index.itemChanges();
+    const int slot = index.insert(&a, {0, 0, 0, 10});
+    QVERIFY(index.itemChanges() > changes);
+    changes = index.itemChanges();
+    index.move(&a, {1, 1, 0, 10});
+    index.setSubCell(slot, 1);
+    index.setSubCells(slot, 2);
+    QCOMPARE(index.itemChanges(), changes);
+    index.insert(&b, {0, 0, 0, 1});
+    QVERIFY(index.itemChanges() > changes);
+    changes = index.itemChanges();
+    index.remove(&b);
+    QVERIFY(index.itemChanges() > changes);
+    changes = index.itemChanges();
+    index.clear();
+    QVERIFY(index.itemChanges() > changes);
 }
 
 void TestAgendaCellIndex::cellsOutsideTheGrid()
