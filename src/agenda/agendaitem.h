@@ -203,12 +203,24 @@ private:
     void addAttendees(const QStringList &newAttendees);
     bool writeThrough(const std::function<void(Chronex::Incidence &)> &change);
 
-    std::unique_ptr<MultiItemInfo> mStartMoveInfo;
-    QColor mResourceColor;
+    // The cells and the conflict list first, beside the bases' fields:
+    // the end of a fill reads and writes these of every item it placed,
+    // long after the item was made, and they then share one or two cache
+    // lines instead of four.
     int mCellXLeft = 0;
     int mCellXRight = 0;
     int mCellYTop = 0;
     int mCellYBottom = 1;
+    // The list is the entries taken so far followed by the range of a
+    // fill's table not yet taken; reading the list takes the rest.
+    mutable int mPendingBegin = 0;
+    mutable int mPendingEnd = 0;
+    mutable QList<QPtr> mConflictItems;
+    mutable std::shared_ptr<const AgendaConflictTable> mPendingConflicts;
+    // Set once this item is in some item's conflict list.
+    bool mListedAsConflict = false;
+    std::unique_ptr<MultiItemInfo> mStartMoveInfo;
+    QColor mResourceColor;
     QPointer<EventView> mEventView;
     ViewCalendar::Ptr mCalendar;
     Chronex::Incidence::Ptr mIncidence;
@@ -227,14 +239,6 @@ private:
     int mItemPos = 1;
     int mItemCount = 1;
     std::unique_ptr<MultiItemInfo> mMultiItemInfo;
-    // The list is the entries taken so far followed by the range of a
-    // fill's table not yet taken; reading the list takes the rest.
-    mutable QList<QPtr> mConflictItems;
-    mutable std::shared_ptr<const AgendaConflictTable> mPendingConflicts;
-    mutable int mPendingBegin = 0;
-    mutable int mPendingEnd = 0;
-    // Set once this item is in some item's conflict list.
-    bool mListedAsConflict = false;
     // The texts of the last paint, kept while nothing they follow from
     // changes; the incidence copy tells of its changes.
     class IncidenceWatch;
