@@ -67,7 +67,8 @@ bool markSet(const Chronex::Incidence &incidence, const QByteArray &key)
 // group over what it inherits. Only the roles it sets take part when a
 // widget's palette is resolved, so one request serves every item; building
 // it per item cost a palette copy and four brushes each. Made on first use
-// and kept, as brushes must not outlive the application's own palette.
+// and never freed: destroyed with the program's statics, it would go after
+// the application whose brushes it shares.
 const QPalette &transparentWindowRequest()
 {
     static const QPalette *const request = [] {
@@ -215,8 +216,8 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
     if (palette().resolveMask() == 0) {
         setPalette(transparentWindowRequest());
     } else {
-        // A palette that already holds roles of its own (a style sheet's)
-        // keeps them beside the window.
+        // A palette that already holds roles of its own keeps them beside
+        // the window.
         QPalette pal = palette();
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             pal.setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
