@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -493,20 +494,21 @@ void AgendaPrivate::placeWaitingItems()
 // is drawn over another or cut below its text.
 void AgendaPrivate::fitAllDayRow()
 {
-    // Every item takes the new line height, at the line it has.
+    q->updateGeometry();
+    if (mScrollArea) {
+        const int lines = std::max(1, mAllDayLines);
+        const int lineHeight = q->allDayLinesHeight() / lines;
+        const int shown = std::min(lines, MaxShownAllDayLines);
+        mScrollArea->setMinimumHeight(shown * lineHeight + 2 * mScrollArea->frameWidth());
+    }
+    // Every item takes the new line height, at the line it has. A shown
+    // row that grows is resized at once, so they go straight to where the
+    // new height puts them instead of moving there once more after.
     for (const AgendaItem::QPtr &item : std::as_const(mItems)) {
         if (item && !isQueuedForDeletion(item)) {
             placeAgendaItem(item, calcSubCellWidth(item));
         }
     }
-    q->updateGeometry();
-    if (!mScrollArea) {
-        return;
-    }
-    const int lines = std::max(1, mAllDayLines);
-    const int lineHeight = q->allDayLinesHeight() / lines;
-    const int shown = std::min(lines, MaxShownAllDayLines);
-    mScrollArea->setMinimumHeight(shown * lineHeight + 2 * mScrollArea->frameWidth());
 }
 
 void AgendaPrivate::setItemGeometry(AgendaItem *item, const QRect &rect)
@@ -669,6 +671,23 @@ bool AgendaPrivate::stepAsideForFill()
 
 void AgendaPrivate::stepBackAfterFill()
 {
+    // A grid resized out of view (an all-day row that grew) hears of it as
+    // Qt shows it, before its children: they would be shown where the old
+    // size put them and then moved, shown. Told first, as Qt would tell
+    // it, the grid places them while they are still hidden.
+    if (q->testAttribute(Qt::WA_PendingMoveEvent) || q->testAttribute(Qt::WA_PendingResizeEvent)) {
+        if (q->testAttribute(Qt::WA_PendingMoveEvent)) {
+            QMoveEvent event(q->pos(), q->pos());
+            QCoreApplication::sendEvent(q, &event);
+            q->setAttribute(Qt::WA_PendingMoveEvent, false);
+        }
+        if (q->testAttribute(Qt::WA_PendingResizeEvent)) {
+            QResizeEvent event(q->size(), QSize());
+            QCoreApplication::sendEvent(q, &event);
+            q->setAttribute(Qt::WA_PendingResizeEvent, false);
+        }
+        q->resizeAllContents();
+    }
     // Shown with the grid, each child would post itself a repaint, a
     // system call each with the glib event loop, and be painted on its own
     // later. Shown as off screen for the show alone, each marks its place
@@ -680,6 +699,11 @@ void AgendaPrivate::stepBackAfterFill()
             continue;
         }
         auto *child = static_cast<QWidget *>(object);
+        if (auto *item = qobject_cast<AgendaItem *>(child)) {
+            // Moved while hidden; it handles neither event (setVisible).
+            item->setAttribute(Qt::WA_PendingMoveEvent, false);
+            item->setAttribute(Qt::WA_PendingResizeEvent, false);
+        }
         if (!child->isWindow() && !child->isHidden() && !child->testAttribute(Qt::WA_DontShowOnScreen)) {
             child->setAttribute(Qt::WA_DontShowOnScreen);
             marked.push_back(child);

@@ -764,7 +764,10 @@ void TestAgenda::fillOfAShownGridAsUserSeesIt()
         {
             auto *layout = new QVBoxLayout(&window);
             layout->addWidget(field);
-            layout->addWidget(area, 1);
+            // An all-day row is as high as its lines ask, and grows with
+            // them, as in a view.
+            layout->addWidget(area, allDay ? 0 : 1);
+            layout->addStretch(allDay ? 1 : 0);
             area->agenda()->changeColumns(7);
             area->agenda()->setDateList(week(7));
             window.resize(700, 600);
@@ -859,9 +862,10 @@ void TestAgenda::fillOfAShownGridAsUserSeesIt()
     QCOMPARE(gridEvents.contains(QEvent::Hide), !pointerOnGrid);
 
     // Every item left as Qt leaves a widget it shows itself, with no move
-    // or resize still to come.
+    // or resize still to come, where it stays.
     QWidget sibling(agenda);
     sibling.show();
+    QHash<QObject *, QRect> placed;
     int items = 0;
     for (QObject *object : agenda->children()) {
         auto *item = qobject_cast<AgendaItem *>(object);
@@ -877,6 +881,7 @@ void TestAgenda::fillOfAShownGridAsUserSeesIt()
         QVERIFY(!item->testAttribute(Qt::WA_PendingMoveEvent));
         QVERIFY(!item->testAttribute(Qt::WA_PendingResizeEvent));
         item->installEventFilter(&watch);
+        placed.insert(item, item->geometry());
     }
     QCOMPARE(items, int(steps.size()));
 
@@ -885,6 +890,9 @@ void TestAgenda::fillOfAShownGridAsUserSeesIt()
     OrvaneTest::spinEventLoop(20);
     QCOMPARE(agenda->size(), reference.agenda()->size());
     QCOMPARE(layoutOf(*agenda, int(steps.size())), layoutOf(*reference.agenda(), int(steps.size())));
+    for (auto at = placed.cbegin(); at != placed.cend(); ++at) {
+        QCOMPARE(static_cast<QWidget *>(at.key())->geometry(), at.value());
+    }
     QVERIFY(watch.paints.value(agenda) > 0);
     const QRect inView = agenda->visibleRegion().boundingRect();
     for (QObject *object : agenda->children()) {
