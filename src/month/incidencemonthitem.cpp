@@ -31,9 +31,11 @@ namespace Orvane {
 
 namespace {
 
-bool isYes(const Chronex::Incidence::Ptr &incidence, const char *key)
+// Literal names: no allocation per call, and each shown occurrence asks
+// twice.
+bool isYes(const Chronex::Incidence::Ptr &incidence, const QByteArray &key)
 {
-    return incidence->customProperty("ZADR", key) == QLatin1String("YES");
+    return incidence->customProperty(QByteArrayLiteral("ZADR"), key) == QLatin1String("YES");
 }
 
 QString shortTime(const QDateTime &dt)
@@ -58,8 +60,8 @@ IncidenceMonthItem::IncidenceMonthItem(MonthScene *monthScene, const Aurex::Coll
     mIsTodo = Brisco::hasTodo(item);
 
     if (mIncidence) {
-        const bool birthday = isYes(mIncidence, "BIRTHDAY");
-        if (birthday || isYes(mIncidence, "ANNIVERSARY")) {
+        const bool birthday = isYes(mIncidence, QByteArrayLiteral("BIRTHDAY"));
+        if (birthday || isYes(mIncidence, QByteArrayLiteral("ANNIVERSARY"))) {
             const int years = yearsBetween(mIncidence->dtStart().date(), recurStartDate);
             if (years > 0) {
                 // The age is for showing only: the copy never reaches the
@@ -103,9 +105,10 @@ IncidenceMonthItem::IncidenceMonthItem(MonthScene *monthScene, const Aurex::Coll
         mStartTime = mIncidence->dtStart().time();
     }
 
-    if (monthScene) {
-        connect(monthScene, &MonthScene::incidenceSelected, this, &IncidenceMonthItem::updateSelection);
-    }
+    // The scene hands every selection to its items itself (selectItem)
+    // rather than through a connection per item: a grid of a thousand
+    // items would otherwise make, and at each rebuild unlink, a thousand
+    // connections scattered over the heap.
 }
 
 IncidenceMonthItem::~IncidenceMonthItem() = default;
@@ -348,11 +351,11 @@ QList<QPixmap> IncidenceMonthItem::icons() const
     bool special = false;
     bool stop = false;
     if (mIsEvent) {
-        if (isYes(mIncidence, "ANNIVERSARY")) {
+        if (isYes(mIncidence, QByteArrayLiteral("ANNIVERSARY"))) {
             result.append(scene->anniversaryPixmap());
             special = true;
         } else {
-            special = isYes(mIncidence, "BIRTHDAY");
+            special = isYes(mIncidence, QByteArrayLiteral("BIRTHDAY"));
         }
     } else if (mIsTodo || mIsJournal) {
         if (set.isEmpty()) {

@@ -64,6 +64,9 @@ protected Q_SLOTS:
     void updateSelection(const Aurex::Item &incidence, QDate date);
 
 private:
+    // The scene tells its items of each selection (updateSelection).
+    friend class MonthScene;
+
     Aurex::IncidenceChanger *changer() const;
     void applyDayOffsets(int startOffset, int endOffset);
     void shiftIncidenceDates(const Chronex::Incidence::Ptr &incidence, int startOffset, int endOffset) const;

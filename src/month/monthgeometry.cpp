@@ -107,9 +107,9 @@ int monthDaysToWeekEnd(const QDate &date, const QDate &firstShown)
     return id >= 0 && id < ShownDays ? 6 - int(id % 7) : 0;
 }
 
-QList<MonthSegment> monthSegments(const QDate &s, const QDate &e, const QDate &firstShown)
+MonthSegments monthSegments(const QDate &s, const QDate &e, const QDate &firstShown)
 {
-    QList<MonthSegment> segments;
+    MonthSegments segments;
     if (!s.isValid() || !e.isValid() || !firstShown.isValid()) {
         return segments;
     }

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QSizeF>
+#include <QVarLengthArray>
 
 namespace Orvane {
 
@@ -60,9 +61,13 @@ struct MonthSegment {
     bool operator==(const MonthSegment &other) const = default;
 };
 
+// At most one piece per shown week: kept on the stack, since every item of
+// a rebuild asks for its pieces.
+using MonthSegments = QVarLengthArray<MonthSegment, 6>;
+
 // The week-row pieces of an item from first to last (both included) in the
 // six weeks that begin on firstShown. Empty for invalid dates.
-QList<MonthSegment> monthSegments(const QDate &first, const QDate &last, const QDate &firstShown);
+MonthSegments monthSegments(const QDate &first, const QDate &last, const QDate &firstShown);
 
 // The column (0 to 6) of a shown date; 0 for a date outside the 42 days.
 int monthDaysFromWeekStart(const QDate &date, const QDate &firstShown);

@@ -200,8 +200,9 @@ void MonthItem::updateMonthGraphicsItems()
     if (!mMonthScene) {
         return;
     }
-    const QList<MonthSegment> segments = monthSegments(startDate(), endDate(), mMonthScene->firstShownDate());
+    const MonthSegments segments = monthSegments(startDate(), endDate(), mMonthScene->firstShownDate());
     const qreal z = (mMoving || mResizing) ? 100 : 0;
+    mMonthGraphicsItemList.reserve(segments.size());
     for (const MonthSegment &segment : segments) {
         auto *graphicsItem = new MonthGraphicsItem(this);
         mMonthGraphicsItemList.append(graphicsItem);

@@ -221,14 +221,24 @@ MonthCell *MonthScene::cellAt(const QPointF &pos) const
 void MonthScene::selectItem(MonthItem *item)
 {
     auto *incidenceItem = qobject_cast<IncidenceMonthItem *>(item);
+    Aurex::Item selected;
+    QDate date;
     if (incidenceItem) {
         mSelectedItem = incidenceItem;
         const Chronex::DateList dates = mMonthView ? mMonthView->selectedIncidenceDates() : Chronex::DateList();
-        Q_EMIT incidenceSelected(incidenceItem->aurexItem(), dates.isEmpty() ? QDate() : dates.first());
+        selected = incidenceItem->aurexItem();
+        date = dates.isEmpty() ? QDate() : dates.first();
     } else {
         mSelectedItem = nullptr;
-        Q_EMIT incidenceSelected(Aurex::Item(), QDate());
     }
+    // Every occurrence of the selected stored item is marked, every other
+    // one unmarked, before anyone hears of the selection.
+    for (MonthItem *each : std::as_const(mItems)) {
+        if (auto *other = qobject_cast<IncidenceMonthItem *>(each)) {
+            other->updateSelection(selected, date);
+        }
+    }
+    Q_EMIT incidenceSelected(selected, date);
     update();
 }
 

@@ -84,6 +84,13 @@ IncidenceMonthItem *MonthViewPrivate::addCalendarOccurrences(const Aurex::Collec
     IncidenceMonthItem *reselect = nullptr;
 
     const QList<MonthOccurrence> occurrences = monthOccurrences(*calendar, first, last);
+    // The month item keeps only the stored item's id and reads the kind of
+    // its payload, the incidence itself: the item is made here rather than
+    // looked up again in the model's items, one look-up less per shown
+    // occurrence in a large calendar. One item serves every occurrence (the
+    // month items keep none of it), so a rebuild makes no stored item per
+    // occurrence.
+    Aurex::Item item;
     for (const MonthOccurrence &occurrence : occurrences) {
         const Chronex::Incidence::Ptr &incidence = occurrence.incidence;
         if (!incidence) {
@@ -97,15 +104,11 @@ IncidenceMonthItem *MonthViewPrivate::addCalendarOccurrences(const Aurex::Collec
         if (colorBusyDays && q->makesWholeDayBusy(incidence)) {
             busyDays[occurrence.start.date()].append(incidence->uid());
         }
-        // The month item keeps only the stored item's id and reads the kind
-        // of its payload, the incidence itself: the item is made here rather
-        // than looked up again in the model's items, one look-up less per
-        // shown occurrence in a large calendar.
         const Aurex::Item::Id id = calendar->itemId(incidence);
         if (id < 0) {
             continue;
         }
-        Aurex::Item item(id);
+        item.setId(id);
         item.setPayload(incidence);
         auto *monthItem = new IncidenceMonthItem(scene, calendar, item, incidence,
                                                  occurrence.start.toLocalTime().date(), occurrence.recurrenceId);

@@ -162,7 +162,7 @@ void MonthLayoutTest::segments()
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QList<MonthSegment>, expected);
-    const QList<MonthSegment> actual = monthSegments(first, last, QDate(2024, 3, 25));
+    const MonthSegments actual = monthSegments(first, last, QDate(2024, 3, 25));
     QCOMPARE(actual.size(), expected.size());
     for (qsizetype i = 0; i < actual.size(); ++i) {
         QCOMPARE(actual.at(i).start, expected.at(i).start);

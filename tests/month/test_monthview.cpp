@@ -601,16 +601,34 @@ void MonthViewTest::selectionSurvivesRebuild()
     auto weekly = StoreFixture::event(QStringLiteral("Weekly"), at(QDate(2024, 4, 2), 9), at(QDate(2024, 4, 2), 10));
     weekly->recurrence()->setWeekly(1);
     grid.add(weekly);
+    grid.add(StoreFixture::event(QStringLiteral("Other"), at(QDate(2024, 4, 3), 9), at(QDate(2024, 4, 3), 10)));
     grid.rebuild();
     QSignalSpy selected(&grid.view, &EventView::incidenceSelected);
+    // A host that looks at the items when it hears of the selection finds
+    // them marked already.
+    bool markedWhenHeard = false;
+    const auto watch = connect(&grid.view, &EventView::incidenceSelected, this, [&grid, &markedWhenHeard] {
+        markedWhenHeard = grid.item(QStringLiteral("Weekly"), QDate(2024, 4, 9))->selected();
+    });
     grid.view.scene()->selectItem(grid.item(QStringLiteral("Weekly"), QDate(2024, 4, 16)));
+    disconnect(watch);
     QCOMPARE(selected.count(), 1);
     QCOMPARE(selected.last().at(1).toDate(), QDate(2024, 4, 16));
-    // Every occurrence of the stored item is drawn selected.
+    QVERIFY(markedWhenHeard);
+    // Every occurrence of the stored item is drawn selected, no other one.
     QVERIFY(grid.item(QStringLiteral("Weekly"), QDate(2024, 4, 9))->selected());
+    QVERIFY(!grid.item(QStringLiteral("Other"))->selected());
+    // Selecting another item, then none, takes the marks along.
+    grid.view.scene()->selectItem(grid.item(QStringLiteral("Other")));
+    QVERIFY(grid.item(QStringLiteral("Other"))->selected());
+    QVERIFY(!grid.item(QStringLiteral("Weekly"), QDate(2024, 4, 9))->selected());
+    grid.view.scene()->selectItem(nullptr);
+    QVERIFY(!grid.item(QStringLiteral("Other"))->selected());
+    grid.view.scene()->selectItem(grid.item(QStringLiteral("Weekly"), QDate(2024, 4, 16)));
+    selected.clear();
 
     grid.rebuild();
-    QCOMPARE(selected.count(), 2);
+    QCOMPARE(selected.count(), 1);
     QCOMPARE(grid.view.selectedIncidenceDates(), (Chronex::DateList{QDate(2024, 4, 16)}));
 
     // Away to a month without it and back: selected again.
