@@ -35,8 +35,24 @@ public:
     std::vector<std::unique_ptr<Attribute>> attributes;
 };
 
+namespace {
+// The data of every default-made collection until it is changed: items
+// and look-ups make empty collections by the thousand and change few.
+// Never freed, so that no order of static clean-up can leave a collection
+// pointing at it after it is gone.
+CollectionPrivate *emptyCollection()
+{
+    static CollectionPrivate *const empty = [] {
+        auto *p = new CollectionPrivate;
+        p->ref.ref();
+        return p;
+    }();
+    return empty;
+}
+} // namespace
+
 Collection::Collection()
-    : d(new CollectionPrivate)
+    : d(emptyCollection())
 {
 }
 

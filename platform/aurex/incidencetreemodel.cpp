@@ -73,20 +73,22 @@ public:
             list[i]->row = i;
     }
 
-    bool accepts(const QModelIndex &source) const
+    // The item's own type answers for the row: asking the source for the
+    // row's type as well would walk the proxies above the store once more
+    // for every row.
+    bool accepts(const QModelIndex &source, const Item &item) const
     {
         if (mimeTypes.isEmpty())
             return true;
-        return mimeTypes.contains(source.data(EntityTreeModel::MimeTypeRole).toString());
+        const QString type = item.mimeType();
+        return mimeTypes.contains(type.isEmpty() ? source.data(EntityTreeModel::MimeTypeRole).toString() : type);
     }
 
     // A node for a source row that shows an item of the wanted types.
     Node *makeNode(const QModelIndex &source) const
     {
-        if (!accepts(source))
-            return nullptr;
         const Item item = source.data(EntityTreeModel::ItemRole).value<Item>();
-        if (!item.isValid() || byId.contains(item.id()))
+        if (!item.isValid() || !accepts(source, item) || byId.contains(item.id()))
             return nullptr;
         auto *node = new Node;
         node->id = item.id();

@@ -83,9 +83,13 @@ Aurex::Collection::Id CalendarFilterModel::collectionOfRow(int row) const
         return -1;
     Aurex::Collection::Id &id = mRowCollections[row];
     if (id == -2) {
-        const Aurex::Item item = mFlatModel.index(row, 0).data(Aurex::EntityTreeModel::ItemRole).value<Aurex::Item>();
-        // Collections themselves are no items: they never pass.
-        id = item.isValid() ? item.parentCollection().id() : -1;
+        // The row's collection alone, not a whole stored item made for
+        // each row. Collections themselves are no items (their parent is
+        // the root): they never pass.
+        const Aurex::Collection parent = mFlatModel.index(row, 0)
+                                             .data(Aurex::EntityTreeModel::ParentCollectionRole)
+                                             .value<Aurex::Collection>();
+        id = parent.isValid() && parent.id() != Aurex::Collection::root().id() ? parent.id() : -1;
     }
     return id;
 }

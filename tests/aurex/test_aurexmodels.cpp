@@ -87,6 +87,30 @@ class TestAurexModels : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Empty collections and items share their empty data until changed: a
+    // change reaches the changed one alone.
+    void emptyCollectionsChangeApart()
+    {
+        Collection a;
+        Collection b;
+        Item first;
+        Item second(7);
+        a.setId(3);
+        a.setName(QStringLiteral("Mine"));
+        b.setRights(Collection::AllRights);
+        first.setParentCollection(a);
+        QCOMPARE(a.id(), 3);
+        QCOMPARE(b.id(), -1);
+        QVERIFY(!b.isValid());
+        QVERIFY(b.name().isEmpty());
+        QCOMPARE(Collection().rights(), Collection::ReadOnly);
+        QCOMPARE(Collection().id(), -1);
+        QCOMPARE(first.parentCollection().name(), QStringLiteral("Mine"));
+        QCOMPARE(second.parentCollection().id(), -1);
+        QCOMPARE(second.id(), 7);
+        QVERIFY(!Item().parentCollection().isValid());
+    }
+
     void modelShowsCollectionsAndTheirItems()
     {
         StoreFixture f;
