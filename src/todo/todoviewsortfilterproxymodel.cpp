@@ -81,9 +81,32 @@ QVariant TodoViewSortFilterProxyModel::cached(const QModelIndex &index, int role
     return value;
 }
 
+QStringView TodoViewSortFilterProxyModel::cachedText(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role != mTextRole) {
+        mTexts.clear();
+        mTextBuffer.clear();
+        mStaleText = 0;
+        mTextRole = role;
+    }
+    const CacheKey key{index.row(), index.column(), index.internalId()};
+    auto it = mTexts.constFind(key);
+    if (it == mTexts.cend()) {
+        const QString text = index.data(role).toString();
+        it = mTexts.insert(key, TextSpan{mTextBuffer.size(), text.size()});
+        mTextBuffer.append(text);
+    }
+    return QStringView(mTextBuffer).sliced(it->offset, it->length);
+}
+
 void TodoViewSortFilterProxyModel::dropCache()
 {
     mCache.clear();
+    mTexts.clear();
+    mTextBuffer.clear();
+    mStaleText = 0;
 }
 
 void TodoViewSortFilterProxyModel::dropCache(const QModelIndex &topLeft, const QModelIndex &bottomRight)
@@ -96,9 +119,23 @@ void TodoViewSortFilterProxyModel::dropCache(const QModelIndex &topLeft, const Q
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         for (int column = 0; column < columns; ++column) {
             const QModelIndex cell = topLeft.sibling(row, column);
+            const CacheKey key{row, column, cell.internalId()};
             for (auto &table : mCache)
-                table.second.remove(CacheKey{row, column, cell.internalId()});
+                table.second.remove(key);
+            // The old text stays in the buffer, unread, until the buffer is
+            // mostly such texts: an edit costs its row, not a copy of every
+            // text.
+            const auto text = mTexts.constFind(key);
+            if (text != mTexts.cend()) {
+                mStaleText += text->length;
+                mTexts.erase(text);
+            }
         }
+    }
+    if (mStaleText > mTextBuffer.size() / 2) {
+        mTexts.clear();
+        mTextBuffer.clear();
+        mStaleText = 0;
     }
 }
 
@@ -164,7 +201,7 @@ bool TodoViewSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelI
     if (!expression.pattern().isEmpty()) {
         const int keyColumn = filterKeyColumn() < 0 ? 0 : filterKeyColumn();
         const QModelIndex key = keyColumn == 0 ? index0 : model->index(sourceRow, keyColumn, sourceParent);
-        const QString text = cached(key, filterRole()).toString();
+        const QStringView text = cachedText(key, filterRole());
         result = expression.isValid() ? expression.match(text).hasMatch()
                                       : text.contains(expression.pattern(), filterCaseSensitivity());
     }

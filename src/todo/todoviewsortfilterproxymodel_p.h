@@ -78,6 +78,22 @@ private:
     using CacheTable = QHash<CacheKey, QVariant>;
     CacheTable &cacheTable(int role) const;
     mutable QList<std::pair<int, CacheTable>> mCache;
+
+    // The search reads one text of every row at each keystroke. Those
+    // texts are kept one after another in one buffer, in the order the
+    // search first read them (the order it reads them again), instead of
+    // as values that share the entries' own texts, scattered over the
+    // heap: a keystroke then reads memory in order and writes none. The
+    // view is valid until the next text is cached.
+    QStringView cachedText(const QModelIndex &index, int role) const;
+    struct TextSpan {
+        qsizetype offset;
+        qsizetype length;
+    };
+    mutable QHash<CacheKey, TextSpan> mTexts;
+    mutable QString mTextBuffer;
+    mutable int mTextRole = -1;
+    mutable qsizetype mStaleText = 0;
     QCollator mCollator;
     QList<QMetaObject::Connection> mCacheConnections;
 };

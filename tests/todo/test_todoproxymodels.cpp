@@ -296,6 +296,42 @@ private Q_SLOTS:
         QCOMPARE(chain.shown(), (QStringList{"Done parent", "  Open child"}));
     }
 
+    // The search keeps the texts it read; a changed summary must replace
+    // the kept one, however often rows change.
+    void searchFollowsChangedSummaries()
+    {
+        TodoChainFixture chain;
+        auto milk = TodoChainFixture::todo("milk", "Buy milk");
+        auto bread = TodoChainFixture::todo("bread", "Buy bread");
+        const Aurex::Collection home = chain.addCalendarFile("Home", {milk, bread});
+        chain.build(true, {home});
+        chain.sortModel->sort(0);
+        chain.sortModel->setFilterRegularExpression(QStringLiteral("milk"));
+        QCOMPARE(chain.shown(), (QStringList{"Buy milk"}));
+
+        const Aurex::CollectionCalendar::Ptr calendar = chain.store.calendar(home);
+        const auto rename = [&](const QString &uid, const QString &summary) {
+            const Chronex::Incidence::Ptr stored = calendar->incidence(uid);
+            QVERIFY(stored);
+            Aurex::Item item = calendar->item(stored);
+            const Chronex::Incidence::Ptr changed = stored->clone();
+            changed->setSummary(summary);
+            item.setPayload(changed);
+            QVERIFY(chain.store.changer()->modifyIncidence(item) >= 0);
+            QVERIFY(chain.store.settle());
+        };
+        // Many renames, each read by the search, then the last one counts.
+        for (int i = 0; i < 40; ++i)
+            rename(QStringLiteral("bread"), QStringLiteral("Buy bread %1").arg(i));
+        QCOMPARE(chain.shown(), (QStringList{"Buy milk"}));
+        rename(QStringLiteral("bread"), QStringLiteral("Buy more milk"));
+        rename(QStringLiteral("milk"), QStringLiteral("Buy cheese"));
+        chain.sortModel->setFilterRegularExpression(QStringLiteral("mil"));
+        QCOMPARE(chain.shown(), (QStringList{"Buy more milk"}));
+        chain.sortModel->setFilterRegularExpression(QStringLiteral("Buy"));
+        QCOMPARE(chain.shown(), (QStringList{"Buy cheese", "Buy more milk"}));
+    }
+
     void filterSettersRefilterOnlyOnChange()
     {
         TodoChainFixture chain;
