@@ -23,7 +23,9 @@ using IcalSupport::makeLike;
 namespace {
 
 // The span an incidence is indexed and matched by: an event from start to
-// end, a to-do and a journal at one point (the due time, else the start).
+// end, a to-do and a journal at one point (the due time, else the start),
+// with no end: a local time costs a conversion each time it is placed in
+// UTC, and the point's end would only be converted again.
 struct Span {
     QDateTime start;
     QDateTime end;
@@ -42,12 +44,10 @@ Span spanOf(const Incidence *incidence)
     case Incidence::TypeTodo: {
         const auto *todo = static_cast<const Todo *>(incidence);
         s.start = todo->hasDueDate() ? todo->dtDue(true) : todo->dtStart(true);
-        s.end = s.start;
         break;
     }
     default:
         s.start = incidence->dtStart();
-        s.end = s.start;
         break;
     }
     return s;
