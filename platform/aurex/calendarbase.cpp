@@ -139,6 +139,15 @@ void CalendarBase::storeItem(const Item &item)
     }
 }
 
+void CalendarBase::storeItems(const Item::List &items)
+{
+    d->ids.reserve(d->ids.size() + items.size());
+    d->byPointer.reserve(d->byPointer.size() + items.size());
+    reserve(items.size());
+    for (const Item &item : items)
+        storeItem(item);
+}
+
 void CalendarBase::changeItem(const Item &item)
 {
     if (!item.isValid() || !item.hasPayload())

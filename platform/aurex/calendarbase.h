@@ -51,6 +51,8 @@ public:
 protected:
     // Bring the calendar in step with the model, reporting to observers.
     void storeItem(const Item &item);
+    // The items of a model's collection, at once.
+    void storeItems(const Item::List &items);
     void changeItem(const Item &item);
     void removeItem(const Item &item);
     bool holds(Item::Id id) const;

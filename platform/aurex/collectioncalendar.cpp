@@ -20,9 +20,7 @@ CollectionCalendar::CollectionCalendar(EntityTreeModel *model, const Collection 
         d->collection = known;
     applyCollection(d->collection);
 
-    const Item::List items = model->items(collection.id());
-    for (const Item &item : items)
-        storeItem(item);
+    storeItems(model->items(collection.id()));
 
     const Collection::Id id = collection.id();
     QObject *context = connectionContext();

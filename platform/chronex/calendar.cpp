@@ -613,6 +613,11 @@ void Calendar::setPreservedComponents(const QStringList &components)
     d->preservedComponents = components;
 }
 
+void Calendar::reserve(qsizetype more)
+{
+    d->reserve(more);
+}
+
 bool Calendar::addIncidence(const Incidence::Ptr &incidence)
 {
     if (!incidence)

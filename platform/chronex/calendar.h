@@ -216,6 +216,10 @@ public:
                                           bool thisAndFuture = false);
 
 protected:
+    // Room for more incidences, for a subclass about to add many: the
+    // tables are sized once instead of growing (and leaving the memory they
+    // grew out of) step by step.
+    void reserve(qsizetype more);
     void notifyIncidenceAdded(const Incidence::Ptr &incidence);
     void notifyIncidenceChanged(const Incidence::Ptr &incidence);
     void notifyIncidenceAboutToBeDeleted(const Incidence::Ptr &incidence);
