@@ -687,6 +687,13 @@ void AgendaPrivate::stepBackAfterFill()
             q->setAttribute(Qt::WA_PendingResizeEvent, false);
         }
         q->resizeAllContents();
+        for (const AgendaItem::QPtr &item : std::as_const(mItems)) {
+            // Moved while hidden; it handles neither event (setVisible).
+            if (item) {
+                item->setAttribute(Qt::WA_PendingMoveEvent, false);
+                item->setAttribute(Qt::WA_PendingResizeEvent, false);
+            }
+        }
     }
     // Shown with the grid, each child would post itself a repaint, a
     // system call each with the glib event loop, and be painted on its own
@@ -699,11 +706,6 @@ void AgendaPrivate::stepBackAfterFill()
             continue;
         }
         auto *child = static_cast<QWidget *>(object);
-        if (auto *item = qobject_cast<AgendaItem *>(child)) {
-            // Moved while hidden; it handles neither event (setVisible).
-            item->setAttribute(Qt::WA_PendingMoveEvent, false);
-            item->setAttribute(Qt::WA_PendingResizeEvent, false);
-        }
         if (!child->isWindow() && !child->isHidden() && !child->testAttribute(Qt::WA_DontShowOnScreen)) {
             child->setAttribute(Qt::WA_DontShowOnScreen);
             marked.push_back(child);
