@@ -74,8 +74,30 @@ void MonthViewPrivate::calendarIncidenceDeleted(const Chronex::Incidence::Ptr &i
     startReloadIfIdle();
 }
 
+MonthItemKey MonthItemKey::of(MonthItem *item)
+{
+    MonthItemKey k;
+    k.item = item;
+    k.span = item->daySpan();
+    k.start = item->startDate();
+    k.end = item->endDate();
+    k.allDay = item->allDay();
+    if (item->metaObject() == &HolidayMonthItem::staticMetaObject) {
+        k.kind = Kind::Holiday;
+    } else if (item->metaObject() == &IncidenceMonthItem::staticMetaObject) {
+        const auto *incidenceItem = static_cast<const IncidenceMonthItem *>(item);
+        k.kind = Kind::Incidence;
+        k.time = incidenceItem->startTime();
+        if (const Chronex::Incidence::Ptr incidence = incidenceItem->incidence()) {
+            k.uid = incidence->uid();
+        }
+    }
+    return k;
+}
+
 IncidenceMonthItem *MonthViewPrivate::addCalendarOccurrences(const Aurex::CollectionCalendar::Ptr &calendar,
-                                                             const QDateTime &first, const QDateTime &last)
+                                                             const QDateTime &first, const QDateTime &last,
+                                                             QList<MonthItemKey> *keys)
 {
     const QSharedPointer<Prefs> prefs = q->preferences();
     const bool colorBusyDays = prefs->colorMonthBusyDays();
@@ -113,6 +135,7 @@ IncidenceMonthItem *MonthViewPrivate::addCalendarOccurrences(const Aurex::Collec
         auto *monthItem = new IncidenceMonthItem(scene, calendar, item, incidence,
                                                  occurrence.start.toLocalTime().date(), occurrence.recurrenceId);
         scene->addMonthItem(monthItem);
+        keys->append(MonthItemKey::of(monthItem));
         if (item.id() == selectedItemId && monthItem->realStartDate() == selectedItemDate) {
             reselect = monthItem;
         }
@@ -120,7 +143,7 @@ IncidenceMonthItem *MonthViewPrivate::addCalendarOccurrences(const Aurex::Collec
     return reselect;
 }
 
-void MonthViewPrivate::addHolidays(const QDate &first, const QDate &last)
+void MonthViewPrivate::addHolidays(const QDate &first, const QDate &last, QList<MonthItemKey> *keys)
 {
     holidayDates.clear();
     const QStringList categories = Brisco::TalCalPrefs::instance()->holidayCategories();
@@ -133,8 +156,10 @@ void MonthViewPrivate::addHolidays(const QDate &first, const QDate &last)
             holidayDates.insert(d);
         }
         if (showItems) {
-            scene->addMonthItem(
-                new HolidayMonthItem(scene, holiday.observedStartDate(), holiday.observedEndDate(), holiday.name()));
+            auto *item =
+                new HolidayMonthItem(scene, holiday.observedStartDate(), holiday.observedEndDate(), holiday.name());
+            scene->addMonthItem(item);
+            keys->append(MonthItemKey::of(item));
         }
     }
 }
@@ -613,8 +638,9 @@ void MonthView::reloadIncidences()
     }
 
     IncidenceMonthItem *reselect = nullptr;
+    QList<MonthItemKey> keyed;
     for (const Aurex::CollectionCalendar::Ptr &calendar : calendars()) {
-        IncidenceMonthItem *found = d->addCalendarOccurrences(calendar, first, last);
+        IncidenceMonthItem *found = d->addCalendarOccurrences(calendar, first, last, &keyed);
         if (!reselect) {
             reselect = found;
         }
@@ -623,42 +649,24 @@ void MonthView::reloadIncidences()
         d->scene->selectItem(reselect);
     }
 
-    d->addHolidays(firstDate, lastDate);
+    d->addHolidays(firstDate, lastDate, &keyed);
 
     // The order is computed once per item, not at every comparison: the
     // items' own tie-break (holidays first, then by time of day and uid)
     // is read into the key for the two kinds the view makes, so a crowded
     // grid's many ties compare keys instead of calling into scattered items.
-    enum class Kind { Holiday, Incidence, Other };
-    struct Keyed {
-        MonthItem *item;
-        int span;
-        QDate start;
-        bool allDay;
-        Kind kind;
-        QTime time;
-        QString uid;
-    };
-    QList<Keyed> keyed;
     const QList<MonthItem *> items = d->scene->items();
-    keyed.reserve(items.size());
-    for (MonthItem *item : items) {
-        Keyed k{item, item->daySpan(), item->startDate(), item->allDay(), Kind::Other, {}, {}};
-        if (item->metaObject() == &HolidayMonthItem::staticMetaObject) {
-            k.kind = Kind::Holiday;
-        } else if (item->metaObject() == &IncidenceMonthItem::staticMetaObject) {
-            const auto *incidenceItem = static_cast<const IncidenceMonthItem *>(item);
-            k.kind = Kind::Incidence;
-            k.time = incidenceItem->startTime();
-            if (const Chronex::Incidence::Ptr incidence = incidenceItem->incidence()) {
-                k.uid = incidence->uid();
-            }
+    if (keyed.size() != items.size()) {
+        keyed.clear();
+        keyed.reserve(items.size());
+        for (MonthItem *item : items) {
+            keyed.append(MonthItemKey::of(item));
         }
-        keyed.append(std::move(k));
     }
+    using Kind = MonthItemKey::Kind;
     // The same order as MonthItem::greaterThanFallback for the view's own
     // kinds; any other kind of item asks the items.
-    const auto fallback = [](const Keyed &a, const Keyed &b) {
+    const auto fallback = [](const MonthItemKey &a, const MonthItemKey &b) {
         if (a.kind == Kind::Other || b.kind == Kind::Other) {
             return a.item->greaterThanFallback(b.item);
         }
@@ -673,8 +681,8 @@ void MonthView::reloadIncidences()
     // Items without a start never go before another; kept apart, the rest
     // has a strict order to sort by.
     const auto undated =
-        std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed &k) { return k.start.isValid(); });
-    std::sort(keyed.begin(), undated, [&fallback](const Keyed &a, const Keyed &b) {
+        std::stable_partition(keyed.begin(), keyed.end(), [](const MonthItemKey &k) { return k.start.isValid(); });
+    std::sort(keyed.begin(), undated, [&fallback](const MonthItemKey &a, const MonthItemKey &b) {
         if (a.span != b.span) {
             return a.span > b.span;
         }
@@ -688,27 +696,30 @@ void MonthView::reloadIncidences()
     });
     QList<MonthItem *> sorted;
     sorted.reserve(keyed.size());
-    for (const Keyed &k : std::as_const(keyed)) {
+    for (const MonthItemKey &k : std::as_const(keyed)) {
         sorted.append(k.item);
     }
     d->scene->setItemOrder(sorted);
 
-    for (MonthItem *item : std::as_const(sorted)) {
-        const QDate from = std::max(item->startDate(), firstDate);
-        const QDate to = std::min(item->endDate(), lastDate);
+    for (const MonthItemKey &k : std::as_const(keyed)) {
+        const QDate from = std::max(k.start, firstDate);
+        const QDate to = std::min(k.end, lastDate);
         for (QDate date = from; date.isValid() && date <= to; date = date.addDays(1)) {
             if (MonthCell *cell = d->scene->cell(date)) {
-                cell->addItem(item);
+                cell->addItem(k.item);
             }
         }
     }
+    // Rows first (a row depends on the items placed before, not on their
+    // segments), so that each item's segments can be made and placed in
+    // one go while the item is at hand.
     for (MonthItem *item : std::as_const(sorted)) {
-        item->updateMonthGraphicsItems();
         item->updatePosition();
     }
     // A rebuild with fewer rows must not leave the grid scrolled past them.
     d->scene->setRowScrollOffset(d->scene->rowScrollOffset());
     for (MonthItem *item : std::as_const(sorted)) {
+        item->updateMonthGraphicsItems();
         item->updateGeometry();
     }
     d->scene->setInitialized(true);

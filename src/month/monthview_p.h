@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTime>
 #include <QTimer>
 
 class QToolButton;
@@ -22,6 +23,25 @@ class MonthGraphicsView;
 class MonthScene;
 class MonthView;
 
+class MonthItem;
+
+// What the rebuild orders and places an item by, read once while the item
+// is new: the later steps read these instead of going back to every item
+// (scattered over the heap) once per step.
+struct MonthItemKey {
+    enum class Kind { Holiday, Incidence, Other };
+    MonthItem *item = nullptr;
+    int span = 0;
+    QDate start;
+    QDate end;
+    bool allDay = false;
+    Kind kind = Kind::Other;
+    QTime time;
+    QString uid;
+
+    static MonthItemKey of(MonthItem *item);
+};
+
 class MonthViewPrivate : public Chronex::Calendar::CalendarObserver
 {
 public:
@@ -30,11 +50,11 @@ public:
     explicit MonthViewPrivate(MonthView *qq);
     ~MonthViewPrivate() override;
 
-    // Occurrences of one calendar in the shown range; the item to select
-    // again, or null.
+    // Occurrences of one calendar in the shown range, their keys appended
+    // to keys; the item to select again, or null.
     IncidenceMonthItem *addCalendarOccurrences(const Aurex::CollectionCalendar::Ptr &calendar, const QDateTime &first,
-                                               const QDateTime &last);
-    void addHolidays(const QDate &first, const QDate &last);
+                                               const QDateTime &last, QList<MonthItemKey> *keys);
+    void addHolidays(const QDate &first, const QDate &last, QList<MonthItemKey> *keys);
     void shiftRange(int weeks, int months);
     // The reload timer anew at 50 ms / only when it is not running.
     void restartReload();
