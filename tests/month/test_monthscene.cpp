@@ -88,6 +88,7 @@ private Q_SLOTS:
     void popupsAndDoubleClicks();
     void arrowsScrollAllCellsAndStop();
     void rebuildStopsAHeldArrow();
+    void rebuildPlacesSegmentsAtTheKeptOffset();
     void viewResizeKeepsTheSceneAsLarge();
     void paintsTodayAndTheSelection();
 };
@@ -388,6 +389,52 @@ void MonthSceneTest::rebuildStopsAHeldArrow()
     grid.view.reloadIncidences();
     QVERIFY(!scene->isScrollTimerActive());
     QCOMPARE(scene->rowScrollOffset(), 1);
+}
+
+// Every segment of a rebuild stands at its item's row less the scroll
+// offset the rebuild kept, shown only when that row is visible: also when
+// the rebuild has fewer rows and takes the offset back.
+void MonthSceneTest::rebuildPlacesSegmentsAtTheKeptOffset()
+{
+    Grid grid;
+    QList<Chronex::Incidence::Ptr> busy;
+    for (int i = 0; i < 6; ++i) {
+        busy << StoreFixture::event(QStringLiteral("Busy %1").arg(i), at(QDate(2024, 4, 3), 8 + i),
+                                    at(QDate(2024, 4, 3), 9 + i));
+        grid.add(busy.last());
+    }
+    // Across a week break: two segments.
+    grid.add(StoreFixture::allDayEvent(QStringLiteral("Long"), QDate(2024, 4, 5), QDate(2024, 4, 9)));
+    grid.rebuild();
+    MonthScene *scene = grid.view.scene();
+    for (int i = 0; i < 10; ++i) {
+        scene->scrollRowsDown();
+    }
+    const int scrolled = scene->rowScrollOffset();
+    QVERIFY(scrolled > 1);
+
+    const auto check = [scene] {
+        for (MonthItem *item : scene->items()) {
+            for (MonthGraphicsItem *segment : item->monthGraphicsItems()) {
+                MonthCell *cell = scene->cell(segment->startDate());
+                QVERIFY(cell);
+                const int row = item->position() - scene->rowScrollOffset();
+                QCOMPARE(segment->pos(), QPointF(scene->cellX(cell) + 1, scene->cellY(cell) + 19 + 20 * row));
+                QCOMPARE(segment->isVisible(), row >= 0 && row < scene->visibleRowCount());
+            }
+        }
+    };
+    grid.view.reloadIncidences();
+    QCOMPARE(scene->rowScrollOffset(), scrolled);
+    check();
+    QCOMPARE(grid.item(QStringLiteral("Long"))->monthGraphicsItems().size(), 2);
+
+    for (int i = 2; i < 6; ++i) {
+        QVERIFY(grid.store.changer()->deleteIncidence(grid.calendar->item(busy.at(i))) >= 0);
+    }
+    grid.rebuild();
+    QVERIFY(scene->rowScrollOffset() < scrolled);
+    check();
 }
 
 void MonthSceneTest::viewResizeKeepsTheSceneAsLarge()
