@@ -292,11 +292,13 @@ icalcomponent *ICalWriter::writeIncidence(const Incidence::Ptr &incidence)
             icalproperty_add_parameter(p, icalparameter_new_range(ICAL_RANGE_THISANDFUTURE));
         add(p);
     }
-    const Recurrence *r = incidence->recurrence();
     // Written whenever it is there: a to-do or a journal entry without a
-    // start does not recur, but its rules are still its own.
-    if (!r->rRules().isEmpty() || !r->exRules().isEmpty() || !r->rDateTimes().isEmpty() || !r->rDates().isEmpty()
-        || !r->exDateTimes().isEmpty() || !r->exDates().isEmpty()) {
+    // start does not recur, but its rules are still its own. One never
+    // made has none, and is not made for this.
+    const Recurrence *r = incidence->recurrenceIfMade();
+    if (r
+        && (!r->rRules().isEmpty() || !r->exRules().isEmpty() || !r->rDateTimes().isEmpty() || !r->rDates().isEmpty()
+            || !r->exDateTimes().isEmpty() || !r->exDates().isEmpty())) {
         const QDateTime base = r->startDateTime();
         auto ruleValue = [&](const RecurrenceRule &rule) {
             // UNTIL takes the start's value type: UTC for timed, a date for all-day.

@@ -495,6 +495,11 @@ Recurrence *Incidence::recurrence() const
     return d->recurrence.get();
 }
 
+const Recurrence *Incidence::recurrenceIfMade() const
+{
+    return d->recurrence.get();
+}
+
 void Incidence::clearRecurrence()
 {
     if (!d->recurrence)

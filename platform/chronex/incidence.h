@@ -252,6 +252,9 @@ private:
     void setSource(const QByteArray &text, const QByteArray &zones, qint64 order);
     // Only the place it was read in, for one whose source was set before.
     void setSourceOrder(qint64 order);
+    // The recurrence where one was made, else null: recurrence() makes an
+    // empty one for good, which a writer of every entry has no need for.
+    const Recurrence *recurrenceIfMade() const;
     QByteArray sourceZones() const;
     // The highest number for one made in memory.
     qint64 sourceOrder() const;
