@@ -23,6 +23,18 @@ struct Node {
     Node *parent = nullptr;
     QList<Node *> children;
     int row = -1;
+    // While a batch of new rows is placed: the parent it will get. Kept in
+    // the node, not in tables beside it, so placing a row reads the row.
+    Node *planned = nullptr;
+    bool isNew = false;
+};
+
+// The rows of a uid: the series (not an exception), else the first row
+// seen, and how many rows carry it (a series and its exceptions share
+// one). One table, so registering a row looks its uid up once.
+struct UidRows {
+    Node *node = nullptr;
+    int count = 0;
 };
 
 } // namespace
@@ -40,12 +52,9 @@ public:
     QStringList mimeTypes;
     QList<Node *> roots;
     QHash<Item::Id, Node *> byId;
-    // The series (not an exception) of each uid, else the first item seen.
-    QHash<QString, Node *> byUid;
+    QHash<QString, UidRows> byUid;
     // Top-level rows whose parent uid names no row (yet), by that uid.
     QMultiHash<QString, Node *> waiting;
-    // How many rows carry each uid (a series and its exceptions share one).
-    QHash<QString, int> uidCount;
     QList<QMetaObject::Connection> connections;
     // Building from scratch inside a reset: no row signals.
     bool silent = false;
@@ -56,7 +65,6 @@ public:
         byId.clear();
         byUid.clear();
         waiting.clear();
-        uidCount.clear();
         roots.clear();
     }
 
@@ -105,32 +113,31 @@ public:
     {
         if (node->uid.isEmpty())
             return;
-        ++uidCount[node->uid];
-        Node *current = byUid.value(node->uid);
-        if (!current || (current->exception && !node->exception))
-            byUid.insert(node->uid, node);
+        UidRows &rows = byUid[node->uid];
+        ++rows.count;
+        if (!rows.node || (rows.node->exception && !node->exception))
+            rows.node = node;
     }
 
     void unregisterUid(Node *node)
     {
         if (node->uid.isEmpty())
             return;
-        const int left = --uidCount[node->uid];
-        if (left <= 0)
-            uidCount.remove(node->uid);
         const auto it = byUid.find(node->uid);
-        if (it == byUid.end() || it.value() != node)
+        if (it == byUid.end())
             return;
-        byUid.erase(it);
-        if (left <= 0)
+        const int left = --it->count;
+        if (left <= 0) {
+            byUid.erase(it);
             return;
+        }
+        if (it->node != node)
+            return;
+        it->node = nullptr;
         // Another item with the uid (a series and its exceptions) takes over.
         for (Node *other : std::as_const(byId)) {
-            if (other != node && other->uid == node->uid) {
-                Node *current = byUid.value(other->uid);
-                if (!current || (current->exception && !other->exception))
-                    byUid.insert(other->uid, other);
-            }
+            if (other != node && other->uid == node->uid && (!it->node || (it->node->exception && !other->exception)))
+                it->node = other;
         }
     }
 
@@ -151,7 +158,7 @@ public:
     {
         if (node->parentUid.isEmpty() || node->parentUid == node->uid)
             return nullptr;
-        Node *candidate = byUid.value(node->parentUid);
+        Node *candidate = byUid.value(node->parentUid).node;
         if (!candidate || candidate == node)
             return nullptr;
         int depth = 0;
@@ -240,7 +247,6 @@ public:
             added.reserve(sources.size());
             byId.reserve(byId.size() + sources.size());
             byUid.reserve(byUid.size() + sources.size());
-            uidCount.reserve(uidCount.size() + sources.size());
         }
         for (const QModelIndex &source : sources) {
             if (Node *node = makeNode(source)) {
@@ -254,12 +260,12 @@ public:
 
         // Parents first without telling anyone: the new rows are not
         // reachable until they are inserted.
-        QHash<Node *, Node *> planned;
-        QSet<Node *> isNew(added.cbegin(), added.cend());
-        const auto plannedParent = [&](Node *n) { return isNew.contains(n) ? planned.value(n) : n->parent; };
+        for (Node *node : std::as_const(added))
+            node->isNew = true;
+        const auto plannedParent = [](Node *n) { return n->isNew ? n->planned : n->parent; };
         for (Node *node : std::as_const(added)) {
             Node *parent = wantedParent(node, plannedParent);
-            planned.insert(node, parent);
+            node->planned = parent;
             if (!parent && !node->parentUid.isEmpty())
                 waiting.insert(node->parentUid, node);
         }
@@ -268,8 +274,8 @@ public:
         QList<Node *> groupOrder;
         QHash<Node *, QList<Node *>> groups;
         for (Node *node : std::as_const(added)) {
-            Node *parent = planned.value(node);
-            if (parent && isNew.contains(parent)) {
+            Node *parent = node->planned;
+            if (parent && parent->isNew) {
                 node->parent = parent;
                 node->row = int(parent->children.size());
                 parent->children.append(node);
@@ -292,6 +298,10 @@ public:
             }
             if (!silent)
                 q->endInsertRows();
+        }
+        for (Node *node : std::as_const(added)) {
+            node->isNew = false;
+            node->planned = nullptr;
         }
         // Rows that were there before and waited for one of the new ones.
         for (Node *node : std::as_const(added))

@@ -207,6 +207,38 @@ private Q_SLOTS:
         QCOMPARE(dump(&tree), (QStringList{"B", "  A"}));
     }
 
+    // A series and its exception share a uid: sub-to-dos hang on the
+    // series; once it is gone new ones hang on the exception; with neither
+    // left they wait at the top for the next row of the uid.
+    void sharedUidHandsOverTheChildren()
+    {
+        ItemRows rows;
+        rows.add(1, "s");
+        QStandardItem *exceptionRow = rows.make(2, "s", QString());
+        const Item exception = exceptionRow->data(EntityTreeModel::ItemRole).value<Item>();
+        exception.payload()->setRecurrenceId(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        exception.payload()->setSummary(QStringLiteral("s moved"));
+        exceptionRow->setText(QStringLiteral("s moved"));
+        rows.model.appendRow(exceptionRow);
+        rows.add(3, "c", "s");
+        IncidenceTreeModel tree(QStringList{kTodoMime});
+        tree.setSourceModel(&rows.model);
+        QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(dump(&tree), (QStringList{"s", "  c", "s moved"}));
+
+        // The series goes: a new sub-to-do of the uid hangs on the exception.
+        rows.model.removeRow(0);
+        rows.add(4, "d", "s");
+        QCOMPARE(dump(&tree), (QStringList{"s moved", "  d", "c"}));
+        // The exception goes too: nothing of the uid is left.
+        rows.model.removeRow(rows.rowOf("s moved")->row());
+        rows.add(5, "e", "s");
+        QCOMPARE(dump(&tree), (QStringList{"c", "d", "e"}));
+        // A new series of the uid takes the waiting ones.
+        rows.add(6, "s");
+        QCOMPARE(dump(&tree), (QStringList{"s", "  e", "  d", "  c"}));
+    }
+
     void batchRemovalKeepsSurvivors()
     {
         ItemRows rows;
