@@ -20,6 +20,30 @@ qint64 bestOf(int repeats, const std::function<void()> &fn)
     return best;
 }
 
+std::vector<qint64> bestInTurns(const std::vector<std::function<qint64()>> &runs, int minRounds, int maxRounds)
+{
+    std::vector<qint64> best(runs.size(), std::numeric_limits<qint64>::max());
+    int quiet = 0;
+    for (int round = 0; round < maxRounds; ++round) {
+        bool lowered = false;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const qint64 figure = runs[i]();
+            // A best still at the largest value (every run failed) is
+            // lowered by any figure.
+            if (figure < best[i]
+                && (best[i] == std::numeric_limits<qint64>::max() || figure < best[i] - best[i] / 50)) {
+                lowered = true;
+            }
+            best[i] = std::min(best[i], figure);
+        }
+        quiet = lowered ? 0 : quiet + 1;
+        if (round + 1 >= minRounds && quiet >= 4) {
+            break;
+        }
+    }
+    return best;
+}
+
 void settle(int rounds)
 {
     for (int i = 0; i < rounds; ++i) {
@@ -50,12 +74,12 @@ int compareSizes(const QString &name, const QString &what, int small, int big, d
         return child(arguments.at(sizeAt + 1).toInt());
     }
     const QString program = QCoreApplication::applicationFilePath();
-    qint64 tSmall = std::numeric_limits<qint64>::max();
-    qint64 tBig = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < rounds; ++round) {
-        tSmall = std::min(tSmall, timeInChild(program, {QStringLiteral("--size"), QString::number(small)}));
-        tBig = std::min(tBig, timeInChild(program, {QStringLiteral("--size"), QString::number(big)}));
-    }
+    const auto sized = [&program](int size) {
+        return [&program, size] { return timeInChild(program, {QStringLiteral("--size"), QString::number(size)}); };
+    };
+    const std::vector<qint64> best = bestInTurns({sized(small), sized(big)}, rounds, 4 * rounds);
+    const qint64 tSmall = best[0];
+    const qint64 tBig = best[1];
     std::printf("%d %s: %.2f ms, %d %s: %.2f ms\n", small, qPrintable(what), tSmall / 1e6, big, qPrintable(what),
                 tBig / 1e6);
     return reportRatio(name, double(tBig) / double(tSmall), goal) ? 0 : 1;

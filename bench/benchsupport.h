@@ -3,6 +3,7 @@
 #include <functional>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace OrvaneBench {
 
@@ -16,10 +17,20 @@ qint64 bestOf(int repeats, const std::function<void()> &fn);
 // inherit what other runs left in the allocator.
 qint64 timeInChild(const QString &program, const QStringList &arguments, int timeoutMs = 300000);
 
+// Runs each of runs once per round, in turn, and keeps the best (lowest)
+// figure of each. On a machine shared with other work a run is now and then
+// slowed by far more than the differences measured, and a longer run is
+// caught by such a slowdown more often than a short one: a fixed number of
+// rounds would tilt a ratio of a big size over a small one upwards. So after
+// minRounds the rounds go on while they still lower a best by more than 2%,
+// until four in a row lower none, and end at maxRounds at the latest.
+std::vector<qint64> bestInTurns(const std::vector<std::function<qint64()>> &runs, int minRounds, int maxRounds);
+
 // The main of a benchmark that compares two sizes. Started with
 // "--size N" the program is one child run: child(N) times size N and prints
-// the nanoseconds. Otherwise it runs each size in children of its own,
-// rounds times in turn, keeps the best of each and reports
+// the nanoseconds. Otherwise it runs each size in children of its own, in
+// turns (bestInTurns, at least rounds and at most four times as many),
+// keeps the best of each and reports
 // "ratio: name = big / small (goal <= goal)"; 0 when the goal is met.
 // what names the counted things in the figures line.
 int compareSizes(const QString &name, const QString &what, int small, int big, double goal, int rounds,

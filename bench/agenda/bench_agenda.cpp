@@ -18,7 +18,6 @@
 #include "event.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -86,7 +85,19 @@ public:
         mAgenda.resize(1400, 960);
     }
 
-    qint64 fillOnce()
+    // With fills > 1, the sum of that many fills timed one after the other,
+    // the cleared grid's items deleted between them outside the timing.
+    qint64 fillOnce(int fills = 1)
+    {
+        qint64 sum = 0;
+        for (int i = 0; i < fills; ++i) {
+            sum += fill();
+        }
+        return sum;
+    }
+
+private:
+    qint64 fill()
     {
         const qint64 elapsed = OrvaneBench::bestOf(1, [this]() {
             mAgenda.beginFill();
@@ -101,25 +112,21 @@ public:
         return elapsed;
     }
 
-private:
     Orvane::Agenda mAgenda;
     QList<Slot> mSlots;
 };
 
-// Each size is timed in a process of its own, a few times in turn: what
-// one run leaves in the allocator would otherwise change the next run's
-// figure by more than the difference being measured.
-qint64 timeInChild(const QString &program, int items)
+// Each size is timed in a process of its own, in turns: what one run
+// leaves in the allocator would otherwise change the next run's figure by
+// more than the difference being measured.
+std::function<qint64()> childOf(const QString &program, int items, int fills = 1)
 {
-    QProcess child;
-    child.start(program, {QStringLiteral("--items"), QString::number(items)});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "run with %d items failed\n", items);
-        return std::numeric_limits<qint64>::max();
-    }
-    bool ok = false;
-    const qint64 elapsed = child.readAllStandardOutput().trimmed().toLongLong(&ok);
-    return ok ? elapsed : std::numeric_limits<qint64>::max();
+    return [program, items, fills] {
+        return OrvaneBench::timeInChild(
+            program,
+            {QStringLiteral("--items"), QString::number(items), QStringLiteral("--fills"), QString::number(fills)},
+            120000);
+    };
 }
 
 } // namespace
@@ -135,24 +142,30 @@ int main(int argc, char **argv)
         view.preferences()->setBrindleEnabled(false);
         const QDate monday(2024, 5, 6);
         Week week(view, makeWeek(arguments.at(itemsAt + 1).toInt(), monday), monday);
+        const qsizetype fillsAt = arguments.indexOf(QStringLiteral("--fills"));
+        const int fills =
+            fillsAt > 0 && fillsAt + 1 < arguments.size() ? std::max(1, arguments.at(fillsAt + 1).toInt()) : 1;
         // Warm up caches, fonts and allocators once before measuring.
         week.fillOnce();
         qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 7; ++run) {
-            best = std::min(best, week.fillOnce());
+        for (int run = 0; run < 15; ++run) {
+            best = std::min(best, week.fillOnce(fills));
         }
         std::printf("%lld\n", static_cast<long long>(best));
         return 0;
     }
 
     const QString program = QCoreApplication::applicationFilePath();
-    qint64 t1000 = std::numeric_limits<qint64>::max();
-    qint64 t2000 = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 5; ++round) {
-        t1000 = std::min(t1000, timeInChild(program, 1000));
-        t2000 = std::min(t2000, timeInChild(program, 2000));
-    }
-    std::printf("1000 items: %.2f ms, 2000 items: %.2f ms\n", t1000 / 1e6, t2000 / 1e6);
+    // Beside the two sizes, two fills of 1,000 timed back to back: work that
+    // grows exactly with the items, measured the same way. Over one fill it
+    // is what this machine makes of a placement that costs twice as much
+    // for twice the items.
+    const std::vector<qint64> best =
+        OrvaneBench::bestInTurns({childOf(program, 1000), childOf(program, 2000), childOf(program, 1000, 2)}, 8, 30);
+    const qint64 t1000 = best[0];
+    const qint64 t2000 = best[1];
+    std::printf("1000 items: %.2f ms, 2000 items: %.2f ms; two fills of 1000 back to back: %.2f ms (%.3f times one)\n",
+                t1000 / 1e6, t2000 / 1e6, best[2] / 1e6, double(best[2]) / t1000);
     const bool met = OrvaneBench::reportRatio(QStringLiteral("agenda-place-2000-vs-1000"), double(t2000) / t1000, 2.2);
     return met ? 0 : 1;
 }

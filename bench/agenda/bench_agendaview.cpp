@@ -168,18 +168,17 @@ int main(int argc, char **argv)
     }
 
     const QString program = QCoreApplication::applicationFilePath();
-    qint64 painted1000 = std::numeric_limits<qint64>::max();
-    qint64 painted4000 = std::numeric_limits<qint64>::max();
-    qint64 visible = std::numeric_limits<qint64>::max();
-    qint64 hidden = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        painted1000 = std::min(painted1000, runChild(program, 1000, QStringLiteral("painted")));
-        painted4000 = std::min(painted4000, runChild(program, 4000, QStringLiteral("painted")));
-    }
-    for (int round = 0; round < 5; ++round) {
-        visible = std::min(visible, runChild(program, 1000, QStringLiteral("visible")));
-        hidden = std::min(hidden, runChild(program, 1000, QStringLiteral("hidden")));
-    }
+    const auto run = [&program](int count, const QString &mode) {
+        return [&program, count, mode] { return runChild(program, count, mode); };
+    };
+    const std::vector<qint64> painted =
+        OrvaneBench::bestInTurns({run(1000, QStringLiteral("painted")), run(4000, QStringLiteral("painted"))}, 3, 12);
+    const std::vector<qint64> filled =
+        OrvaneBench::bestInTurns({run(1000, QStringLiteral("visible")), run(1000, QStringLiteral("hidden"))}, 5, 30);
+    const qint64 painted1000 = painted[0];
+    const qint64 painted4000 = painted[1];
+    const qint64 visible = filled[0];
+    const qint64 hidden = filled[1];
     std::printf("shown and painted: 1000 events: %.2f ms, 4000 events: %.2f ms\n", painted1000 / 1e6,
                 painted4000 / 1e6);
     std::printf("filled, 1000 events: shown %.2f ms, hidden %.2f ms\n", visible / 1e6, hidden / 1e6);

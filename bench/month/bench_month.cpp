@@ -222,28 +222,25 @@ int main(int argc, char **argv)
 
     const QString program = QCoreApplication::applicationFilePath();
     const QString rebuild = QStringLiteral("rebuild");
-    qint64 shown1k = std::numeric_limits<qint64>::max();
-    qint64 shown5k = shown1k;
-    qint64 cal1k = shown1k;
-    qint64 drag20 = shown1k;
-    qint64 drag2000 = shown1k;
-    qint64 paint200 = shown1k;
-    qint64 paint2000 = shown1k;
-    for (int round = 0; round < 3; ++round) {
-        shown1k = std::min(shown1k, timeInChild(program, rebuild, 1000, 4000));
-        shown5k = std::min(shown5k, timeInChild(program, rebuild, 5000, 0));
-        cal1k = std::min(cal1k, timeInChild(program, rebuild, 1000, 0));
-        drag20 = std::min(drag20, timeInChild(program, QStringLiteral("drag"), 20, 0));
-        drag2000 = std::min(drag2000, timeInChild(program, QStringLiteral("drag"), 2000, 0));
-        paint200 = std::min(paint200, timeInChild(program, QStringLiteral("paint"), 200, 0));
-        paint2000 = std::min(paint2000, timeInChild(program, QStringLiteral("paint"), 2000, 0));
-    }
-    // The large calendar takes long to generate and load: two processes,
+    const auto run = [&program](const QString &what, int shown, int hidden) {
+        return [&program, what, shown, hidden] { return timeInChild(program, what, shown, hidden); };
+    };
+    const QString drag = QStringLiteral("drag");
+    const QString paint = QStringLiteral("paint");
+    const std::vector<qint64> best =
+        OrvaneBench::bestInTurns({run(rebuild, 1000, 4000), run(rebuild, 5000, 0), run(rebuild, 1000, 0),
+                                  run(drag, 20, 0), run(drag, 2000, 0), run(paint, 200, 0), run(paint, 2000, 0)},
+                                 3, 12);
+    const qint64 shown1k = best[0];
+    const qint64 shown5k = best[1];
+    const qint64 cal1k = best[2];
+    const qint64 drag20 = best[3];
+    const qint64 drag2000 = best[4];
+    const qint64 paint200 = best[5];
+    const qint64 paint2000 = best[6];
+    // The large calendar takes long to generate and load: a few processes,
     // each timing its rebuild five times.
-    qint64 cal100k = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 2; ++round) {
-        cal100k = std::min(cal100k, timeInChild(program, rebuild, 1000, 99000));
-    }
+    const qint64 cal100k = OrvaneBench::bestInTurns({run(rebuild, 1000, 99000)}, 2, 6)[0];
     std::printf("rebuild: 1,000 shown %.2f ms, 5,000 shown %.2f ms; 1,000 of 1,000 %.2f ms, 1,000 of 100,000 %.2f ms\n",
                 shown1k / 1e6, shown5k / 1e6, cal1k / 1e6, cal100k / 1e6);
     std::printf("drag step: 20 items %.1f us, 2,000 items %.1f us; paint: 200 items %.2f ms, 2,000 items %.2f ms\n",

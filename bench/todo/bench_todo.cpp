@@ -89,21 +89,19 @@ int main(int argc, char **argv)
     // Then the two sizes take turns, so both meet the same machine load.
     buildCost(small);
     buildCost(large);
-    qint64 build10 = std::numeric_limits<qint64>::max();
-    qint64 build20 = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 7; ++round) {
-        build10 = std::min(build10, buildCost(small));
-        build20 = std::min(build20, buildCost(large));
-    }
+    const std::vector<qint64> builds =
+        OrvaneBench::bestInTurns({[&] { return buildCost(small); }, [&] { return buildCost(large); }}, 7, 28);
+    const qint64 build10 = builds[0];
+    const qint64 build20 = builds[1];
     qint64 key10 = std::numeric_limits<qint64>::max();
     qint64 key20 = std::numeric_limits<qint64>::max();
     {
         Chain chain10(small);
         Chain chain20(large);
-        for (int round = 0; round < 7; ++round) {
-            key10 = std::min(key10, keystroke(chain10));
-            key20 = std::min(key20, keystroke(chain20));
-        }
+        const std::vector<qint64> keys =
+            OrvaneBench::bestInTurns({[&] { return keystroke(chain10); }, [&] { return keystroke(chain20); }}, 7, 28);
+        key10 = keys[0];
+        key20 = keys[1];
     }
     std::printf("chain: %.1f ms at 10k, %.1f ms at 20k; keystroke: %.1f ms at 10k, %.1f ms at 20k\n", build10 / 1e6,
                 build20 / 1e6, key10 / 1e6, key20 / 1e6);

@@ -81,18 +81,14 @@ int main(int argc, char **argv)
     Store tiny(100, 100);
     firstShow(small);
     firstShow(large);
-    qint64 show10 = std::numeric_limits<qint64>::max();
-    qint64 show20 = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 5; ++round) {
-        show10 = std::min(show10, firstShow(small));
-        show20 = std::min(show20, firstShow(large));
-    }
-    qint64 edit100 = std::numeric_limits<qint64>::max();
-    qint64 edit20k = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        edit100 = std::min(edit100, oneEdit(tiny));
-        edit20k = std::min(edit20k, oneEdit(spread));
-    }
+    const std::vector<qint64> shows =
+        OrvaneBench::bestInTurns({[&] { return firstShow(small); }, [&] { return firstShow(large); }}, 5, 20);
+    const qint64 show10 = shows[0];
+    const qint64 show20 = shows[1];
+    const std::vector<qint64> edits =
+        OrvaneBench::bestInTurns({[&] { return oneEdit(tiny); }, [&] { return oneEdit(spread); }}, 3, 12);
+    const qint64 edit100 = edits[0];
+    const qint64 edit20k = edits[1];
     std::printf("first show: %.1f ms at 10k, %.1f ms at 20k; one edit: %.2f ms at 100, %.2f ms at 20k\n", show10 / 1e6,
                 show20 / 1e6, edit100 / 1e6, edit20k / 1e6);
     bool ok = OrvaneBench::reportRatio(QStringLiteral("todo-view-first-show-20k-vs-10k"),

@@ -1152,6 +1152,14 @@ void Agenda::clear()
     d->mHasSelection = false;
     d->mActionType = NoAction;
     const bool held = !items.isEmpty() && d->holdUpdates();
+    if (items.size() > 1) {
+        // A widget is posted a polish request when it is made, and deleting
+        // one that still waits for it looks through every event posted in
+        // the thread: clearing the items of a fill before the event loop
+        // turned would cost their number squared. The requests go out in
+        // one pass first, and each deletion finds none left.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    }
     for (const AgendaItem::QPtr &item : std::as_const(items)) {
         delete item.data();
     }
