@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <QCoreApplication>
@@ -44,6 +45,32 @@ std::vector<qint64> bestInTurns(const std::vector<std::function<qint64()>> &runs
     return best;
 }
 
+qint64 median(std::vector<qint64> figures)
+{
+    if (figures.empty()) {
+        return std::numeric_limits<qint64>::max();
+    }
+    const auto middle = figures.begin() + qsizetype(figures.size() - 1) / 2;
+    std::nth_element(figures.begin(), middle, figures.end());
+    return *middle;
+}
+
+std::vector<qint64> mediansInTurns(const std::vector<std::function<qint64()>> &runs, int rounds)
+{
+    std::vector<std::vector<qint64>> figures(runs.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            figures[i].push_back(runs[i]());
+        }
+    }
+    std::vector<qint64> medians;
+    medians.reserve(runs.size());
+    for (std::vector<qint64> &f : figures) {
+        medians.push_back(median(std::move(f)));
+    }
+    return medians;
+}
+
 void settle(int rounds)
 {
     for (int i = 0; i < rounds; ++i) {
@@ -77,9 +104,9 @@ int compareSizes(const QString &name, const QString &what, int small, int big, d
     const auto sized = [&program](int size) {
         return [&program, size] { return timeInChild(program, {QStringLiteral("--size"), QString::number(size)}); };
     };
-    const std::vector<qint64> best = bestInTurns({sized(small), sized(big)}, rounds, 4 * rounds);
-    const qint64 tSmall = best[0];
-    const qint64 tBig = best[1];
+    const std::vector<qint64> typical = mediansInTurns({sized(small), sized(big)}, rounds);
+    const qint64 tSmall = typical[0];
+    const qint64 tBig = typical[1];
     std::printf("%d %s: %.2f ms, %d %s: %.2f ms\n", small, qPrintable(what), tSmall / 1e6, big, qPrintable(what),
                 tBig / 1e6);
     return reportRatio(name, double(tBig) / double(tSmall), goal) ? 0 : 1;

@@ -11,6 +11,10 @@ namespace OrvaneBench {
 // nanoseconds; the minimum is the figure least disturbed by a busy machine.
 qint64 bestOf(int repeats, const std::function<void()> &fn);
 
+// The median of figures (of an even count, the lower of the two middle
+// ones; the largest value of none): see mediansInTurns.
+qint64 median(std::vector<qint64> figures);
+
 // Runs program with arguments in a process of its own and reads the one
 // number it prints (nanoseconds); the largest value when it fails, so a
 // failed run never looks fast. A size timed in its own process does not
@@ -18,19 +22,29 @@ qint64 bestOf(int repeats, const std::function<void()> &fn);
 qint64 timeInChild(const QString &program, const QStringList &arguments, int timeoutMs = 300000);
 
 // Runs each of runs once per round, in turn, and keeps the best (lowest)
-// figure of each. On a machine shared with other work a run is now and then
-// slowed by far more than the differences measured, and a longer run is
-// caught by such a slowdown more often than a short one: a fixed number of
-// rounds would tilt a ratio of a big size over a small one upwards. So after
-// minRounds the rounds go on while they still lower a best by more than 2%,
-// until four in a row lower none, and end at maxRounds at the latest.
+// figure of each: for runs of about the same length, as a fill in a shown
+// view and in a hidden one, the best is the figure least disturbed by other
+// work. After minRounds the rounds go on while they still lower a best by
+// more than 2%, until four in a row lower none, and end at maxRounds at the
+// latest.
 std::vector<qint64> bestInTurns(const std::vector<std::function<qint64()>> &runs, int minRounds, int maxRounds);
+
+// Runs each of runs once per round, in turn, rounds times, and gives the
+// median figure of each. For sizes compared big over small, where the big
+// run lasts twice as long: on a machine whose speed drifts with the load of
+// the machines it shares its host with, a short run finds a fast stretch
+// more often than a long one, so the best of a long run comes out slower
+// per item than the best of a short one, and a ratio of bests overstates
+// the work by up to a fifth (two fills timed back to back, bests against
+// one: 2.2 to 2.4 for work that is exactly twice). The medians of runs and
+// of the figures within each follow the work; runs in turn share the drift.
+std::vector<qint64> mediansInTurns(const std::vector<std::function<qint64()>> &runs, int rounds);
 
 // The main of a benchmark that compares two sizes. Started with
 // "--size N" the program is one child run: child(N) times size N and prints
-// the nanoseconds. Otherwise it runs each size in children of its own, in
-// turns (bestInTurns, at least rounds and at most four times as many),
-// keeps the best of each and reports
+// the nanoseconds (the median of its runs). Otherwise it runs each
+// size in children of its own, rounds times in turn, takes the median of
+// each (mediansInTurns) and reports
 // "ratio: name = big / small (goal <= goal)"; 0 when the goal is met.
 // what names the counted things in the figures line.
 int compareSizes(const QString &name, const QString &what, int small, int big, double goal, int rounds,

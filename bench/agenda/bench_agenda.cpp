@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -145,13 +146,14 @@ int main(int argc, char **argv)
         const qsizetype fillsAt = arguments.indexOf(QStringLiteral("--fills"));
         const int fills =
             fillsAt > 0 && fillsAt + 1 < arguments.size() ? std::max(1, arguments.at(fillsAt + 1).toInt()) : 1;
-        // Warm up caches, fonts and allocators once before measuring.
+        // Warm up caches, fonts and allocators once before measuring; the
+        // median of the fills after.
         week.fillOnce();
-        qint64 best = std::numeric_limits<qint64>::max();
+        std::vector<qint64> figures;
         for (int run = 0; run < 15; ++run) {
-            best = std::min(best, week.fillOnce(fills));
+            figures.push_back(week.fillOnce(fills));
         }
-        std::printf("%lld\n", static_cast<long long>(best));
+        std::printf("%lld\n", static_cast<long long>(OrvaneBench::median(std::move(figures))));
         return 0;
     }
 
@@ -160,12 +162,14 @@ int main(int argc, char **argv)
     // grows exactly with the items, measured the same way. Over one fill it
     // is what this machine makes of a placement that costs twice as much
     // for twice the items.
-    const std::vector<qint64> best =
-        OrvaneBench::bestInTurns({childOf(program, 1000), childOf(program, 2000), childOf(program, 1000, 2)}, 8, 30);
-    const qint64 t1000 = best[0];
-    const qint64 t2000 = best[1];
+    // Medians, not bests: the 2,000-item fill lasts twice as long (see
+    // OrvaneBench::mediansInTurns).
+    const std::vector<qint64> typical =
+        OrvaneBench::mediansInTurns({childOf(program, 1000), childOf(program, 2000), childOf(program, 1000, 2)}, 12);
+    const qint64 t1000 = typical[0];
+    const qint64 t2000 = typical[1];
     std::printf("1000 items: %.2f ms, 2000 items: %.2f ms; two fills of 1000 back to back: %.2f ms (%.3f times one)\n",
-                t1000 / 1e6, t2000 / 1e6, best[2] / 1e6, double(best[2]) / t1000);
+                t1000 / 1e6, t2000 / 1e6, typical[2] / 1e6, double(typical[2]) / t1000);
     const bool met = OrvaneBench::reportRatio(QStringLiteral("agenda-place-2000-vs-1000"), double(t2000) / t1000, 2.2);
     return met ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -63,8 +64,9 @@ int runChild(int days)
     settle(store.get());
     const auto calendar = Aurex::CollectionCalendar::Ptr::create(&model, model.collection(collection.id()));
 
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 6; ++run) {
+    // The median of the runs after the first (see OrvaneBench::mediansInTurns).
+    std::vector<qint64> figures;
+    for (int run = 0; run < 12; ++run) {
         auto view = std::make_unique<Orvane::JournalView>();
         view->resize(1000, 800);
         view->addCalendar(calendar);
@@ -74,13 +76,13 @@ int runChild(int days)
             return 1;
         }
         if (run > 0) {
-            best = std::min(best, elapsed);
+            figures.push_back(elapsed);
         }
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    std::printf("%lld\n", static_cast<long long>(best));
+    std::printf("%lld\n", static_cast<long long>(OrvaneBench::median(std::move(figures))));
     return 0;
 }
 
