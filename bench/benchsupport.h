@@ -42,9 +42,9 @@ std::vector<qint64> mediansInTurns(const std::vector<std::function<qint64()>> &r
 
 // The main of a benchmark that compares two sizes. Started with
 // "--size N" the program is one child run: child(N) times size N and prints
-// the nanoseconds (the median of its runs). Otherwise it runs each
-// size in children of its own, rounds times in turn, takes the median of
-// each (mediansInTurns) and reports
+// the nanoseconds (the median of its runs when the sizes take different
+// times). Otherwise it runs each size in children of its own, rounds times
+// in turn, takes the median of each (mediansInTurns) and reports
 // "ratio: name = big / small (goal <= goal)"; 0 when the goal is met.
 // what names the counted things in the figures line.
 int compareSizes(const QString &name, const QString &what, int small, int big, double goal, int rounds,
