@@ -69,13 +69,18 @@ bool markSet(const Chronex::Incidence &incidence, const QByteArray &key)
 // it per item cost a palette copy and four brushes each. Made on first use
 // and never freed: destroyed with the program's statics, it would go after
 // the application whose brushes it shares.
+void setTransparentWindow(QPalette *palette)
+{
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette->setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
+    }
+}
+
 const QPalette &transparentWindowRequest()
 {
     static const QPalette *const request = [] {
         auto *palette = new QPalette;
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette->setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
-        }
+        setTransparentWindow(palette);
         return palette;
     }();
     return *request;
@@ -219,9 +224,7 @@ AgendaItem::AgendaItem(EventView *eventView, const ViewCalendar::Ptr &calendar,
         // A palette that already holds roles of its own keeps them beside
         // the window.
         QPalette pal = palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            pal.setBrush(group, QPalette::Window, QBrush(Qt::transparent, Qt::SolidPattern));
-        }
+        setTransparentWindow(&pal);
         setPalette(pal);
     }
     setMouseTracking(true);
