@@ -32,8 +32,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,20 +110,25 @@ int main(int argc, char **argv)
     }
     std::printf("calendar: %d events, %.1f MiB of iCalendar text\n", kEvents, double(text.toUtf8().size()) / (1 << 20));
 
-    // libical alone, on the file as it lies on disk.
-    const qint64 rawParse = OrvaneBench::bestOf(5, [&] {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        icalcomponent *c = icalparser_parse_string(bytes.constData());
-        icalcomponent_free(c);
-    });
-
+    // libical alone, on the file as it lies on disk, and the store's open of
+    // the same file, in turns so that both share the machine's drift.
     int loadedItems = 0;
-    const qint64 load = OrvaneBench::bestOf(5, [&] {
-        std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path()));
-        loadedItems = store->itemCount(store->collections().value(0).id());
-    });
+    const auto timed = [](const std::function<void()> &fn) { return [fn] { return OrvaneBench::bestOf(1, fn); }; };
+    const std::vector<qint64> opened = OrvaneBench::bestInTurns(
+        {timed([&] {
+             QFile f(path);
+             f.open(QIODevice::ReadOnly);
+             const QByteArray bytes = f.readAll();
+             icalcomponent *c = icalparser_parse_string(bytes.constData());
+             icalcomponent_free(c);
+         }),
+         timed([&] {
+             std::unique_ptr<Aurex::FolderStore> store(Aurex::FolderStore::open(dir.path()));
+             loadedItems = store->itemCount(store->collections().value(0).id());
+         })},
+        5, 20);
+    const qint64 rawParse = opened[0];
+    const qint64 load = opened[1];
     // The figure frees the store too; how much of it the open alone is.
     qint64 openAlone = std::numeric_limits<qint64>::max();
     for (int i = 0; i < 5; ++i) {

@@ -228,19 +228,22 @@ int main(int argc, char **argv)
     const QString drag = QStringLiteral("drag");
     const QString paint = QStringLiteral("paint");
     const std::vector<qint64> best =
-        OrvaneBench::bestInTurns({run(rebuild, 1000, 4000), run(rebuild, 5000, 0), run(rebuild, 1000, 0),
-                                  run(drag, 20, 0), run(drag, 2000, 0), run(paint, 200, 0), run(paint, 2000, 0)},
+        OrvaneBench::bestInTurns({run(rebuild, 1000, 4000), run(rebuild, 5000, 0), run(drag, 20, 0),
+                                  run(drag, 2000, 0), run(paint, 200, 0), run(paint, 2000, 0)},
                                  3, 12);
     const qint64 shown1k = best[0];
     const qint64 shown5k = best[1];
-    const qint64 cal1k = best[2];
-    const qint64 drag20 = best[3];
-    const qint64 drag2000 = best[4];
-    const qint64 paint200 = best[5];
-    const qint64 paint2000 = best[6];
+    const qint64 drag20 = best[2];
+    const qint64 drag2000 = best[3];
+    const qint64 paint200 = best[4];
+    const qint64 paint2000 = best[5];
     // The large calendar takes long to generate and load: a few processes,
-    // each timing its rebuild five times.
-    const qint64 cal100k = OrvaneBench::bestInTurns({run(rebuild, 1000, 99000)}, 2, 6)[0];
+    // each timing its rebuild five times, in turns with the small calendar
+    // so that both are timed as often and under the same load.
+    const std::vector<qint64> calendars =
+        OrvaneBench::bestInTurns({run(rebuild, 1000, 0), run(rebuild, 1000, 99000)}, 3, 8);
+    const qint64 cal1k = calendars[0];
+    const qint64 cal100k = calendars[1];
     std::printf("rebuild: 1,000 shown %.2f ms, 5,000 shown %.2f ms; 1,000 of 1,000 %.2f ms, 1,000 of 100,000 %.2f ms\n",
                 shown1k / 1e6, shown5k / 1e6, cal1k / 1e6, cal100k / 1e6);
     std::printf("drag step: 20 items %.1f us, 2,000 items %.1f us; paint: 200 items %.2f ms, 2,000 items %.2f ms\n",
