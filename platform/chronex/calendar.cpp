@@ -3,6 +3,7 @@
 #include "calendar_p.h"
 #include "icalsupport_p.h"
 #include "parallelpieces_p.h"
+#include "systemzone.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -179,7 +180,7 @@ CalendarPrivate::~CalendarPrivate()
 
 QTimeZone CalendarPrivate::zone() const
 {
-    return timeZone.isValid() ? timeZone : QTimeZone::systemTimeZone();
+    return timeZone.isValid() ? timeZone : systemZone();
 }
 
 DayIndex &CalendarPrivate::indexFor(Incidence::IncidenceType type)

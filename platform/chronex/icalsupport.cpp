@@ -1,5 +1,7 @@
 #include "icalsupport_p.h"
 
+#include "systemzone.h"
+
 #include <utility>
 
 namespace Chronex {
@@ -26,7 +28,7 @@ QTimeZone zoneOf(const QDateTime &dt)
     case Qt::LocalTime:
         break;
     }
-    return QTimeZone::systemTimeZone();
+    return systemZone();
 }
 
 QDateTime convertedLike(const QDateTime &dt, const QDateTime &like)
@@ -65,7 +67,7 @@ QDateTime localTime(const QDate &date, const QTime &time)
 {
     QDateTime dt(date, time, Qt::LocalTime);
     if (!dt.isValid() && date.isValid() && time.isValid())
-        dt = skippedTime(date, time, QTimeZone::systemTimeZone()).toLocalTime();
+        dt = skippedTime(date, time, systemZone()).toLocalTime();
     return dt;
 }
 

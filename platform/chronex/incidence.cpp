@@ -1,5 +1,6 @@
 #include "incidence.h"
 
+#include "systemzone.h"
 #include "visitor.h"
 
 #include <QStringView>
@@ -513,7 +514,7 @@ void Incidence::clearRecurrence()
 bool Incidence::recursOn(const QDate &date, const QTimeZone &zone) const
 {
     if (recurs())
-        return d->recurrence->recursOn(date, zone.isValid() ? zone : QTimeZone::systemTimeZone());
+        return d->recurrence->recursOn(date, zone.isValid() ? zone : systemZone());
     const QDateTime start = dateTime(RoleRecurrenceStart);
     if (!start.isValid())
         return false;

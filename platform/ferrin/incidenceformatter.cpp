@@ -7,6 +7,7 @@
 #include "event.h"
 #include "occurrencelookup.h"
 #include "saferichtext.h"
+#include "systemzone.h"
 #include "tali18n.h"
 #include "todo.h"
 
@@ -61,7 +62,7 @@ QDateTime occurrenceFor(const Chronex::Incidence &incidence, const QDate &date)
     if (!date.isValid() || !incidence.recurs()) {
         return {};
     }
-    const QTimeZone local = QTimeZone::systemTimeZone();
+    const QTimeZone local = Chronex::systemZone();
     const QDateTime starting = firstOccurrenceOn(incidence, date, local);
     if (starting.isValid()) {
         return starting;

@@ -1,5 +1,7 @@
 #include "occurrencelookup.h"
 
+#include "systemzone.h"
+
 namespace Ferrin {
 
 QDateTime firstOccurrenceOn(const Chronex::Incidence &incidence, const QDate &date, const QTimeZone &zone)
@@ -17,7 +19,7 @@ QDateTime firstOccurrenceOn(const Chronex::Incidence &incidence, const QDate &da
         occurrence.setDate(date);
         return occurrence;
     }
-    const QTimeZone in = zone.isValid() ? zone : QTimeZone::systemTimeZone();
+    const QTimeZone in = zone.isValid() ? zone : Chronex::systemZone();
     const auto times = incidence.recurrence()->timesInInterval(date.startOfDay(in), date.endOfDay(in));
     return times.isEmpty() ? QDateTime() : times.first();
 }

@@ -2,6 +2,7 @@
 
 #include "event.h"
 #include "saferichtext.h"
+#include "systemzone.h"
 #include "tali18n.h"
 #include "viewhelpers.h"
 
@@ -239,7 +240,7 @@ TimeTexts allDayTimeTexts(const Chronex::Incidence &incidence)
 {
     TimeTexts texts;
     const auto *event = dynamic_cast<const Chronex::Event *>(&incidence);
-    if (event && event->isMultiDay(QTimeZone::systemTimeZone())) {
+    if (event && event->isMultiDay(Chronex::systemZone())) {
         const QLocale locale;
         texts.timeText =
             tali18nd("liborvane6", "%1 - %2", locale.toString(event->dtStart().date(), QLocale::LongFormat),

@@ -4,6 +4,7 @@
 #include "agendaheader.h"
 #include "agendascrollarea.h"
 #include "agendaviewrules.h"
+#include "systemzone.h"
 #include "timelabelszone.h"
 
 #include "orvane_debug.h"
@@ -127,7 +128,7 @@ void AgendaViewPrivate::insertIncidence(const Chronex::Incidence::Ptr &incidence
     }
 
     const int rows = mTimedAgenda->rows();
-    if (event && daySpan > 0 && event->isMultiDay(QTimeZone::systemTimeZone())) {
+    if (event && daySpan > 0 && event->isMultiDay(Chronex::systemZone())) {
         const AgendaViewRules::RowSpan span = AgendaViewRules::multiDayEventRows(
             atTime.time(), wallClockSeconds(atTime, event->dtStart().secsTo(event->dtEnd())), rows);
         if (column == beginColumn || (beginColumn <= 0 && column == 0)) {

@@ -8,6 +8,7 @@
 
 #include "baseconfig.h"
 #include "orvane_debug.h"
+#include "systemzone.h"
 #include "talconfig.h"
 #include "talconfiggroup.h"
 #include "talcoreconfigskeleton.h"
@@ -164,7 +165,7 @@ TalConfig *Prefs::config() const
 
 QTimeZone Prefs::timeZone() const
 {
-    return QTimeZone::systemTimeZone();
+    return Chronex::systemZone();
 }
 
 TalConfigSkeleton::ItemFont *Prefs::fontItem(const QString &name) const

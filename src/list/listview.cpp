@@ -13,6 +13,7 @@
 #include "listview_p.h"
 #include "listviewitem.h"
 #include "orvane_debug.h"
+#include "systemzone.h"
 #include "talclock.h"
 #include "talconfig.h"
 #include "talconfiggroup.h"
@@ -179,7 +180,7 @@ namespace {
 // which its span covers; invalid when none.
 QDate firstShownDate(const Chronex::Incidence &incidence, const QList<QDate> &shownDates)
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone zone = Chronex::systemZone();
     if (incidence.recurs()) {
         for (const QDate &date : shownDates) {
             if (incidence.recursOn(date, zone)) {

@@ -3,6 +3,7 @@
 #include "occurrenceiterator.h"
 #include "occurrenceplan.h"
 #include "orvane_debug.h"
+#include "systemzone.h"
 #include "talclock.h"
 
 namespace Orvane {
@@ -67,7 +68,7 @@ QList<MonthOccurrence> monthOccurrences(const Chronex::Calendar &calendar, const
     // still lasts into it touches the first day.
     const QDate firstDate = first.toLocalTime().date();
     const QDate lastDate = last.toLocalTime().date();
-    const QTimeZone local = QTimeZone::systemTimeZone();
+    const QTimeZone local = Chronex::systemZone();
     for (const Chronex::Event::Ptr &event : calendar.events(firstDate, firstDate, local)) {
         addReachingIn(calendar, event, first, lastDate, &result);
     }

@@ -20,6 +20,7 @@
 #include "graphicsview.h"
 #include "orvane_debug.h"
 #include "rowcontroller.h"
+#include "systemzone.h"
 #include "tali18n.h"
 #include "timelineitem.h"
 #include "timelinesubitem.h"
@@ -202,7 +203,7 @@ void TimelineView::showDates(const QDate &start, const QDate &end, const QDate &
 
     // Filling with the chart attached would lay it out for every bar.
     d->chart->setModel(nullptr);
-    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone zone = Chronex::systemZone();
     for (const Aurex::CollectionCalendar::Ptr &calendar : calendars) {
         if (!calendar) {
             continue;

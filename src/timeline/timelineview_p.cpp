@@ -12,6 +12,7 @@
 #include "incidencechanger.h"
 #include "occurrenceplan.h"
 #include "orvane_debug.h"
+#include "systemzone.h"
 #include "talclock.h"
 #include "timelineitem.h"
 #include "timelinesubitem.h"
@@ -136,7 +137,7 @@ void TimelineViewPrivate::insertChangedIncidence(const Aurex::Item &item)
         }
         return;
     }
-    const Chronex::Event::List events = calendar->events(startDate, endDate, QTimeZone::systemTimeZone());
+    const Chronex::Event::List events = calendar->events(startDate, endDate, Chronex::systemZone());
     for (const Chronex::Event::Ptr &candidate : events) {
         const Aurex::Item stored = calendar->item(candidate);
         if (stored.isValid() && stored.id() == item.id()) {

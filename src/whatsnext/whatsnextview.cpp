@@ -13,6 +13,7 @@
 #include "incidenceformatter.h"
 #include "orvane_debug.h"
 #include "saferichtext.h"
+#include "systemzone.h"
 #include "talcalprefs.h"
 #include "talclock.h"
 #include "tali18n.h"
@@ -174,7 +175,7 @@ void WhatsNextView::updateView()
     d->text += QStringLiteral("</h2>\n");
 
     const auto calendars = this->calendars();
-    const QTimeZone local = QTimeZone::systemTimeZone();
+    const QTimeZone local = Chronex::systemZone();
 
     if (validRange) {
         Chronex::Event::List events;
@@ -292,7 +293,7 @@ void WhatsNextView::appendReplies(const QList<Chronex::Todo::List> &invitingTodo
     if (emails.isEmpty()) {
         return;
     }
-    const QTimeZone local = QTimeZone::systemTimeZone();
+    const QTimeZone local = Chronex::systemZone();
     bool replies = false;
     const auto consider = [&](const Chronex::Incidence::Ptr &incidence) {
         // Most incidences invite nobody: that is asked first, as it is the

@@ -1,13 +1,18 @@
 // Threads kept by the process help with large jobs: every job started runs
 // once, what it wrote is there when the caller's wait returns, and a
 // helper that asks for helpers itself gets the idle ones or none, never a
-// wait for a busy one.
+// wait for a busy one. The system's time zone, kept for a second at a
+// time, follows a change of the system's zone.
 
 #include "helperthreads_p.h"
 #include "parallelpieces_p.h"
+#include "systemzone.h"
 #include "testmain.h"
 
+#include <QTimeZone>
+
 #include <atomic>
+#include <ctime>
 #include <vector>
 
 using namespace Chronex;
@@ -90,6 +95,16 @@ private Q_SLOTS:
         QCOMPARE(innerShort.load(), 0);
         for (qsizetype i = 0; i < count; ++i)
             QCOMPARE(seen[size_t(i)], 1);
+    }
+
+    void systemZoneFollowsTheSystem()
+    {
+        QCOMPARE(systemZone(), QTimeZone::systemTimeZone());
+        for (const QByteArray zone : {QByteArray("America/New_York"), QByteArray("Europe/Berlin")}) {
+            qputenv("TZ", zone);
+            tzset();
+            QTRY_COMPARE_WITH_TIMEOUT(systemZone().id(), zone, 5000);
+        }
     }
 };
 
