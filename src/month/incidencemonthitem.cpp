@@ -43,6 +43,20 @@ QString shortTime(const QDateTime &dt)
     return QLocale().toString(dt.toLocalTime().time(), QLocale::ShortFormat);
 }
 
+// The local date a timed item ends on: an end at exactly midnight belongs
+// to the day before. Only an end in the first hours of its day can have
+// its last millisecond on the day before (where a zone's clocks change at
+// midnight), so only those are worked out a millisecond back: each local
+// time converted costs a look at the zone file's status where TZ is unset.
+QDate endDay(bool allDay, const QDateTime &start, const QDateTime &end)
+{
+    const QDateTime local = end.toLocalTime();
+    if (allDay || local.time() >= QTime(3, 0) || !(end > start)) {
+        return local.date();
+    }
+    return end.addMSecs(-1).toLocalTime().date();
+}
+
 } // namespace
 
 IncidenceMonthItem::IncidenceMonthItem(MonthScene *monthScene, const Aurex::CollectionCalendar::Ptr &calendar,
@@ -87,16 +101,12 @@ IncidenceMonthItem::IncidenceMonthItem(MonthScene *monthScene, const Aurex::Coll
         }
 
         const QDateTime displayStart = mIncidence->dateTime(Chronex::Incidence::RoleDisplayStart);
-        QDateTime displayEnd = mIncidence->dateTime(Chronex::Incidence::RoleDisplayEnd);
-        // An end at exactly midnight belongs to the day before.
-        if (!mIncidence->allDay() && displayEnd > displayStart) {
-            displayEnd = displayEnd.addMSecs(-1);
-        }
+        const QDateTime displayEnd = mIncidence->dateTime(Chronex::Incidence::RoleDisplayEnd);
         if (displayStart.isValid()) {
             mRealStart = displayStart.toLocalTime().date().addDays(mRecurDayOffset);
         }
         if (displayEnd.isValid()) {
-            mRealEnd = displayEnd.toLocalTime().date().addDays(mRecurDayOffset);
+            mRealEnd = endDay(mIncidence->allDay(), displayStart, displayEnd).addDays(mRecurDayOffset);
         }
         // An end before the start is shown as a day at the start.
         if (mRealStart.isValid() && (!mRealEnd.isValid() || mRealEnd < mRealStart)) {
