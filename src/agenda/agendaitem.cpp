@@ -63,12 +63,7 @@ bool markSet(const Chronex::Incidence &incidence, const QByteArray &key)
     return incidence.customProperty(QByteArrayLiteral("ZADR"), key) == QLatin1String("YES");
 }
 
-// The palette every item asks for: a transparent window in every colour
-// group over what it inherits. Only the roles it sets take part when a
-// widget's palette is resolved, so one request serves every item; building
-// it per item cost a palette copy and four brushes each. Made on first use
-// and never freed: destroyed with the program's statics, it would go after
-// the application whose brushes it shares.
+// A transparent window in every colour group, the rest of palette kept.
 void setTransparentWindow(QPalette *palette)
 {
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -76,6 +71,12 @@ void setTransparentWindow(QPalette *palette)
     }
 }
 
+// The palette every item asks for: a transparent window in every colour
+// group over what it inherits. Only the roles it sets take part when a
+// widget's palette is resolved, so one request serves every item; building
+// it per item cost a palette copy and four brushes each. Made on first use
+// and never freed: destroyed with the program's statics, it would go after
+// the application whose brushes it shares.
 const QPalette &transparentWindowRequest()
 {
     static const QPalette *const request = [] {
